@@ -1,0 +1,52 @@
+#pragma once
+
+#include "UdsDBKit.h"
+
+#include <memory>
+
+struct sqlite3;
+
+// One open SQLCipher database. Callers may run one transaction of their own
+// on it; the kit's statements then nest inside as savepoints.
+class TdsConnection
+{
+public:
+    explicit TdsConnection(sqlite3 *Handle);
+    ~TdsConnection();
+    TdsConnection(const TdsConnection &) = delete;
+    TdsConnection &operator=(const TdsConnection &) = delete;
+
+    sqlite3 *Handle() const { return FHandle; }
+    // Raise EdsError on failure.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+private:
+    sqlite3 *FHandle;
+};
+
+// The kit over a SQLCipher file (the Access file of old).
+class TdsAdoDBKit : public TdsDBKit
+{
+public:
+    TdsAdoDBKit() = default;
+    ~TdsAdoDBKit() override;
+
+    // Missing file: "数据库“%s”不存在！". An empty Password opens an unkeyed file.
+    // Exclusive: no other connection, in this process or another, until Close.
+    bool ConnectAccess(const QString &FileName, const QString &Password, QString &ErrorText, bool Exclusive);
+    TdsConnection *Connection() const { return FConnection.get(); }
+
+    void Close() override;
+    using TdsDBKit::OpenQuery;
+    using TdsDBKit::ExecSQL;
+    using TdsDBKit::ExecBatch;
+    int OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsParams &Params, bool RaiseError) override;
+    int ExecSQL(const QString &SQL, const TdsParams &Params, QString &ErrorText) override;
+    int ExecBatch(const TdsStatementList &SQLList, QString &ErrorText) override;
+
+private:
+    std::unique_ptr<TdsConnection> FConnection;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QToolBar;
+
+class TdsSysUtils
+{
+public:
+    TdsSysUtils() = delete;
+
+    // Opens a document with the desktop's associated program; returns false when that failed.
+    using TDocumentOpener = std::function<bool(const QString &FileName, bool Maximized)>;
+
+    // Kind 0 "2.00", kind 1 "2.0.0", any other the whole text.
+    static QString GetFileVersionText(const QString &FileName, int Kind);
+    static QString GetAppVersionText(int Kind);
+    // Defined in the widget library.
+    static int GetToolBarButtonsWidth(const QToolBar *ToolBar);
+    // A missing file: "帮助文件“%s”不存在！" with kind 2.
+    static void OpenDocument(const QString &FileName, bool Maximized);
+    // nullptr restores the default opener (the desktop's "open" through xdg-open).
+    static void SetDocumentOpener(TDocumentOpener Opener);
+};

@@ -1,0 +1,475 @@
+#include "TSpreadsheetFiles.h"
+#include "UdsErrors.h"
+#include "UdsExcelUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString U(const char *Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+// Reading gives a message, never a crash: the text the user would see.
+QString ReadError(const QString &FileName, const TdsSheetLimits &Limits = {})
+{
+    try {
+        TdsExcelUtils::ReadFirstSheet(FileName, Limits);
+    } catch (const EdsError &Error) {
+        return Error.Message();
+    }
+    return QString();
+}
+
+QString WriteError(const TdsExportPlan &Plan, const QString &FileName)
+{
+    try {
+        TdsExcelUtils::WriteWorkbook(Plan, FileName);
+    } catch (const EdsError &Error) {
+        return Error.Message();
+    }
+    return QString();
+}
+
+const char *const OpenpyxlWorkbook = R"PY(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "数据"
+for col, text in zip("ABCD", ["名称", "数量", "日期", "是否"]):
+    ws[col + "1"] = text
+ws["A2"] = "软件甲"; ws["B2"] = 12345; ws["C2"] = datetime.date(2024, 1, 5); ws["D2"] = True
+ws["A3"] = "软件甲"; ws["B3"] = 1.5; ws["C3"] = 45300; ws["C3"].number_format = "yyyy/mm/dd;@"; ws["D3"] = False
+ws["B5"] = 0.1 + 0.2
+ws["E5"] = datetime.datetime(2024, 2, 29, 13, 45, 10)
+ws["F2"] = 1e20; ws["G2"] = -0.000123; ws["H2"] = "  blanks kept  "
+ws["I2"] = 45300; ws["I2"].number_format = "#,##0.00"
+ws["J2"] = 0.75; ws["J2"].number_format = "h:mm:ss"
+wb.create_sheet("第二页")["A1"] = "不读"
+wb.save(sys.argv[1])
+)PY";
+
+// Parts written by hand: what openpyxl does not make (rich text, inline strings,
+// escapes, references left out, the 1904 calendar, sheets out of file order).
+const char *const HandMadeWorkbook = R"PY(
+import sys, zipfile
+parts = {
+ "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
+ "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+ "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+   'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904="1"/>'
+   '<sheets><sheet name="First" sheetId="2" r:id="rId9"/><sheet name="Second" sheetId="1" r:id="rId1"/></sheets></workbook>',
+ "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>'
+   '<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/>'
+   '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+   '<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>',
+ "xl/sharedStrings.xml": '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+   '<si><r><rPr><b/></rPr><t>粗体</t></r><r><t xml:space="preserve"> 与普通</t></r><rPh sb="0" eb="1"><t>ふりがな</t></rPh></si>'
+   '<si><t>行一_x000D_\n行二 a_x005F_x0041_b</t></si></sst>',
+ "xl/styles.xml": '<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+   '<numFmts count="1"><numFmt numFmtId="170" formatCode="[$-804]yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>'
+   '<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>'
+   '<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="14"/><xf numFmtId="4"/></cellXfs></styleSheet>',
+ "xl/worksheets/sheet1.xml": '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+   '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>第二张</t></is></c></row></sheetData></worksheet>',
+ "xl/worksheets/sheet2.xml": '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+   '<sheetData>'
+   '<row r="5"><c r="B5" t="s"><v>1</v></c></row>'
+   '<row r="2"><c r="A2" t="s"><v>0</v></c><c r="C2" t="inlineStr"><is><r><t>内</t></r><r><t>联</t></r></is></c>'
+   '<c r="D2" t="str"><f>A1&amp;"x"</f><v>公式_x0009_结果</v></c><c r="E2" t="e"><v>#N/A</v></c></row>'
+   '<row><c><v>7</v></c><c s="1"><v>40000</v></c><c s="2"><v>40000.5</v></c><c s="3"><v>40000</v></c><c t="b"><v>1</v></c></row>'
+   '</sheetData></worksheet>',
+}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+)PY";
+
+const char *const XlwtWorkbook = R"PY(
+import sys, datetime, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("数据")
+ws.write(0, 0, "名称"); ws.write(0, 1, "数量"); ws.write(0, 2, "日期")
+ws.write(1, 0, "软件乙"); ws.write(1, 1, 12345); ws.write(1, 2, datetime.date(2024, 1, 5), xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+ws.write(2, 1, 2.25)
+ws.write(4, 0, "稀疏")
+wb.add_sheet("第二页").write(0, 0, "不读")
+wb.save(sys.argv[1])
+)PY";
+
+const char *const WorkbookDump = R"PY(
+import sys, json, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+cells = {}
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is None and not c.has_style:
+            continue
+        v = c.value
+        if hasattr(v, "isoformat"):
+            v = v.isoformat()
+        b = c.border
+        cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "h": c.alignment.horizontal,
+                               "size": c.font.sz, "border": [b.left.style, b.top.style, b.right.style, b.bottom.style]}
+print(json.dumps({"merged": [str(r) for r in ws.merged_cells.ranges], "height": ws.row_dimensions[1].height,
+                  "orientation": ws.page_setup.orientation, "maxrow": ws.max_row,
+                  "widths": {k: v.width for k, v in ws.column_dimensions.items()}, "cells": cells}, ensure_ascii=False))
+)PY";
+
+class ExcelFiles : public ::testing::Test
+{
+protected:
+    QTemporaryDir Dir;
+    QString Path(const char *Name) const { return Dir.filePath(U(Name)); }
+};
+
+TEST_F(ExcelFiles, ReadsOpenpyxlWorkbookAsTexts)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("made.xlsx");
+    TSpreadsheetFiles::Run(U(OpenpyxlWorkbook), {File});
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+
+    const struct { int Row; int Col; const char *Expected; } Cases[] = {
+        {1, 1, "名称"}, {1, 4, "是否"},
+        {2, 1, "软件甲"}, {3, 1, "软件甲"},     // one shared string, two cells
+        {2, 2, "12345"},                         // not "12345.0"
+        {3, 2, "1.5"},
+        {5, 2, "0.3"},                           // 15 significant digits
+        {2, 3, "2024-01-05"},                    // a date cell
+        {3, 3, "2024-01-09"},                    // a number in a custom date format
+        {5, 5, "2024-02-29 13:45:10"},
+        {2, 9, "45300"},                         // a number format that is no date
+        {2, 10, "18:00:00"},                     // a time alone
+        {2, 4, "TRUE"}, {3, 4, "FALSE"},
+        {2, 6, "1E20"}, {2, 7, "-0.000123"},
+        {2, 8, "  blanks kept  "},
+        {4, 1, ""}, {5, 1, ""}, {9, 9, ""},     // sparse
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(Sheet.Cell(C.Row, C.Col), U(C.Expected)) << C.Row << ',' << C.Col;
+    EXPECT_EQ(Sheet.RowCount(), 5);
+    for (int Row = 1; Row <= Sheet.RowCount(); ++Row)
+        for (int Col = 1; Col <= Sheet.ColCount(); ++Col)
+            EXPECT_NE(Sheet.Cell(Row, Col), U("不读")) << "the second sheet is never read";
+}
+
+TEST_F(ExcelFiles, ReadsRichInlineEscapedAnd1904Cells)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("hand.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook), {File});
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+
+    const struct { int Row; int Col; const char *Expected; } Cases[] = {
+        {2, 1, "粗体 与普通"},                  // rich runs joined, phonetic hint left out
+        {5, 2, "行一\r\n行二 a_x0041_b"},       // _xHHHH_ escapes, "_x005F_" an escaped underscore
+        {2, 3, "内联"},                          // inline rich text
+        {2, 4, "公式\t结果"},                    // a formula's cached text
+        {2, 5, "#N/A"},
+        {3, 1, "7"},                             // references left out: the row after 2, columns in turn
+        {3, 2, "2013-07-07"},                    // custom date format, 1904 calendar
+        {3, 3, "2013-07-07 12:00:00"},
+        {3, 4, "40000"},                         // built-in "#,##0.00" is a number
+        {3, 5, "TRUE"},
+        {1, 1, ""},                              // the workbook's first sheet, not the first file
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(Sheet.Cell(C.Row, C.Col), U(C.Expected)) << C.Row << ',' << C.Col;
+}
+
+TEST_F(ExcelFiles, ReadsXlsWorkbook)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("old.xls");
+    TSpreadsheetFiles::Run(U(XlwtWorkbook), {File});
+    ASSERT_EQ(TdsExcelUtils::FileKind(File), TdsExcelUtils::fkXls);
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    EXPECT_EQ(Sheet.Cell(1, 1), U("名称"));
+    EXPECT_EQ(Sheet.Cell(2, 1), U("软件乙"));
+    EXPECT_EQ(Sheet.Cell(2, 2), U("12345"));
+    EXPECT_EQ(Sheet.Cell(2, 3), U("2024-01-05"));
+    EXPECT_EQ(Sheet.Cell(3, 2), U("2.25"));
+    EXPECT_EQ(Sheet.Cell(4, 1), QString());
+    EXPECT_EQ(Sheet.Cell(5, 1), U("稀疏"));
+    EXPECT_EQ(Sheet.RowCount(), 5);
+}
+
+TEST_F(ExcelFiles, TellsTheFormatByTheFirstBytes)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    // An .xls under an .xlsx name still reads; text under an .xlsx name does not.
+    const QString Renamed = Path("renamed.xlsx");
+    TSpreadsheetFiles::Run(U(XlwtWorkbook), {Renamed});
+    EXPECT_EQ(TdsExcelUtils::ReadFirstSheet(Renamed).Cell(2, 1), U("软件乙"));
+
+    QFile Text(Path("notes.xlsx"));
+    ASSERT_TRUE(Text.open(QIODevice::WriteOnly));
+    Text.write("名称,数量\n");
+    Text.close();
+    EXPECT_EQ(ReadError(Text.fileName()), U("“notes.xlsx”不是一个有效的Excel文件！"));
+    EXPECT_EQ(ReadError(Path("missing.xlsx")), U("“missing.xlsx”不是一个有效的Excel文件！"));
+}
+
+TEST_F(ExcelFiles, RefusesDamagedArchives)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString Good = Path("good.xlsx");
+    TSpreadsheetFiles::Run(U(OpenpyxlWorkbook), {Good});
+    QFile Source(Good);
+    ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Source.readAll();
+
+    const QString Truncated = Path("truncated.xlsx");
+    QFile Cut(Truncated);
+    ASSERT_TRUE(Cut.open(QIODevice::WriteOnly));
+    Cut.write(Bytes.left(Bytes.size() / 2));
+    Cut.close();
+    EXPECT_EQ(ReadError(Truncated), U("“truncated.xlsx”不是一个有效的Excel文件！"));
+
+    const QString NoWorkbook = Path("other.xlsx");
+    TSpreadsheetFiles::Run(U("import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('a.txt', 'x')"), {NoWorkbook});
+    EXPECT_EQ(ReadError(NoWorkbook), U("“other.xlsx”不是一个有效的Excel文件！"));
+}
+
+TEST_F(ExcelFiles, BoundsInflatedBytesAndCells)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    // A few kilobytes that inflate to 64 MB of sheet.
+    const QString Bomb = Path("bomb.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook), {Bomb});
+    TSpreadsheetFiles::Run(U(R"PY(
+import sys, zipfile
+src = zipfile.ZipFile(sys.argv[1])
+items = [(i.filename, src.read(i.filename)) for i in src.infolist()]
+src.close()
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in items:
+        if name == "xl/worksheets/sheet2.xml":
+            data = data.replace(b"<sheetData>", b"<sheetData>" + b" " * (64 << 20))
+        z.writestr(name, data)
+)PY"),
+                           {Bomb});
+    TdsSheetLimits Small;
+    Small.MaxPartBytes = 16 << 20;
+    EXPECT_EQ(ReadError(Bomb, Small), U("“bomb.xlsx”解压后的内容过大，无法导入！请确认所选的是正确的Excel文件。"));
+
+    const QString Many = Path("many.xlsx");
+    TSpreadsheetFiles::Run(U(OpenpyxlWorkbook), {Many});
+    TdsSheetLimits FewCells;
+    FewCells.MaxCells = 10;
+    EXPECT_EQ(ReadError(Many, FewCells), U("“many.xlsx”中的单元格超过10个，无法导入！请将数据分成几个文件后再导入。"));
+    const QString ManyXls = Path("many.xls");
+    TSpreadsheetFiles::Run(U(XlwtWorkbook), {ManyXls});
+    FewCells.MaxCells = 3;
+    EXPECT_EQ(ReadError(ManyXls, FewCells), U("“many.xls”中的单元格超过3个，无法导入！请将数据分成几个文件后再导入。"));
+}
+
+TEST(ExcelValues, TypedAsAnAssignmentWouldStoreThem)
+{
+    const struct { const char *Text; TdsExportFormat Format; TdsExcelValue::TKind Kind; double Number; } Cases[] = {
+        {"", efGeneral, TdsExcelValue::vkBlank, 0},
+        {"12345", efText, TdsExcelValue::vkText, 0},         // a text column keeps texts
+        {"12345", efGeneral, TdsExcelValue::vkNumber, 12345},
+        {" -1,234.50 ", efCurrency, TdsExcelValue::vkNumber, -1234.5},
+        {"1e3", efGeneral, TdsExcelValue::vkNumber, 1000},
+        {".5", efGeneral, TdsExcelValue::vkNumber, 0.5},
+        {"0.5", efGeneral, TdsExcelValue::vkNumber, 0.5},
+        {"=1+1", efGeneral, TdsExcelValue::vkText, 0},       // never a formula
+        {"1,23", efGeneral, TdsExcelValue::vkText, 0},       // not a thousands group
+        {"00123", efGeneral, TdsExcelValue::vkText, 0},      // leading zeros would be lost
+        {"123456789012345678", efGeneral, TdsExcelValue::vkText, 0},   // beyond 15 digits
+        {"100000000000000000000", efGeneral, TdsExcelValue::vkNumber, 1e20},
+        {"2024-01-05", efDate, TdsExcelValue::vkDate, 45296},
+        {"2024/1/5", efGeneral, TdsExcelValue::vkDate, 45296},
+        {"1900-01-01", efDate, TdsExcelValue::vkDate, 1},
+        {"2024-01-05 12:00", efDate, TdsExcelValue::vkDate, 45296.5},
+        {"2024-02-30", efDate, TdsExcelValue::vkText, 0},
+        {"45296", efDate, TdsExcelValue::vkNumber, 45296},
+        {"abc", efCurrency, TdsExcelValue::vkText, 0},
+    };
+    for (const auto &C : Cases) {
+        const TdsExcelValue Value = TdsExcelUtils::ClassifyValue(U(C.Text), C.Format);
+        EXPECT_EQ(Value.Kind, C.Kind) << C.Text;
+        if (C.Kind == TdsExcelValue::vkNumber || C.Kind == TdsExcelValue::vkDate) {
+            EXPECT_DOUBLE_EQ(Value.Number, C.Number) << C.Text;
+        }
+    }
+}
+
+TEST(ExcelValues, WidthCountsEastAsianCharactersTwice)
+{
+    const struct { const char *Text; TdsExportFormat Format; int Width; } Cases[] = {
+        {"abc", efText, 3},
+        {"软件", efText, 4},
+        {"ａ１", efText, 4},                  // full-width forms
+        {"第一行\nab", efGeneral, 6},          // the longest line
+        {"1234567.891", efCurrency, 14},       // "￥1,234,567.89"
+        {"-5", efCurrency, 7},                 // "￥-5.00"
+        {"45296", efDate, 10},
+        {"2024-01-05", efGeneral, 10},
+        {"", efGeneral, 0},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(TdsExcelUtils::CellWidth(U(C.Text), C.Format), C.Width) << C.Text;
+}
+
+TdsExportPlan SamplePlan()
+{
+    TdsExportPlan Plan;
+    Plan.Title = U("软件产品清单");
+    Plan.Landscape = true;
+    Plan.Columns = {{U("名称"), efText}, {U("数量"), efGeneral}, {U("金额"), efCurrency}, {U("日期"), efDate},
+                    {U("备注"), efGeneral}};
+    Plan.Rows = {
+        {U("软件甲"), U("12345"), U("1234.5"), U("2024-01-05"), U("=1+1")},
+        {U("00123"), U("00123"), U("-7"), U(""), U("2024-02-29")},
+        {U("一个很长很长的中文名称"), U("1,234.5"), U("abc"), U("45300"), U("12345678901234567890")},
+    };
+    Plan.HasTotals = true;
+    Plan.TotalSummary = U("合计");
+    Plan.Totals = {{false, 0, U("3"), eaLeft}, {}, {true, 1227.5, QString(), eaDefault}, {}, {false, 0, U("x"), eaRight}};
+    return Plan;
+}
+
+TEST_F(ExcelFiles, WritesTheExportLayout)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("export.xlsx");
+    TdsExcelUtils::WriteWorkbook(SamplePlan(), File);
+    const QJsonObject Dump = TSpreadsheetFiles::Run(U(WorkbookDump), {File}).toObject();
+
+    EXPECT_EQ(Dump[U("merged")].toArray(), QJsonArray{U("A1:F1")});
+    EXPECT_EQ(Dump[U("height")].toDouble(), 30);
+    EXPECT_EQ(Dump[U("orientation")].toString(), U("landscape"));
+    EXPECT_EQ(Dump[U("maxrow")].toInt(), 6);
+    const QJsonObject Cells = Dump[U("cells")].toObject();
+    const QJsonObject Title = Cells[U("A1")].toObject();
+    EXPECT_EQ(Title[U("v")].toString(), U("软件产品清单"));
+    EXPECT_EQ(Title[U("size")].toDouble(), 16);
+    EXPECT_EQ(Title[U("h")].toString(), U("center"));
+
+    const QString General = U("General"), Text = U("@"), Money = U("￥#,##0.00;￥-#,##0.00"), Day = U("yyyy-mm-dd");
+    const struct { const char *Cell; QJsonValue Value; const char *Type; QString Format; const char *Align; } Expected[] = {
+        {"A2", U("序号"), "s", General, "center"},
+        {"B2", U("名称"), "s", General, "center"},
+        {"A3", 1, "n", Text, "center"},
+        {"A5", 3, "n", Text, "center"},
+        {"B3", U("软件甲"), "s", Text, nullptr},
+        {"C3", 12345, "n", General, nullptr},
+        {"D3", 1234.5, "n", Money, nullptr},
+        {"E3", U("2024-01-05T00:00:00"), "d", Day, nullptr},
+        {"F3", U("=1+1"), "s", General, nullptr},
+        {"B4", U("00123"), "s", Text, nullptr},
+        {"C4", U("00123"), "s", General, nullptr},
+        {"D4", -7, "n", Money, nullptr},
+        {"E4", QJsonValue(), "n", Day, nullptr},
+        {"F4", U("2024-02-29T00:00:00"), "d", Day, nullptr},
+        {"C5", 1234.5, "n", General, nullptr},
+        {"D5", U("abc"), "s", Money, nullptr},
+        {"E5", U("2024-01-09T00:00:00"), "d", Day, nullptr},
+        {"F5", U("12345678901234567890"), "s", General, nullptr},
+        {"A6", U("合计"), "s", General, "center"},
+        {"B6", U("3"), "s", Text, "left"},
+        {"C6", QJsonValue(), "n", General, nullptr},
+        {"D6", 1227.5, "n", Money, nullptr},
+        {"F6", U("x"), "s", General, "right"},
+    };
+    for (const auto &E : Expected) {
+        const QJsonObject Cell = Cells[U(E.Cell)].toObject();
+        EXPECT_EQ(Cell[U("v")], E.Value) << E.Cell;
+        EXPECT_EQ(Cell[U("t")].toString(), U(E.Type)) << E.Cell;
+        EXPECT_EQ(Cell[U("f")].toString(), E.Format) << E.Cell;
+        EXPECT_EQ(Cell[U("h")].toString(), E.Align ? U(E.Align) : QString()) << E.Cell;
+    }
+    for (int Row = 2; Row <= 6; ++Row)
+        for (const char Col : {'A', 'B', 'C', 'D', 'E', 'F'}) {
+            const QString Name = QChar(Col) + QString::number(Row);
+            EXPECT_EQ(Cells[Name].toObject()[U("border")].toArray(),
+                      (QJsonArray{U("thin"), U("thin"), U("thin"), U("thin")})) << Name.toStdString();
+        }
+    const QJsonObject Widths = Dump[U("widths")].toObject();
+    EXPECT_GT(Widths[U("B")].toDouble(), 22);   // eleven Chinese characters count as 22
+    EXPECT_LT(Widths[U("C")].toDouble(), Widths[U("B")].toDouble());
+}
+
+TEST_F(ExcelFiles, ExportReadsBack)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("round.xlsx");
+    TdsExcelUtils::WriteWorkbook(SamplePlan(), File);
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    const TdsExportPlan Plan = SamplePlan();
+    for (int Row = 0; Row < Plan.Rows.size(); ++Row)
+        EXPECT_EQ(Sheet.Cell(Row + 3, 1), QString::number(Row + 1));
+    EXPECT_EQ(Sheet.Cell(3, 2), U("软件甲"));
+    EXPECT_EQ(Sheet.Cell(3, 3), U("12345"));
+    EXPECT_EQ(Sheet.Cell(3, 5), U("2024-01-05"));
+    EXPECT_EQ(Sheet.Cell(3, 6), U("=1+1"));
+    EXPECT_EQ(Sheet.Cell(4, 2), U("00123"));
+    EXPECT_EQ(Sheet.Cell(5, 4), U("abc"));
+    EXPECT_EQ(Sheet.Cell(6, 1), U("合计"));
+}
+
+TEST_F(ExcelFiles, ReplacesTheTargetOnlyWithACompleteWorkbook)
+{
+    const QString File = Path("target.xlsx");
+    QFile Old(File);
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write("old");
+    Old.close();
+
+    TdsExportPlan TooLong = SamplePlan();
+    TooLong.Rows[1][4] = QString(TdsExcelUtils::MaxCellChars + 1, u'长');
+    EXPECT_EQ(WriteError(TooLong, File),
+              U("第2行“备注”列的内容超过了Excel单元格最多32767个字符的限制，无法导出！请缩短后再导出。"));
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), QByteArray("old"));
+    Old.close();
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{U("target.xlsx")});
+
+    TdsExportPlan Fits = SamplePlan();
+    Fits.Rows[1][4] = QString(TdsExcelUtils::MaxCellChars, u'长');
+    EXPECT_EQ(WriteError(Fits, File), QString());
+    EXPECT_EQ(TdsExcelUtils::ReadFirstSheet(File).Cell(4, 6).size(), TdsExcelUtils::MaxCellChars);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{U("target.xlsx")});
+}
+
+TEST_F(ExcelFiles, RefusesWhatTheFormatCannotHoldOrTheDiskCannotTake)
+{
+    TdsExportPlan TooMany;
+    TooMany.Columns = {{U("名称"), efText}};
+    TooMany.Rows.resize(TdsExcelUtils::MaxRows - 2);
+    EXPECT_EQ(WriteError(TooMany, Path("rows.xlsx")),
+              U("要导出1048574行数据，超过了Excel工作表最多1048576行的限制！请减少要导出的行后再导出。"));
+    EXPECT_FALSE(QFile::exists(Path("rows.xlsx")));
+
+    EXPECT_EQ(WriteError(SamplePlan(), Path("no-such-folder/out.xlsx")),
+              U("无法写入文件“out.xlsx”，请确认该文件夹可以写入并且磁盘空间足够！"));
+}
+
+TEST_F(ExcelFiles, WritesAPlanWithoutColumnsOrRows)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    TdsExportPlan Empty;
+    Empty.Title = U("空表");
+    const QString File = Path("empty.xlsx");
+    TdsExcelUtils::WriteWorkbook(Empty, File);
+    const QJsonObject Dump = TSpreadsheetFiles::Run(U(WorkbookDump), {File}).toObject();
+    EXPECT_EQ(Dump[U("merged")].toArray(), QJsonArray());
+    EXPECT_EQ(Dump[U("orientation")].toString(), U("portrait"));
+    EXPECT_EQ(Dump[U("cells")].toObject()[U("A1")].toObject()[U("v")].toString(), U("空表"));
+    EXPECT_EQ(Dump[U("cells")].toObject()[U("A2")].toObject()[U("v")].toString(), U("序号"));
+}
+
+}   // namespace

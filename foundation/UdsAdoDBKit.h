@@ -5,6 +5,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One open SQLCipher database. Callers may run one transaction of their own
 // on it; the kit's statements then nest inside as savepoints.
@@ -48,5 +49,17 @@ public:
     int ExecBatch(const TdsStatementList &SQLList, QString &ErrorText) override;
 
 private:
+    bool CheckConnected(QString &ErrorText) const;
+    // The statement for SQL with Params bound, reset; nullptr with ErrorText.
+    sqlite3_stmt *Prepare(const QString &SQL, const TdsParams &Params, QString &ErrorText);
+    bool Execute(const QString &SQL, const TdsParams &Params, QString &ErrorText);
+    // Every statement in one savepoint: all applied, or none and FailedIndex set.
+    int ExecAtomically(const TdsStatementList &SQLList, QString &ErrorText, qsizetype &FailedIndex);
+    bool ReadQuery(const QString &SQL, const TdsParams &Params, ResultTable &Table, QString &ErrorText);
+    void FinalizeStatement();
+
     std::unique_ptr<TdsConnection> FConnection;
+    // The last prepared statement, reused while the same SQL comes again.
+    sqlite3_stmt *FStatement = nullptr;
+    QString FStatementSQL;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UdsDialogs.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,4 +74,8 @@ public:
     int ExecBatch(const QStringList &SQLList, QString &ErrorText);
     int ExecBatch(const QStringList &SQLList, bool RaiseError);
     int ExecBatch(const QStringList &SQLList);
+
+protected:
+    // With RaiseError an EdsError carries the text, else a box of Kind shows it.
+    static void ReportFailure(const QString &ErrorText, bool RaiseError, TdsMessageKind Kind);
 };

@@ -1,0 +1,419 @@
+#include "UdsAdoDBKit.h"
+
+#include "UdsErrors.h"
+#include "UdsResultTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A shared connection waits this long for another connection's lock, then fails.
+constexpr int BusyTimeoutMs = 1000;
+
+QString LastError(sqlite3 *Handle)
+{
+    return QString::fromUtf8(sqlite3_errmsg(Handle));
+}
+
+// Runs SQL that takes no values and whose rows are not needed.
+bool ExecuteText(sqlite3 *Handle, const char *SQL, QString &ErrorText)
+{
+    char *Message = nullptr;
+    if (sqlite3_exec(Handle, SQL, nullptr, nullptr, &Message) == SQLITE_OK)
+        return true;
+    ErrorText = Message ? QString::fromUtf8(Message) : LastError(Handle);
+    sqlite3_free(Message);
+    return false;
+}
+
+// The kit's own transaction is a savepoint, so that a caller's outer
+// transaction holds it and a failure undoes only what this call did.
+class TSavepoint
+{
+public:
+    explicit TSavepoint(sqlite3 *Handle) : FHandle(Handle) {}
+
+    bool Begin(QString &ErrorText) { return ExecuteText(FHandle, "SAVEPOINT ds_kit", ErrorText); }
+
+    bool Commit(QString &ErrorText)
+    {
+        if (ExecuteText(FHandle, "RELEASE ds_kit", ErrorText))
+            return true;
+        Rollback();
+        return false;
+    }
+
+    // An error that ended the whole transaction leaves no savepoint to undo.
+    void Rollback()
+    {
+        QString Ignored;
+        if (ExecuteText(FHandle, "ROLLBACK TO ds_kit", Ignored))
+            ExecuteText(FHandle, "RELEASE ds_kit", Ignored);
+    }
+
+private:
+    sqlite3 *FHandle;
+};
+
+// Resets a statement when the scope ends, so that no read stays open on the file.
+class TStatementReset
+{
+public:
+    explicit TStatementReset(sqlite3_stmt *Statement) : FStatement(Statement) {}
+    ~TStatementReset() { sqlite3_reset(FStatement); }
+    TStatementReset(const TStatementReset &) = delete;
+    TStatementReset &operator=(const TStatementReset &) = delete;
+
+private:
+    sqlite3_stmt *FStatement;
+};
+
+// The one statement in Text. Empty statements around it are allowed; a second
+// one is refused, so that text built by a caller cannot smuggle in another.
+sqlite3_stmt *PrepareSingle(sqlite3 *Handle, const QByteArray &Text, QString &ErrorText)
+{
+    sqlite3_stmt *Result = nullptr;
+    const char *Rest = Text.constData();
+    while (*Rest) {
+        const char *Start = Rest;
+        sqlite3_stmt *Next = nullptr;
+        const int Code = sqlite3_prepare_v2(Handle, Start, -1, &Next, &Rest);
+        if (Code == SQLITE_OK && !Next) {
+            if (Rest == Start)
+                break;
+            continue;
+        }
+        if (Result) {
+            sqlite3_finalize(Next);
+            sqlite3_finalize(Result);
+            ErrorText = u"一次只能执行一条SQL语句，请把多条语句分开执行。"_s;
+            return nullptr;
+        }
+        if (Code != SQLITE_OK) {
+            ErrorText = LastError(Handle);
+            return nullptr;
+        }
+        Result = Next;
+    }
+    if (!Result)
+        ErrorText = u"SQL语句为空。"_s;
+    return Result;
+}
+
+bool BindValue(sqlite3_stmt *Statement, int Index, const QVariant &Value, QString &ErrorText)
+{
+    int Code = SQLITE_OK;
+    switch (Value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        Code = sqlite3_bind_null(Statement, Index);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+        Code = sqlite3_bind_int64(Statement, Index, Value.toLongLong());
+        break;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        Code = sqlite3_bind_double(Statement, Index, Value.toDouble());
+        break;
+    case QMetaType::QString: {
+        const QByteArray Text = Value.toString().toUtf8();
+        Code = sqlite3_bind_text(Statement, Index, Text.constData(), int(Text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray Bytes = Value.toByteArray();
+        Code = sqlite3_bind_blob(Statement, Index, Bytes.constData(), int(Bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        ErrorText = u"不支持的参数类型“%1”。"_s.arg(QString::fromLatin1(Value.typeName()));
+        return false;
+    }
+    if (Code == SQLITE_OK)
+        return true;
+    ErrorText = LastError(sqlite3_db_handle(Statement));
+    return false;
+}
+
+bool BindParams(sqlite3_stmt *Statement, const TdsParams &Params, QString &ErrorText)
+{
+    const int Expected = sqlite3_bind_parameter_count(Statement);
+    if (Expected != Params.size()) {
+        ErrorText = u"SQL语句需要%1个参数，实际给出%2个。"_s.arg(Expected).arg(Params.size());
+        return false;
+    }
+    for (int I = 0; I < Expected; ++I)
+        if (!BindValue(Statement, I + 1, Params[I], ErrorText))
+            return false;
+    return true;
+}
+
+QVariant ColumnValue(sqlite3_stmt *Statement, int Column)
+{
+    switch (sqlite3_column_type(Statement, Column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(Statement, Column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(Statement, Column));
+    case SQLITE_TEXT: {
+        const auto *Text = reinterpret_cast<const char *>(sqlite3_column_text(Statement, Column));
+        return QVariant(QString::fromUtf8(Text, sqlite3_column_bytes(Statement, Column)));
+    }
+    case SQLITE_BLOB: {
+        const auto *Bytes = static_cast<const char *>(sqlite3_column_blob(Statement, Column));
+        return QVariant(QByteArray(Bytes, sqlite3_column_bytes(Statement, Column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// Opens, keys and checks the file. The probe reads the schema, so a wrong
+// password fails here with the engine's text. Exclusive takes the lock at
+// once and keeps it until the handle is closed.
+sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, bool Exclusive, QString &ErrorText)
+{
+    sqlite3 *Handle = nullptr;
+    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ErrorText = Handle ? LastError(Handle) : u"数据库“%1”无法打开！"_s.arg(FileName);
+        sqlite3_close(Handle);
+        return nullptr;
+    }
+    bool Ok = true;
+    if (!Password.isEmpty()) {
+        QByteArray Key = Password.toUtf8();
+        Ok = sqlite3_key(Handle, Key.constData(), int(Key.size())) == SQLITE_OK;
+        Key.fill('\0');
+        if (!Ok)
+            ErrorText = LastError(Handle);
+    }
+    if (Ok) {
+        sqlite3_busy_timeout(Handle, BusyTimeoutMs);
+        const char *Setup = Exclusive
+            ? "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master; "
+              "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; COMMIT;"
+            : "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;";
+        Ok = ExecuteText(Handle, Setup, ErrorText);
+    }
+    if (Ok)
+        return Handle;
+    sqlite3_close(Handle);
+    return nullptr;
+}
+
+void RaiseOnFailure(sqlite3 *Handle, const char *SQL)
+{
+    QString ErrorText;
+    if (!ExecuteText(Handle, SQL, ErrorText))
+        throw EdsError(ErrorText);
+}
+
+} // namespace
+
+TdsConnection::TdsConnection(sqlite3 *Handle)
+    : FHandle(Handle)
+{
+}
+
+TdsConnection::~TdsConnection()
+{
+    sqlite3_close_v2(FHandle);
+}
+
+// IMMEDIATE takes the write lock at once: a deferred transaction that later
+// writes could fail on a shared file without waiting.
+void TdsConnection::BeginTrans()
+{
+    RaiseOnFailure(FHandle, "BEGIN IMMEDIATE");
+}
+
+void TdsConnection::CommitTrans()
+{
+    RaiseOnFailure(FHandle, "COMMIT");
+}
+
+// An error may already have ended the transaction; then nothing is left to undo.
+void TdsConnection::RollbackTrans()
+{
+    if (InTransaction())
+        RaiseOnFailure(FHandle, "ROLLBACK");
+}
+
+bool TdsConnection::InTransaction() const
+{
+    return sqlite3_get_autocommit(FHandle) == 0;
+}
+
+TdsAdoDBKit::~TdsAdoDBKit()
+{
+    Close();
+    FinalizeStatement();
+}
+
+bool TdsAdoDBKit::ConnectAccess(const QString &FileName, const QString &Password, QString &ErrorText, bool Exclusive)
+{
+    ErrorText.clear();
+    KeepConnection = false;
+    Close();
+    if (!QFileInfo(FileName).isFile()) {
+        ErrorText = u"数据库“%1”不存在！"_s.arg(FileName);
+        return false;
+    }
+    QFile::setPermissions(FileName, QFile::permissions(FileName) | QFileDevice::WriteOwner);
+    ConnectionString = u"Data Source=%1;Mode=%2"_s.arg(
+        FileName, Exclusive ? u"Share Deny Read|Share Deny Write"_s : u"Share Deny None"_s);
+    sqlite3 *Handle = OpenDatabase(FileName, Password, Exclusive, ErrorText);
+    if (!Handle)
+        return false;
+    FConnection = std::make_unique<TdsConnection>(Handle);
+    ConnectInfo = {QString(), FileName, QString(), Password};
+    return true;
+}
+
+void TdsAdoDBKit::Close()
+{
+    TdsDBKit::Close();
+    if (FConnection && !KeepConnection) {
+        FinalizeStatement();
+        FConnection.reset();
+    }
+}
+
+void TdsAdoDBKit::FinalizeStatement()
+{
+    sqlite3_finalize(FStatement);
+    FStatement = nullptr;
+    FStatementSQL.clear();
+}
+
+bool TdsAdoDBKit::CheckConnected(QString &ErrorText) const
+{
+    if (FConnection)
+        return true;
+    ErrorText = u"数据库尚未连接，请先连接数据库。"_s;
+    return false;
+}
+
+sqlite3_stmt *TdsAdoDBKit::Prepare(const QString &SQL, const TdsParams &Params, QString &ErrorText)
+{
+    if (FStatement && SQL == FStatementSQL) {
+        sqlite3_reset(FStatement);
+        sqlite3_clear_bindings(FStatement);
+    } else {
+        FinalizeStatement();
+        FStatement = PrepareSingle(FConnection->Handle(), SQL.toUtf8(), ErrorText);
+        if (!FStatement)
+            return nullptr;
+        FStatementSQL = SQL;
+    }
+    return BindParams(FStatement, Params, ErrorText) ? FStatement : nullptr;
+}
+
+bool TdsAdoDBKit::Execute(const QString &SQL, const TdsParams &Params, QString &ErrorText)
+{
+    sqlite3_stmt *Statement = Prepare(SQL, Params, ErrorText);
+    if (!Statement)
+        return false;
+    const TStatementReset Reset(Statement);
+    int Code;
+    while ((Code = sqlite3_step(Statement)) == SQLITE_ROW) {
+    }
+    if (Code == SQLITE_DONE)
+        return true;
+    ErrorText = LastError(FConnection->Handle());
+    return false;
+}
+
+bool TdsAdoDBKit::ReadQuery(const QString &SQL, const TdsParams &Params, ResultTable &Table, QString &ErrorText)
+{
+    sqlite3_stmt *Statement = Prepare(SQL, Params, ErrorText);
+    if (!Statement)
+        return false;
+    const TStatementReset Reset(Statement);
+    const int Columns = sqlite3_column_count(Statement);
+    if (Columns == 0 || !sqlite3_stmt_readonly(Statement)) {
+        ErrorText = u"查询只能执行不修改数据的SELECT语句。"_s;
+        return false;
+    }
+    QStringList Names;
+    Names.reserve(Columns);
+    for (int C = 0; C < Columns; ++C)
+        Names << QString::fromUtf8(sqlite3_column_name(Statement, C));
+    Table.SetFields(Names);
+    int Code;
+    while ((Code = sqlite3_step(Statement)) == SQLITE_ROW) {
+        QList<QVariant> Row;
+        Row.reserve(Columns);
+        for (int C = 0; C < Columns; ++C)
+            Row.append(ColumnValue(Statement, C));
+        Table.AppendRow(std::move(Row));
+    }
+    if (Code == SQLITE_DONE)
+        return true;
+    ErrorText = LastError(FConnection->Handle());
+    return false;
+}
+
+int TdsAdoDBKit::OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsParams &Params, bool RaiseError)
+{
+    QString ErrorText;
+    ResultTable Result;
+    if (!CheckConnected(ErrorText) || !ReadQuery(SQL, Params, Result, ErrorText)) {
+        ReportFailure(ErrorText, RaiseError, mkError);
+        return -1;
+    }
+    DataSet = std::move(Result);
+    return DataSet.RecordCount();
+}
+
+int TdsAdoDBKit::ExecSQL(const QString &SQL, const TdsParams &Params, QString &ErrorText)
+{
+    qsizetype FailedIndex = -1;
+    return ExecAtomically(TdsStatementList{{SQL, Params}}, ErrorText, FailedIndex);
+}
+
+int TdsAdoDBKit::ExecBatch(const TdsStatementList &SQLList, QString &ErrorText)
+{
+    qsizetype FailedIndex = -1;
+    const int Result = ExecAtomically(SQLList, ErrorText, FailedIndex);
+    if (Result < 0)
+        // A failed commit after every statement ran blames none of them.
+        FailedSQL = FailedIndex < 0 ? QString() : SQLList[FailedIndex].SQL;
+    return Result;
+}
+
+int TdsAdoDBKit::ExecAtomically(const TdsStatementList &SQLList, QString &ErrorText, qsizetype &FailedIndex)
+{
+    ErrorText.clear();
+    FailedIndex = -1;
+    if (!CheckConnected(ErrorText))
+        return -1;
+    sqlite3 *Handle = FConnection->Handle();
+    TSavepoint Savepoint(Handle);
+    if (!Savepoint.Begin(ErrorText))
+        return -1;
+    const int Before = sqlite3_total_changes(Handle);
+    for (qsizetype I = 0; I < SQLList.size(); ++I)
+        if (!Execute(SQLList[I].SQL, SQLList[I].Params, ErrorText)) {
+            Savepoint.Rollback();
+            FailedIndex = I;
+            return -1;
+        }
+    const int Changes = sqlite3_total_changes(Handle) - Before;
+    return Savepoint.Commit(ErrorText) ? Changes : -1;
+}

@@ -1,0 +1,325 @@
+#include "TScriptedDialogs.h"
+#include "UdsAdoDBKit.h"
+#include "UdsErrors.h"
+#include "UdsResultTable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Makes a database file the way the setup tool does: keyed when Password is set.
+void CreateDatabase(const QString &FileName, const QByteArray &Password, const char *SQL)
+{
+    sqlite3 *Handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(FileName.toUtf8().constData(), &Handle,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    if (!Password.isEmpty()) {
+        ASSERT_EQ(sqlite3_key(Handle, Password.constData(), int(Password.size())), SQLITE_OK);
+    }
+    char *Message = nullptr;
+    const int Code = sqlite3_exec(Handle, SQL, nullptr, nullptr, &Message);
+    EXPECT_EQ(Code, SQLITE_OK) << Message;
+    sqlite3_free(Message);
+    sqlite3_close(Handle);
+}
+
+class DBKit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        CreateDatabase(FileName, Password,
+                       "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT UNIQUE, Amount REAL, Data BLOB);");
+        QString ErrorText;
+        ASSERT_TRUE(Kit.ConnectAccess(FileName, QString::fromUtf8(Password), ErrorText, false)) << ErrorText.toStdString();
+    }
+
+    int Count()
+    {
+        ResultTable Table;
+        EXPECT_EQ(Kit.OpenQuery(Table, u"SELECT count(*) AS N FROM T"_s, true), 1);
+        return int(Table.Integer(0, u"N"_s, -1));
+    }
+
+    void Insert(const QString &Name)
+    {
+        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO T (Name) VALUES (?)"_s, TdsParams{Name}, true), 1);
+    }
+
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"数据.db"_s);
+    const QByteArray Password = "qelwomd";
+    TScriptedDialogs Dialogs;
+    TdsAdoDBKit Kit;
+};
+
+QString CreatePlainDatabase(const QTemporaryDir &Dir, const QString &Name)
+{
+    const QString FileName = Dir.filePath(Name);
+    CreateDatabase(FileName, QByteArray(), "CREATE TABLE T (A);");
+    return FileName;
+}
+
+// Connecting, on an unkeyed file Plain with one table T (A).
+class DBKitConnect : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+    bool Connect(TdsAdoDBKit &Kit, const QString &File, bool Exclusive, const QString &Password = QString())
+    {
+        return Kit.ConnectAccess(File, Password, ErrorText, Exclusive);
+    }
+
+    QTemporaryDir Dir;
+    const QString Plain = CreatePlainDatabase(Dir, u"plain.db"_s);
+    QString ErrorText;
+};
+
+TEST_F(DBKitConnect, MissingFileIsNamedAndLeavesNoConnection)
+{
+    const QString FileName = Dir.filePath(u"无此文件.db"_s);
+    TdsAdoDBKit Kit;
+    EXPECT_FALSE(Connect(Kit, FileName, false, u"x"_s));
+    EXPECT_EQ(ErrorText, u"数据库“%1”不存在！"_s.arg(FileName));
+    EXPECT_EQ(Kit.Connection(), nullptr);
+    EXPECT_TRUE(Kit.ConnectInfo.Database.isEmpty());
+}
+
+TEST_F(DBKitConnect, PasswordMustMatchTheFile)
+{
+    const QString Keyed = Dir.filePath(u"keyed.db"_s);
+    CreateDatabase(Keyed, "s3cret'pw", "CREATE TABLE T (A);");
+    const struct { const QString &File; const char *Password; bool Opens; } Cases[] = {
+        {Keyed, "s3cret'pw", true},
+        {Keyed, "wrong-pw", false},
+        {Keyed, "", false},          // no key on a keyed file
+        {Plain, "", true},
+        {Plain, "s3cret'pw", false}, // a key on a plain file
+    };
+    for (const auto &C : Cases) {
+        TdsAdoDBKit Kit;
+        const QString Password = QString::fromUtf8(C.Password);
+        EXPECT_EQ(Connect(Kit, C.File, false, Password), C.Opens) << C.Password;
+        EXPECT_EQ(Kit.Connection() != nullptr, C.Opens);
+        EXPECT_EQ(ErrorText.isEmpty(), C.Opens) << ErrorText.toStdString();
+        EXPECT_TRUE(Kit.ConnectionString.contains(C.File));
+        if (!Password.isEmpty()) {
+            EXPECT_FALSE(ErrorText.contains(Password));
+            EXPECT_FALSE(Kit.ConnectionString.contains(Password));
+        }
+        EXPECT_EQ(Kit.ConnectInfo.Password, C.Opens ? Password : QString());
+    }
+}
+
+TEST_F(DBKitConnect, ExclusiveRefusesEveryOtherConnectionUntilClose)
+{
+    TdsAdoDBKit Owner;
+    ASSERT_TRUE(Connect(Owner, Plain, true));
+    EXPECT_TRUE(Owner.ConnectionString.contains(u"Share Deny Read|Share Deny Write"_s));
+    for (bool Exclusive : {false, true}) {
+        TdsAdoDBKit Other;
+        EXPECT_FALSE(Connect(Other, Plain, Exclusive)) << Exclusive;
+        EXPECT_FALSE(ErrorText.isEmpty());
+    }
+    EXPECT_EQ(Owner.ExecSQL(u"INSERT INTO T VALUES (1)"_s, true), 1);
+    Owner.Close();
+    TdsAdoDBKit Other;
+    EXPECT_TRUE(Connect(Other, Plain, true)) << ErrorText.toStdString();
+}
+
+TEST_F(DBKitConnect, SharedConnectionsWorkSideBySide)
+{
+    TdsAdoDBKit First, Second;
+    ASSERT_TRUE(Connect(First, Plain, false));
+    ASSERT_TRUE(Connect(Second, Plain, false)) << ErrorText.toStdString();
+    EXPECT_TRUE(First.ConnectionString.contains(u"Share Deny None"_s));
+    EXPECT_EQ(First.ExecSQL(u"INSERT INTO T VALUES (1)"_s, true), 1);
+    ResultTable Table;
+    EXPECT_EQ(Second.OpenQuery(Table, u"SELECT A FROM T"_s, true), 1);
+}
+
+TEST_F(DBKitConnect, ReadOnlyFileIsMadeWritable)
+{
+    ASSERT_TRUE(QFile::setPermissions(Plain, QFileDevice::ReadOwner));
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(Connect(Kit, Plain, false));
+    EXPECT_TRUE(QFile::permissions(Plain) & QFileDevice::WriteOwner);
+    EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T VALUES (1)"_s, true), 1);
+}
+
+TEST_F(DBKitConnect, CloseEmptiesConnectInfoAndFreesTheConnection)
+{
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(Connect(Kit, Plain, false));
+    EXPECT_EQ(Kit.ConnectInfo.Database, Plain);
+    Kit.Close();
+    EXPECT_TRUE(Kit.ConnectInfo.Database.isEmpty());
+    EXPECT_EQ(Kit.Connection(), nullptr);
+    EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T VALUES (1)"_s, ErrorText), -1);
+    EXPECT_FALSE(ErrorText.isEmpty());
+}
+
+TEST_F(DBKit, FailingBatchAppliesNothingAndNamesTheStatement)
+{
+    const QStringList Batch = {u"INSERT INTO T (Name) VALUES ('a')"_s, u"INSERT INTO Missing VALUES (1)"_s,
+                               u"INSERT INTO T (Name) VALUES ('b')"_s};
+    QString ErrorText;
+    EXPECT_EQ(Kit.ExecBatch(Batch, ErrorText), -1);
+    EXPECT_EQ(Kit.FailedSQL, Batch[1]);
+    EXPECT_TRUE(ErrorText.contains(u"Missing"_s)) << ErrorText.toStdString();
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(DBKit, RowsAffectedAreCountedPerStatementAndSummedPerBatch)
+{
+    Insert(u"a"_s);
+    Insert(u"b"_s);
+    EXPECT_EQ(Kit.ExecSQL(u"UPDATE T SET Amount = 1 WHERE Name = 'none'"_s), 0);
+    EXPECT_EQ(Kit.ExecSQL(u"UPDATE T SET Amount = 1"_s), 2);
+    const TdsStatementList Batch = {{u"UPDATE T SET Amount = 2"_s, {}},
+                                    {u"DELETE FROM T WHERE Name = ?"_s, TdsParams{u"a"_s}}};
+    EXPECT_EQ(Kit.ExecBatch(Batch), 3);
+    EXPECT_EQ(Kit.ExecBatch(TdsStatementList()), 0);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(DBKit, OuterTransactionRolledBackUndoesInnerStatements)
+{
+    Kit.Connection()->BeginTrans();
+    Insert(u"a"_s);
+    Kit.ExecBatch(QStringList{u"INSERT INTO T (Name) VALUES ('b')"_s}, true);
+    EXPECT_EQ(Count(), 2);
+    Kit.Connection()->RollbackTrans();
+    EXPECT_FALSE(Kit.Connection()->InTransaction());
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(DBKit, FailingInnerStatementLeavesTheOuterTransactionsOtherRows)
+{
+    Kit.Connection()->BeginTrans();
+    Insert(u"a"_s);
+    QString ErrorText;
+    EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T (Name) VALUES (?)"_s, TdsParams{u"a"_s}, ErrorText), -1); // UNIQUE
+    EXPECT_EQ(Kit.ExecBatch(QStringList{u"INSERT INTO T (Name) VALUES ('c')"_s, u"bogus"_s}, ErrorText), -1);
+    EXPECT_TRUE(Kit.Connection()->InTransaction());
+    Insert(u"b"_s);
+    Kit.Connection()->CommitTrans();
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(DBKit, BoundValuesRoundTripWithTheirTypes)
+{
+    const QString Tricky = u"O'Brien'); DROP TABLE T; -- 中文“引号”"_s;
+    const QByteArray Bytes("\0\1\2'", 4);
+    ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO T (ID, Name, Amount, Data) VALUES (?, ?, ?, ?)"_s,
+                          TdsParams{qint64(1) << 40, Tricky, 900.0, Bytes}, true), 1);
+    ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO T (ID, Name, Amount, Data) VALUES (?, ?, ?, ?)"_s,
+                          TdsParams{2, QString(), QVariant(), QByteArray()}, true), 1);
+    ResultTable Table;
+    ASSERT_EQ(Kit.OpenQuery(Table, u"SELECT ID, Name, Amount, Data FROM T WHERE Name = ?"_s, TdsParams{Tricky}), 1);
+    EXPECT_EQ(Table.Value(0, 0), QVariant(qint64(1) << 40));
+    EXPECT_EQ(Table.Value(0, 1), QVariant(Tricky));
+    EXPECT_EQ(Table.Value(0, 2).typeId(), QMetaType::Double);
+    EXPECT_EQ(Table.Text(0, 2), u"900"_s);
+    EXPECT_EQ(Table.Value(0, 3), QVariant(Bytes));
+    ASSERT_EQ(Kit.OpenQuery(Table, u"SELECT Name, Amount FROM T WHERE ID = ?"_s, TdsParams{2}), 1);
+    EXPECT_EQ(Table.Value(0, 0), QVariant(QString()));  // an empty text stays text, not NULL
+    EXPECT_TRUE(Table.IsNull(0, 1));
+}
+
+TEST_F(DBKit, OnlyOneStatementPerCall)
+{
+    const struct { const char *SQL; bool Accepted; } Cases[] = {
+        {"INSERT INTO T (Name) VALUES ('a'); INSERT INTO T (Name) VALUES ('b')", false},
+        {"INSERT INTO T (Name) VALUES ('c'); DROP TABLE T", false},
+        {"INSERT INTO T (Name) VALUES ('d'); bogus", false},
+        {"INSERT INTO T (Name) VALUES ('e');", true},
+        {"INSERT INTO T (Name) VALUES ('f') ; ; \n", true},
+        {"INSERT INTO T (Name) VALUES ('g') -- note", true},
+        {"INSERT INTO T (Name) VALUES ('h'); /* note */", true},
+        {"", false},
+        {" ; -- nothing", false},
+    };
+    int Expected = 0;
+    for (const auto &C : Cases) {
+        QString ErrorText;
+        EXPECT_EQ(Kit.ExecSQL(QString::fromUtf8(C.SQL), ErrorText), C.Accepted ? 1 : -1) << C.SQL;
+        EXPECT_EQ(ErrorText.isEmpty(), C.Accepted) << C.SQL;
+        Expected += C.Accepted;
+    }
+    EXPECT_EQ(Count(), Expected);
+}
+
+TEST_F(DBKit, OpenQueryRefusesStatementsThatWrite)
+{
+    Insert(u"a"_s);
+    ResultTable Table;
+    ASSERT_EQ(Kit.OpenQuery(Table, u"SELECT Name FROM T"_s), 1);
+    for (const QString &SQL : {u"DELETE FROM T"_s, u"INSERT INTO T (Name) VALUES ('x')"_s, u"BEGIN"_s})
+        EXPECT_EQ(Kit.OpenQuery(Table, SQL), -1) << SQL.toStdString();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Table.Text(0, u"Name"_s), u"a"_s);  // the failed queries left the table as it was
+}
+
+TEST_F(DBKit, WrongNumberOfValuesIsAnError)
+{
+    QString ErrorText;
+    EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T (Name, Amount) VALUES (?, ?)"_s, TdsParams{u"a"_s}, ErrorText), -1);
+    EXPECT_FALSE(ErrorText.isEmpty());
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(DBKit, EachOperationReportsFailureItsOwnWay)
+{
+    ResultTable Table;
+    const QString Bad = u"SELECT * FROM Missing"_s;
+    const QStringList BadBatch = {Bad};
+    const struct { const char *Name; std::function<int()> Call; int BoxKind; bool Raises; } Cases[] = {
+        {"OpenQuery", [&] { return Kit.OpenQuery(Table, Bad); }, mkError, false},
+        {"OpenQuery params", [&] { return Kit.OpenQuery(Table, Bad, TdsParams{}); }, mkError, false},
+        {"OpenQuery raise", [&] { return Kit.OpenQuery(Table, Bad, true); }, -1, true},
+        {"ExecSQL", [&] { return Kit.ExecSQL(Bad); }, mkWarning, false},
+        {"ExecSQL params", [&] { return Kit.ExecSQL(Bad, TdsParams{}); }, mkWarning, false},
+        {"ExecSQL raise", [&] { return Kit.ExecSQL(Bad, true); }, -1, true},
+        {"ExecSQL text", [&] { QString E; return Kit.ExecSQL(Bad, E); }, -1, false},
+        {"ExecBatch", [&] { return Kit.ExecBatch(BadBatch); }, mkError, false},
+        {"ExecBatch raise", [&] { return Kit.ExecBatch(BadBatch, true); }, -1, true},
+        {"ExecBatch text", [&] { QString E; return Kit.ExecBatch(BadBatch, E); }, -1, false},
+    };
+    for (const auto &C : Cases) {
+        Dialogs.Shown.clear();
+        if (C.Raises) {
+            EXPECT_THROW(C.Call(), EdsError) << C.Name;
+        } else {
+            EXPECT_EQ(C.Call(), -1) << C.Name;
+        }
+        ASSERT_EQ(Dialogs.Shown.size(), C.BoxKind < 0 ? 0 : 1) << C.Name;
+        if (C.BoxKind >= 0) {
+            EXPECT_EQ(Dialogs.Shown[0].Kind, C.BoxKind) << C.Name;
+            EXPECT_EQ(Dialogs.Shown[0].Caption, u"提示"_s);
+            EXPECT_TRUE(Dialogs.Shown[0].Text.contains(u"Missing"_s)) << C.Name;
+        }
+    }
+}
+
+TEST_F(DBKit, RaisedErrorCarriesTheEngineText)
+{
+    try {
+        Kit.ExecSQL(u"INSERT INTO Missing VALUES (1)"_s, true);
+        FAIL() << "no exception";
+    } catch (const EdsError &Error) {
+        EXPECT_TRUE(Error.Message().contains(u"no such table: Missing"_s)) << Error.what();
+        EXPECT_FALSE(Error.Message().contains(QString::fromUtf8(Password)));
+    }
+}
+
+} // namespace

@@ -1,13 +1,13 @@
 #include "UdsAppLogger.h"
 
+#include "UdsDateUtils.h"
+#include "UdsEncoding.h"
 #include "UdsErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
 
@@ -26,8 +26,7 @@ QStringList ReadLines(const QString &FileName)
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         throw EdsError(u"无法读取日志文件“%1”：%2"_s.arg(FileName, File.errorString()));
-    QStringDecoder Decoder("GBK");
-    QStringList Result = QString(Decoder(File.readAll())).split(LineBreak);
+    QStringList Result = TdsEncoding::FromGBK(File.readAll()).split(LineBreak);
     if (!Result.isEmpty() && Result.last().isEmpty())
         Result.removeLast();
     return Result;
@@ -87,7 +86,7 @@ void TdsAppLogger::OpenLog()
         }
     }
     if (FirstOpening)
-        Lines << Now.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"  Start Logger ..."_s << Dashes;
+        Lines << TdsDateUtils::FormatDateTime(Now, false) + u"  Start Logger ..."_s << Dashes;
     // Loaded lines are in the file already; only the target shows them again.
     WriteLines(Lines.mid(LoadedLines));
     if (Target)
@@ -102,8 +101,7 @@ void TdsAppLogger::WriteLines(const QStringList &List)
     QString Text;
     for (const QString &Line : List)
         Text += Line + LineBreak;
-    QStringEncoder Encoder("GBK");
-    const QByteArray Bytes = Encoder(Text);
+    const QByteArray Bytes = TdsEncoding::ToGBK(Text);
     if (File.write(Bytes) != Bytes.size() || !File.flush())
         throw WriteFailure(File);
 }

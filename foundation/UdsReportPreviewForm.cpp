@@ -1,0 +1,146 @@
+#include "UdsReportPreviewForm.h"
+
+#include "UdsDialogs.h"
+
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWidget *Parent)
+    : QDialog(Parent), FReport(Report), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("TdsReportPreviewForm"));
+    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(900, 700);
+
+    tbrMain = new QToolBar(this);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    actPrint = AddAction(QStringLiteral("actPrint"), QStringLiteral("打印"), QKeySequence::Print);
+    actExportPdf = AddAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"), QKeySequence());
+    tbrMain->addSeparator();
+    actZoomIn = AddAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn);
+    actZoomOut = AddAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut);
+    actWholePage = AddAction(QStringLiteral("actWholePage"), QStringLiteral("整页"), QKeySequence());
+    tbrMain->addSeparator();
+    actFirstPage = AddAction(QStringLiteral("actFirstPage"), QStringLiteral("首页"), QKeySequence(Qt::Key_Home));
+    actPriorPage = AddAction(QStringLiteral("actPriorPage"), QStringLiteral("上页"), QKeySequence(Qt::Key_PageUp));
+    actNextPage = AddAction(QStringLiteral("actNextPage"), QStringLiteral("下页"), QKeySequence(Qt::Key_PageDown));
+    actLastPage = AddAction(QStringLiteral("actLastPage"), QStringLiteral("末页"), QKeySequence(Qt::Key_End));
+    lblPage = new QLabel(tbrMain);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->setContentsMargins(8, 0, 8, 0);
+    tbrMain->addWidget(lblPage);
+    tbrMain->addSeparator();
+    actClose = AddAction(QStringLiteral("actClose"), QStringLiteral("关闭"), QKeySequence());
+
+    // The preview's printer cannot change paper while it draws: it starts with the report's.
+    FPrinter->setFullPage(true);
+    if (!FReport.Pages.isEmpty())
+        FPrinter->setPageLayout(TdsReportRenderer::PageLayout(FReport.Pages.first().Paper));
+    pvwMain = new QPrintPreviewWidget(FPrinter.get(), this);
+    pvwMain->setObjectName(QStringLiteral("pvwMain"));
+    pvwMain->setViewMode(QPrintPreviewWidget::SinglePageView);
+
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(tbrMain);
+    Layout->addWidget(pvwMain, 1);
+
+    connect(pvwMain, &QPrintPreviewWidget::paintRequested, this, &TdsReportPreviewForm::PaintPages);
+    connect(pvwMain, &QPrintPreviewWidget::previewChanged, this, &TdsReportPreviewForm::UpdatePageInfo);
+    connect(actPrint, &QAction::triggered, this, &TdsReportPreviewForm::actPrintExecute);
+    connect(actExportPdf, &QAction::triggered, this, &TdsReportPreviewForm::actExportPdfExecute);
+    connect(actZoomIn, &QAction::triggered, pvwMain, [this] { pvwMain->zoomIn(); });
+    connect(actZoomOut, &QAction::triggered, pvwMain, [this] { pvwMain->zoomOut(); });
+    connect(actWholePage, &QAction::triggered, pvwMain, &QPrintPreviewWidget::fitInView);
+    connect(actFirstPage, &QAction::triggered, this, [this] { GoToPage(1); });
+    connect(actPriorPage, &QAction::triggered, this, [this] { GoToPage(CurrentPage() - 1); });
+    connect(actNextPage, &QAction::triggered, this, [this] { GoToPage(CurrentPage() + 1); });
+    connect(actLastPage, &QAction::triggered, this, [this] { GoToPage(PageCount()); });
+    connect(actClose, &QAction::triggered, this, &QDialog::reject);
+
+    pvwMain->fitInView();
+    pvwMain->updatePreview();
+    UpdatePageInfo();
+}
+
+QAction *TdsReportPreviewForm::AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut)
+{
+    QAction *Action = tbrMain->addAction(Caption);
+    Action->setObjectName(Name);
+    Action->setShortcut(Shortcut);
+    return Action;
+}
+
+void TdsReportPreviewForm::PaintPages(QPrinter *Printer)
+{
+    FRenderer.Render(*Printer, FReport);
+}
+
+int TdsReportPreviewForm::CurrentPage() const
+{
+    return pvwMain->currentPage();
+}
+
+int TdsReportPreviewForm::PageCount() const
+{
+    return pvwMain->pageCount();
+}
+
+void TdsReportPreviewForm::GoToPage(int PageNo)
+{
+    pvwMain->setCurrentPage(std::clamp(PageNo, 1, std::max(1, PageCount())));
+    UpdatePageInfo();
+}
+
+void TdsReportPreviewForm::UpdatePageInfo()
+{
+    lblPage->setText(QStringLiteral("第 %1 页　共 %2 页").arg(CurrentPage()).arg(PageCount()));
+    actFirstPage->setEnabled(CurrentPage() > 1);
+    actPriorPage->setEnabled(CurrentPage() > 1);
+    actNextPage->setEnabled(CurrentPage() < PageCount());
+    actLastPage->setEnabled(CurrentPage() < PageCount());
+}
+
+void TdsReportPreviewForm::actPrintExecute()
+{
+    PrintReport(FReport, this);
+}
+
+void TdsReportPreviewForm::actExportPdfExecute()
+{
+    const QString FileName =
+        TdsDialogs::GetSaveFileName(QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
+    if (FileName.isEmpty())
+        return;
+    if (!FRenderer.SavePdf(FileName, FReport))
+        TdsDialogs::ShowMessage(QStringLiteral("PDF 文件保存失败，请检查文件夹是否可写、文件是否已被打开！"), mkError);
+}
+
+bool TdsReportPreviewForm::PrintReport(const TdsPreparedReport &Report, QWidget *Parent)
+{
+    QPrinter Printer(QPrinter::HighResolution);
+    if (!Printer.isValid()) {
+        TdsDialogs::ShowMessage(QStringLiteral("默认打印机连接异常！"), mkError);
+        return false;
+    }
+    Printer.setFromTo(1, int(Report.Pages.size()));
+    QPrintDialog Dialog(&Printer, Parent);
+    Dialog.setMinMax(1, int(Report.Pages.size()));
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    TdsFontTextMeasurer Measurer;
+    const bool All = Printer.printRange() == QPrinter::AllPages;
+    if (!TdsReportRenderer(Measurer).Render(Printer, Report, All ? 1 : Printer.fromPage(), All ? 0 : Printer.toPage())
+        || Printer.printerState() == QPrinter::Error) {
+        TdsDialogs::ShowMessage(QStringLiteral("打印异常，请检查打印机是否连接正确！"), mkError);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "UdsReportRenderer.h"
+
+#include <QDialog>
+#include <QPrinter>
+
+#include <memory>
+
+class QLabel;
+class QPrintPreviewWidget;
+class QToolBar;
+
+// The print preview of prepared pages: print, PDF export, zoom, whole page and
+// page navigation. Every page keeps the paper and margins its report laid out.
+class TdsReportPreviewForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TdsReportPreviewForm(const TdsPreparedReport &Report, QWidget *Parent = nullptr);
+
+    // The system's print dialog, then the chosen pages; failures are reported in a box.
+    static bool PrintReport(const TdsPreparedReport &Report, QWidget *Parent);
+
+    int CurrentPage() const;
+    int PageCount() const;
+
+    QToolBar *tbrMain = nullptr;
+    QPrintPreviewWidget *pvwMain = nullptr;
+    QLabel *lblPage = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actExportPdf = nullptr;
+    QAction *actZoomIn = nullptr;
+    QAction *actZoomOut = nullptr;
+    QAction *actWholePage = nullptr;
+    QAction *actFirstPage = nullptr;
+    QAction *actPriorPage = nullptr;
+    QAction *actNextPage = nullptr;
+    QAction *actLastPage = nullptr;
+    QAction *actClose = nullptr;
+
+    void actPrintExecute();
+    void actExportPdfExecute();
+    void GoToPage(int PageNo);
+
+private:
+    QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut);
+    void PaintPages(QPrinter *Printer);
+    void UpdatePageInfo();
+
+    TdsPreparedReport FReport;
+    TdsFontTextMeasurer FMeasurer;
+    TdsReportRenderer FRenderer{FMeasurer};
+    std::unique_ptr<QPrinter> FPrinter;
+};

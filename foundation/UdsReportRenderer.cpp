@@ -1,0 +1,239 @@
+#include "UdsReportRenderer.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+QString FontKey(const TdsReportFont &Font)
+{
+    return Font.Name + QLatin1Char('|') + QString::number(Font.Height) + (Font.Bold ? QStringLiteral("|b") : QString());
+}
+
+Qt::Alignment HorizontalFlag(TdsHAlign Align)
+{
+    switch (Align) {
+    case haCenter:
+        return Qt::AlignHCenter;
+    case haRight:
+        return Qt::AlignRight;
+    case haLeft:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QPen ThinPen()
+{
+    return QPen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap);
+}
+
+} // namespace
+
+const QFontMetricsF &TdsFontTextMeasurer::Metrics(const TdsReportFont &Font) const
+{
+    const QString Key = FontKey(Font);
+    auto Found = FMetrics.find(Key);
+    if (Found == FMetrics.end())
+        Found = FMetrics.insert(Key, QFontMetricsF(TdsReportRenderer::MakeFont(Font)));
+    return *Found;
+}
+
+double TdsFontTextMeasurer::LineHeight(const TdsReportFont &Font) const
+{
+    return Metrics(Font).height();
+}
+
+double TdsFontTextMeasurer::TextWidth(QStringView Text, const TdsReportFont &Font) const
+{
+    return Metrics(Font).horizontalAdvance(Text.toString());
+}
+
+TdsReportRenderer::TdsReportRenderer(const TdsTextMeasurer &Measurer) : FMeasurer(Measurer)
+{
+    InstallFontSubstitutions();
+}
+
+void TdsReportRenderer::InstallFontSubstitutions()
+{
+    const QStringList Song{QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")};
+    const QStringList Kai{QStringLiteral("AR PL UKai CN")};
+    for (const auto &Name : {QStringLiteral("宋体"), QStringLiteral("SimSun")})
+        if (QFont::substitutes(Name).isEmpty())
+            QFont::insertSubstitutions(Name, Song);
+    for (const auto &Name : {QStringLiteral("楷体"), QStringLiteral("楷体_GB2312")})
+        if (QFont::substitutes(Name).isEmpty())
+            QFont::insertSubstitutions(Name, Kai);
+}
+
+QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
+{
+    QFont Result(Font.Name);
+    Result.setPixelSize(std::max(1, qRound(Font.Height)));
+    Result.setBold(Font.Bold);
+    // Unhinted outlines measure the same on screen, printer and PDF.
+    Result.setHintingPreference(QFont::PreferNoHinting);
+    return Result;
+}
+
+QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
+{
+    const QPageSize Size(QSizeF(Paper.Width, Paper.Height), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageLayout(Size, Paper.Orientation == orLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+}
+
+void TdsReportRenderer::DrawFrame(QPainter &Painter, const QRectF &Rect, int Frame)
+{
+    if (Frame & fsLeft)
+        Painter.drawLine(Rect.topLeft(), Rect.bottomLeft());
+    if (Frame & fsTop)
+        Painter.drawLine(Rect.topLeft(), Rect.topRight());
+    if (Frame & fsRight)
+        Painter.drawLine(Rect.topRight(), Rect.bottomRight());
+    if (Frame & fsBottom)
+        Painter.drawLine(Rect.bottomLeft(), Rect.bottomRight());
+}
+
+void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item) const
+{
+    const QRectF Inner = Item.Rect.adjusted(Item.GapX, Item.GapY, -Item.GapX, -Item.GapY);
+    const QStringList Lines = FMeasurer.WrapLines(Item.Text, Item.Font, Inner.width(), Item.WordWrap);
+    const double LineHeight = FMeasurer.LineHeight(Item.Font);
+    const double Height = Lines.size() * LineHeight + (Lines.size() - 1) * Item.LineSpacing;
+    double Y = Inner.top();
+    if (Item.VAlign == vaCenter)
+        Y += (Inner.height() - Height) / 2;
+    else if (Item.VAlign == vaBottom)
+        Y += Inner.height() - Height;
+    Painter.setFont(MakeFont(Item.Font));
+    const Qt::Alignment Flags = HorizontalFlag(Item.HAlign) | Qt::AlignTop;
+    for (const auto &Line : Lines) {
+        Painter.drawText(QRectF(Inner.left(), Y, Inner.width(), LineHeight), int(Flags | Qt::TextDontClip), Line);
+        Y += LineHeight + Item.LineSpacing;
+    }
+}
+
+void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Item)
+{
+    Painter.setFont(MakeFont(Item.Font));
+    const qsizetype Count = std::min(Item.Cells.size(), Item.Text.size());
+    for (qsizetype Index = 0; Index < Count; ++Index)
+        Painter.drawText(Item.Cells.at(Index), int(Qt::AlignCenter | Qt::TextDontClip), Item.Text.mid(Index, 1));
+    for (const auto &Cell : Item.Cells)
+        DrawFrame(Painter, Cell, Item.Frame);
+}
+
+void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &Item)
+{
+    const QImage Image = QImage::fromData(Item.Picture);
+    if (Image.isNull() || Item.Rect.isEmpty())
+        return;
+    QSizeF Size = Image.size();
+    Size.scale(Item.Rect.size(), Qt::KeepAspectRatio);
+    QRectF Target(QPointF(), Size);
+    Target.moveCenter(Item.Rect.center());
+    // Barcodes must keep hard module edges.
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    Painter.drawImage(Target, Image);
+}
+
+void TdsReportRenderer::RenderPage(QPainter &Painter, const TdsPreparedPage &Page) const
+{
+    Painter.save();
+    Painter.setPen(ThinPen());
+    Painter.setBrush(Qt::NoBrush);
+    for (const auto &Item : Page.Items) {
+        switch (Item.Kind) {
+        case ekText:
+            DrawText(Painter, Item);
+            DrawFrame(Painter, Item.Rect, Item.Frame);
+            break;
+        case ekRule:
+            Painter.drawLine(Item.Rect.topLeft(), Item.Rect.bottomRight());
+            break;
+        case ekRectangle:
+            Painter.drawRect(Item.Rect);
+            break;
+        case ekPicture:
+            DrawPicture(Painter, Item);
+            break;
+        case ekCells:
+            DrawCells(Painter, Item);
+            break;
+        }
+    }
+    Painter.restore();
+}
+
+bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage,
+                               int ToPage) const
+{
+    const int Last = ToPage > 0 ? std::min<int>(ToPage, Report.Pages.size()) : int(Report.Pages.size());
+    const int First = std::max(1, FromPage);
+    if (First > Last)
+        return false;
+    // Printers and the preview keep one paper for a whole job; a PDF takes each page's own.
+    bool PaperPerPage = true;
+    if (auto *Printer = dynamic_cast<QPrinter *>(&Device)) {
+        Printer->setFullPage(true);
+        PaperPerPage = Printer->paintEngine()->type() == QPaintEngine::Pdf;
+    }
+    TdsPaper Paper = Report.Pages.at(First - 1).Paper;
+    if (!Device.pageLayout().isEquivalentTo(PageLayout(Paper)))
+        Device.setPageLayout(PageLayout(Paper));
+    QPainter Painter;
+    if (!Painter.begin(&Device))
+        return false;
+    for (int PageNo = First; PageNo <= Last; ++PageNo) {
+        const auto &Page = Report.Pages.at(PageNo - 1);
+        if (PageNo > First) {
+            if (PaperPerPage && !(Page.Paper == Paper)) {
+                Paper = Page.Paper;
+                Device.setPageLayout(PageLayout(Paper));
+            }
+            if (!Device.newPage())
+                return false;
+        }
+        Painter.resetTransform();
+        const double Scale = Device.logicalDpiX() / dsUnitsPerInch;
+        Painter.scale(Scale, Device.logicalDpiY() / dsUnitsPerInch);
+        RenderPage(Painter, Page);
+    }
+    return Painter.end();
+}
+
+bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report) const
+{
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter Writer(&File);
+        Writer.setCreator(QStringLiteral("MORV"));
+        if (!Render(Writer, Report))
+            return false;
+    }
+    return File.commit();
+}
+
+QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi) const
+{
+    const double Scale = Dpi / dsUnitsPerInch;
+    const QSize Size(qRound(Page.Paper.PageWidthMM() * dsUnitsPerMM * Scale),
+                     qRound(Page.Paper.PageHeightMM() * dsUnitsPerMM * Scale));
+    QImage Image(Size, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setRenderHint(QPainter::TextAntialiasing);
+    Painter.scale(Scale, Scale);
+    RenderPage(Painter, Page);
+    return Image;
+}

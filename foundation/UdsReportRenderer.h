@@ -1,0 +1,55 @@
+#pragma once
+
+#include "UdsReportPaginator.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPageLayout>
+
+class QPainter;
+class QPagedPaintDevice;
+
+// Measures with the fonts the renderer draws with, so page breaks match the print.
+class TdsFontTextMeasurer : public TdsTextMeasurer
+{
+public:
+    double LineHeight(const TdsReportFont &Font) const override;
+    double TextWidth(QStringView Text, const TdsReportFont &Font) const override;
+
+private:
+    const QFontMetricsF &Metrics(const TdsReportFont &Font) const;
+    mutable QHash<QString, QFontMetricsF> FMetrics;
+};
+
+// Draws prepared pages on any painter device: printer, PDF writer, image.
+class TdsReportRenderer
+{
+public:
+    explicit TdsReportRenderer(const TdsTextMeasurer &Measurer);
+
+    // The Windows font names of the layouts resolved to the fonts that Debian ships.
+    static void InstallFontSubstitutions();
+    // A font of Font.Height pixels: under a painter scaled to units it is that many units high.
+    static QFont MakeFont(const TdsReportFont &Font);
+    static QPageLayout PageLayout(const TdsPaper &Paper);
+
+    // The painter maps one unit to 1/96 inch from the paper's top-left corner.
+    void RenderPage(QPainter &Painter, const TdsPreparedPage &Page) const;
+    // Pages FromPage..ToPage counted from 1 (0: to the end), each with its own paper;
+    // a printer is put in full-page mode, as the layouts carry their own margins.
+    // False when the device cannot be painted on.
+    bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1,
+                int ToPage = 0) const;
+    bool SavePdf(const QString &FileName, const TdsPreparedReport &Report) const;
+    QImage RenderImage(const TdsPreparedPage &Page, double Dpi) const;
+
+private:
+    void DrawText(QPainter &Painter, const TdsReportElement &Item) const;
+    static void DrawFrame(QPainter &Painter, const QRectF &Rect, int Frame);
+    static void DrawCells(QPainter &Painter, const TdsReportElement &Item);
+    static void DrawPicture(QPainter &Painter, const TdsReportElement &Item);
+
+    const TdsTextMeasurer &FMeasurer;
+};

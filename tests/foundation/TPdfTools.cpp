@@ -1,0 +1,60 @@
+#include "TPdfTools.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+QString ToolOutput(const QString &Program, const QStringList &Arguments, int *ExitCode = nullptr)
+{
+    QProcess Process;
+    Process.start(Program, Arguments);
+    Process.waitForFinished(120000);
+    if (ExitCode)
+        *ExitCode = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
+    return QString::fromUtf8(Process.readAllStandardOutput());
+}
+
+QString InfoField(const QString &FileName, const QString &Field)
+{
+    const QString Info = ToolOutput(QStringLiteral("pdfinfo"), {FileName});
+    const auto Match = QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(Field),
+                                          QRegularExpression::MultilineOption).match(Info);
+    return Match.hasMatch() ? Match.captured(1).trimmed() : QString();
+}
+
+} // namespace
+
+bool HasPdfTools()
+{
+    for (const auto &Program : {QStringLiteral("pdfinfo"), QStringLiteral("pdftotext"), QStringLiteral("pdftoppm")})
+        if (QStandardPaths::findExecutable(Program).isEmpty())
+            return false;
+    return true;
+}
+
+int PdfPageCount(const QString &FileName)
+{
+    bool Ok = false;
+    const int Pages = InfoField(FileName, QStringLiteral("Pages")).toInt(&Ok);
+    return Ok ? Pages : -1;
+}
+
+QString PdfPageSize(const QString &FileName)
+{
+    return InfoField(FileName, QStringLiteral("Page size"));
+}
+
+QString PdfText(const QString &FileName)
+{
+    return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), FileName, QStringLiteral("-")});
+}
+
+bool PdfRendersToPng(const QString &FileName, const QString &Prefix)
+{
+    int ExitCode = -1;
+    ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                             FileName, Prefix}, &ExitCode);
+    return ExitCode == 0;
+}

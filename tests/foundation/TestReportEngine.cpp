@@ -1,0 +1,266 @@
+#include "TFixedTextMeasurer.h"
+#include "TPdfTools.h"
+#include "UdsReportRenderer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString PageInfo = QStringLiteral("第 [Page#] 页　　共 [TotalPages#] 页");
+
+TdsReportElement Text(const QString &Value, double Left, double Width, double Height, bool Stretch = false)
+{
+    TdsReportElement Element;
+    Element.Text = Value;
+    Element.Rect = QRectF(Left, 0, Width, Height);
+    Element.Stretch = Stretch;
+    Element.Frame = fsAll;
+    return Element;
+}
+
+// A4 portrait, 10 mm margins: title 40, column header 20, rows 20, page footer 20.
+TdsReportPage TablePage(int Rows)
+{
+    TdsReportPage Page;
+    Page.Band(bkReportTitle).Height = 40;
+    Page.Band(bkReportTitle).Add(Text(QStringLiteral("标题"), 0, 300, 25));
+    auto &Header = Page.Band(bkColumnHeader);
+    Header.Height = 20;
+    Header.Add(Text(QStringLiteral("序号"), 0, 40, 20, true));
+    Header.Add(Text(QStringLiteral("名称"), 40, 90, 20, true));
+    auto &Master = Page.Band(bkMasterData);
+    Master.Height = 20;
+    Master.Add(Text(dsLineToken, 0, 40, 20, true));
+    TdsReportElement Bound = Text(QString(), 40, 90, 20, true);
+    Bound.Binding = 0;
+    Master.Add(Bound);
+    auto &Footer = Page.Band(bkPageFooter);
+    Footer.Height = 20;
+    Footer.Add(Text(PageInfo, 0, Page.UsableWidth(), 20));
+    for (int Row = 1; Row <= Rows; ++Row)
+        Page.Records.append({QStringLiteral("行%1").arg(Row)});
+    return Page;
+}
+
+TdsPreparedReport Prepare(const TdsReport &Report)
+{
+    TFixedTextMeasurer Measurer;
+    return TdsReportPaginator(Measurer).Prepare(Report);
+}
+
+QStringList Texts(const TdsPreparedPage &Page)
+{
+    QStringList Result;
+    for (const auto &Item : Page.Items)
+        Result << Item.Text;
+    return Result;
+}
+
+const TdsReportElement *FindItem(const TdsPreparedPage &Page, const QString &Text)
+{
+    for (const auto &Item : Page.Items)
+        if (Item.Text == Text)
+            return &Item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ReportPaginator, HundredTwentyRowsBreakIntoThreePagesWithHeadersAndRunningLines)
+{
+    TdsReport Report;
+    Report.Pages.append(TablePage(120));
+    const TdsPreparedReport Prepared = Prepare(Report);
+
+    // 1046.9 units between the margins, 20 for the page footer: the first page
+    // loses 60 to the title and the header (48 rows), the next ones 20 (50 rows).
+    ASSERT_EQ(Prepared.Pages.size(), 3);
+    const QStringList FirstRows{QStringLiteral("1"), QStringLiteral("49"), QStringLiteral("99")};
+    const QStringList LastRows{QStringLiteral("48"), QStringLiteral("98"), QStringLiteral("120")};
+    for (int Index = 0; Index < 3; ++Index) {
+        const QStringList PageTexts = Texts(Prepared.Pages.at(Index));
+        EXPECT_EQ(PageTexts.count(QStringLiteral("序号")), 1) << Index;
+        EXPECT_EQ(PageTexts.count(QStringLiteral("标题")), Index == 0 ? 1 : 0) << Index;
+        const qsizetype First = PageTexts.indexOf(FirstRows.at(Index));
+        ASSERT_GE(First, 0) << Index;
+        EXPECT_EQ(PageTexts.at(First + 1), QStringLiteral("行%1").arg(FirstRows.at(Index))) << Index;
+        EXPECT_TRUE(PageTexts.contains(LastRows.at(Index))) << Index;
+        EXPECT_FALSE(PageTexts.contains(QString::number(LastRows.at(Index).toInt() + 1))) << Index;
+        EXPECT_EQ(PageTexts.last(), QStringLiteral("第 %1 页　　共 3 页").arg(Index + 1));
+    }
+    // The page footer sits on the bottom margin.
+    const auto &Footer = Prepared.Pages.at(1).Items.last();
+    EXPECT_NEAR(Footer.Rect.bottom(), 287 * dsUnitsPerMM, 0.01);
+    EXPECT_NEAR(Footer.Rect.left(), 10 * dsUnitsPerMM, 0.01);
+}
+
+TEST(ReportPaginator, WrappedTextStretchesTheBandAndItsStretchedNeighbours)
+{
+    TdsReport Report;
+    Report.Pages.append(TablePage(0));
+    // 86 units inside the gaps hold 7 characters of 12: 20 characters take 3 lines.
+    Report.Pages[0].Records = {{QStringLiteral("一二三四五六七八九十一二三四五六七八九十")}, {QStringLiteral("短")}};
+    auto &Master = Report.Pages[0].Band(bkMasterData);
+    TdsReportElement Fixed = Text(QStringLiteral("定"), 130, 40, 20);
+    Master.Add(Fixed);
+    const TdsPreparedPage Page = Prepare(Report).Pages.at(0);
+
+    const auto *Line1 = FindItem(Page, QStringLiteral("1"));
+    const auto *Line2 = FindItem(Page, QStringLiteral("2"));
+    ASSERT_TRUE(Line1 && Line2);
+    EXPECT_DOUBLE_EQ(Line1->Rect.height(), 3 * 12 + 2);     // took the wrapped cell's height
+    EXPECT_DOUBLE_EQ(Line2->Rect.top() - Line1->Rect.top(), 38);
+    EXPECT_DOUBLE_EQ(Line2->Rect.height(), 20);             // a short row keeps the band's height
+    EXPECT_DOUBLE_EQ(FindItem(Page, QStringLiteral("定"))->Rect.height(), 20);
+}
+
+TEST(ReportPaginator, ColumnHeaderNeverEndsAPageAloneAndFollowsTotalsOntoTheirPage)
+{
+    // 48 rows fill the first page exactly: the totals go to page 2 under the header.
+    TdsReport Report;
+    Report.Pages.append(TablePage(48));
+    auto &Footer = Report.Pages[0].Band(bkFooter);
+    Footer.Height = 20;
+    Footer.Add(Text(QStringLiteral("合计"), 0, 40, 20));
+    TdsPreparedReport Prepared = Prepare(Report);
+    ASSERT_EQ(Prepared.Pages.size(), 2);
+    EXPECT_EQ(Texts(Prepared.Pages.at(1)).mid(0, 3),
+              (QStringList{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("合计")}));
+
+    // A title that leaves no room for the first row moves the header with it.
+    Report.Pages[0].Band(bkReportTitle).Height = 1046.9 - 20 - 30;
+    Report.Pages[0].Band(bkFooter).Elements.clear();
+    Report.Pages[0].Band(bkFooter).Height = 0;
+    Prepared = Prepare(Report);
+    EXPECT_FALSE(Texts(Prepared.Pages.at(0)).contains(QStringLiteral("序号")));
+    EXPECT_EQ(Texts(Prepared.Pages.at(1)).first(), QStringLiteral("序号"));
+}
+
+TEST(ReportPaginator, AppendedReportsEachCountTheirOwnPages)
+{
+    TdsReport Form;                 // one page without bands of data, printed once
+    TdsReportPage FormPage;
+    FormPage.Band(bkReportTitle).Height = 30;
+    FormPage.Band(bkReportTitle).Add(Text(PageInfo, 0, 300, 20));
+    Form.Pages.append(FormPage);
+    TdsReport List;
+    List.Pages.append(TablePage(120));
+
+    TdsPreparedReport Document = Prepare(Form);
+    Document.Append(Prepare(Form));
+    Document.Append(Prepare(List));
+    ASSERT_EQ(Document.Pages.size(), 5);
+    EXPECT_EQ(Texts(Document.Pages.at(1)).last(), QStringLiteral("第 1 页　　共 1 页"));
+    EXPECT_EQ(Texts(Document.Pages.at(3)).last(), QStringLiteral("第 2 页　　共 3 页"));
+}
+
+TEST(ReportPaginator, PagesOfOneReportNumberOnAndHiddenPagesPrintNothing)
+{
+    TdsReport Report;
+    TdsReportPage Form;
+    Form.Band(bkReportTitle).Height = 30;
+    Form.Band(bkReportTitle).Add(Text(PageInfo, 0, 300, 20));
+    Report.Pages.append(Form);
+    Report.Pages.append(TablePage(60));
+    TdsReportPage Hidden = Form;
+    Hidden.Visible = false;
+    Report.Pages.append(Hidden);
+    QList<int> Seen;
+    Report.OnBeforePrint = [&Seen](TdsReportElement &Element, int PageNo) {
+        if (Element.Text == QStringLiteral("标题")) {
+            Seen.append(PageNo);
+            Element.Text = QStringLiteral("第%1页的标题").arg(PageNo);
+        }
+    };
+    const TdsPreparedReport Prepared = Prepare(Report);
+    ASSERT_EQ(Prepared.Pages.size(), 3);
+    EXPECT_EQ(Texts(Prepared.Pages.at(0)).first(), QStringLiteral("第 1 页　　共 3 页"));
+    EXPECT_EQ(Texts(Prepared.Pages.at(2)).last(), QStringLiteral("第 3 页　　共 3 页"));
+    EXPECT_EQ(Seen, QList<int>{2});
+    EXPECT_TRUE(Texts(Prepared.Pages.at(1)).contains(QStringLiteral("第2页的标题")));
+}
+
+TEST(ReportPaginator, BoundValuesPrintAsStoredAndMissingValuesEmpty)
+{
+    TdsReport Report;
+    Report.Pages.append(TablePage(0));
+    Report.Pages[0].Records = {{QStringLiteral("[Page#] [Line#]")}, {}};
+    const TdsPreparedPage Page = Prepare(Report).Pages.at(0);
+    EXPECT_NE(FindItem(Page, QStringLiteral("[Page#] [Line#]")), nullptr);
+    const auto *Line2 = FindItem(Page, QStringLiteral("2"));
+    ASSERT_NE(Line2, nullptr);
+    EXPECT_TRUE((Line2 + 1)->Text.isEmpty());
+}
+
+TEST(ReportPaginator, WrapsAtTheOverflowingCharacterAndKeepsLatinWordsWhole)
+{
+    TFixedTextMeasurer Measurer;
+    TdsReportFont Font;
+    Font.Height = 10;
+    const struct { const char *Text; double Width; bool Wrap; QStringList Expected; } Cases[] = {
+        {"一二三四五六七", 30, true, {"一二三", "四五六", "七"}},
+        {"ab cdef", 50, true, {"ab ", "cdef"}},              // "cdef" moves whole
+        {"abcdefgh", 50, true, {"abcde", "fgh"}},            // no blank: breaks inside
+        {"一二\n三", 100, true, {"一二", "三"}},
+        {"一二三四五六七", 30, false, {"一二三四五六七"}},
+        {"一二", 5, true, {"一", "二"}},                       // one character per line at least
+        {"", 30, true, {""}},
+    };
+    for (const auto &C : Cases) {
+        QStringList Expected;
+        for (const auto &Line : C.Expected)
+            Expected << Line;
+        EXPECT_EQ(Measurer.WrapLines(QString::fromUtf8(C.Text), Font, C.Width, C.Wrap), Expected) << C.Text;
+    }
+}
+
+
+TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    TdsReport Report;
+    TdsReportPage Table = TablePage(60);
+    Table.Paper = {297, 420, orLandscape};   // A3 landscape
+    auto &Title = Table.Band(bkReportTitle);
+    TdsReportElement Amount;
+    Amount.Kind = ekCells;
+    Amount.Text = QStringLiteral("   ￥123456");
+    for (int Cell = 0; Cell < 10; ++Cell)
+        Amount.Cells.append(QRectF(320 + Cell * 20, 5, 19, 19));
+    Amount.Frame = fsAll;
+    Title.Add(Amount);
+    QImage Picture(21, 21, QImage::Format_Mono);
+    Picture.fill(0);
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "BMP");
+    TdsReportElement Barcode;
+    Barcode.Kind = ekPicture;
+    Barcode.Picture = Buffer.data();
+    Barcode.Rect = QRectF(600, 0, 80, 40);
+    Title.Add(Barcode);
+    Report.Pages.append(Table);
+
+    TdsFontTextMeasurer Measurer;
+    const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(Report);
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("table.pdf"));
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, Prepared));
+
+    EXPECT_EQ(PdfPageCount(FileName), Prepared.Pages.size());
+    EXPECT_TRUE(PdfPageSize(FileName).startsWith(QStringLiteral("1191 x 842 pts")));   // A3 landscape
+    const QString Text = PdfText(FileName);
+    for (const auto &Expected : {QStringLiteral("标题"), QStringLiteral("序号"), QStringLiteral("行60"),
+                                 QStringLiteral("￥"), QStringLiteral("第 1 页")})
+        EXPECT_TRUE(Text.contains(Expected)) << Expected.toStdString() << '\n' << Text.toStdString();
+
+    // The black picture lands centred and square in its place, at 96 dpi one pixel a unit.
+    const QImage Image = TdsReportRenderer(Measurer).RenderImage(Prepared.Pages.at(0), 96);
+    const QPoint Origin(qRound(10 * dsUnitsPerMM), qRound(10 * dsUnitsPerMM));
+    EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(640, 20))), 0);
+    EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(610, 20))), 255);
+}

@@ -14,6 +14,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zbar-tools poppler-utils python3 python3-openpyxl python3-xlwt
     xvfb xauth x11-utils imagemagick
+    xdg-utils
 )
 
 missing=()

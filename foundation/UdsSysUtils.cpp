@@ -1,0 +1,61 @@
+#include "UdsSysUtils.h"
+
+#include "UdsDialogs.h"
+#include "UdsIOUtils.h"
+#include "UdsStrUtils.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// The desktop's own "open"; a window manager decides the size, so Maximized has no say.
+bool OpenWithDesktop(const QString &FileName, bool)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {FileName});
+}
+
+TdsSysUtils::TDocumentOpener &DocumentOpener()
+{
+    static TdsSysUtils::TDocumentOpener Opener = OpenWithDesktop;
+    return Opener;
+}
+
+} // namespace
+
+QString TdsSysUtils::GetFileVersionText(const QString &FileName, int Kind)
+{
+    const QString Version = TdsIOUtils::GetFileVersion(FileName);
+    if (Version.isEmpty())
+        return QString();
+    QStringList Parts;
+    TdsStrUtils::SplitString(Version, QStringLiteral("."), Parts);
+    switch (Kind) {
+    case 0:
+        return Parts.value(0) + u'.' + Parts.value(1) + Parts.value(2);
+    case 1:
+        return Parts.value(0) + u'.' + Parts.value(1) + u'.' + Parts.value(2);
+    default:
+        return Version;
+    }
+}
+
+QString TdsSysUtils::GetAppVersionText(int Kind)
+{
+    return GetFileVersionText(QCoreApplication::applicationFilePath(), Kind);
+}
+
+void TdsSysUtils::OpenDocument(const QString &FileName, bool Maximized)
+{
+    if (!QFileInfo(FileName).isFile()) {
+        TdsDialogs::ShowMessage(QStringLiteral("帮助文件“%1”不存在！").arg(TdsIOUtils::ExtractFileNameEx(FileName)), mkError);
+        return;
+    }
+    DocumentOpener()(FileName, Maximized);
+}
+
+void TdsSysUtils::SetDocumentOpener(TDocumentOpener Opener)
+{
+    DocumentOpener() = Opener ? std::move(Opener) : TDocumentOpener(OpenWithDesktop);
+}

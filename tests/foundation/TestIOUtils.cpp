@@ -1,0 +1,202 @@
+#include "MorvVersion.h"
+#include "UdsErrors.h"
+#include "UdsIOUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+QByteArray Compress(const QByteArray &Bytes)
+{
+    uLongf Size = compressBound(uLong(Bytes.size()));
+    QByteArray Out(qsizetype(Size), Qt::Uninitialized);
+    EXPECT_EQ(compress(reinterpret_cast<Bytef *>(Out.data()), &Size, reinterpret_cast<const Bytef *>(Bytes.constData()),
+                       uLong(Bytes.size())),
+              Z_OK);
+    Out.resize(qsizetype(Size));
+    return Out;
+}
+
+void WriteFile(const QString &FileName, const QByteArray &Bytes)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+}
+
+} // namespace
+
+TEST(IOUtils, FileNameParts)
+{
+    const struct { const char *FileName; const char *Name; const char *Title; } Cases[] = {
+        {"C:\\a\\b.c.mdb", "b.c.mdb", "b.c"},
+        {"C:\\a\\readme", "readme", ""},
+        {"C:b.txt", "b.txt", "b"},                      // a drive without a folder
+        {"\\\\server\\share\\x.doc", "x.doc", "x"},
+        {"a\\b.txt", "b.txt", "b"},
+        {"b.txt", "b.txt", "b"},
+        {"/home/u/a:b.txt", "a:b.txt", "a:b"},          // ":" is no separator without a drive
+        {"/home/u/Help.chm", "Help.chm", "Help"},
+        {"dir/", "", ""},
+    };
+    for (const auto &C : Cases) {
+        const QString FileName = QString::fromUtf8(C.FileName);
+        EXPECT_EQ(TdsIOUtils::ExtractFileNameEx(FileName), QString::fromUtf8(C.Name)) << C.FileName;
+        EXPECT_EQ(TdsIOUtils::ExtractFileTitle(FileName, false), QString::fromUtf8(C.Title)) << C.FileName;
+        EXPECT_EQ(TdsIOUtils::ExtractFileTitle(FileName, true), QString::fromUtf8(C.Name)) << C.FileName;
+    }
+}
+
+TEST(IOUtils, Base64)
+{
+    const struct { QByteArray Bytes; const char *Text; } Cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"qelwomd", "cWVsd29tZA=="},
+        {"\xd6\xd0\xce\xc4", "1tDOxA=="},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(TdsIOUtils::EncodeBase64(C.Bytes), QString::fromLatin1(C.Text)) << C.Text;
+        bool Ok = false;
+        EXPECT_EQ(TdsIOUtils::DecodeBase64(QString::fromLatin1(C.Text), &Ok), C.Bytes) << C.Text;
+        EXPECT_TRUE(Ok) << C.Text;
+    }
+}
+
+TEST(IOUtils, Base64LineBreaksAreIgnoredAndNeverWritten)
+{
+    QByteArray Bytes;
+    for (int I = 0; I < 300; ++I)
+        Bytes += char(I * 7);
+    const QString Text = TdsIOUtils::EncodeBase64(Bytes);
+    EXPECT_FALSE(Text.contains(u'\n'));
+    for (const char *Break : {"\r\n", "\n\r", "\n"}) {
+        QString Wrapped;
+        for (qsizetype I = 0; I < Text.size(); I += 76)
+            Wrapped += Text.mid(I, 76) + QLatin1String(Break);
+        bool Ok = false;
+        EXPECT_EQ(TdsIOUtils::DecodeBase64(Wrapped, &Ok), Bytes);
+        EXPECT_TRUE(Ok);
+    }
+}
+
+TEST(IOUtils, Base64RefusesWhatIsNotBase64)
+{
+    for (const char *Text : {"Zm9v!", "Zm 9v", "Z", "Zg==Zg==", "中文"}) {
+        bool Ok = true;
+        EXPECT_EQ(TdsIOUtils::DecodeBase64(QString::fromUtf8(Text), &Ok), QByteArray()) << Text;
+        EXPECT_FALSE(Ok) << Text;
+    }
+}
+
+namespace {
+
+// Larger than one output chunk, and not all alike, so that a damaged byte shows.
+QByteArray VariedText()
+{
+    QByteArray Plain;
+    for (int I = 0; I < 20000; ++I)
+        Plain += QByteArray::number(I * 7919 % 10007) + ',';
+    return Plain;
+}
+
+} // namespace
+
+TEST(IOUtils, InflateAWholeStream)
+{
+    const QByteArray Plain = VariedText();
+    EXPECT_EQ(TdsIOUtils::DecompressString(Compress(Plain)), Plain);
+    EXPECT_EQ(TdsIOUtils::DecompressString(Compress(Plain), Plain.size()), Plain);   // exactly at the cap
+    EXPECT_EQ(TdsIOUtils::DecompressString(Compress(QByteArray())), QByteArray());
+}
+
+TEST(IOUtils, InflateFailsCleanlyOnBadStreams)
+{
+    const QByteArray Plain = VariedText();
+    const QByteArray Stream = Compress(Plain);
+    QByteArray Damaged = Stream;
+    Damaged[Damaged.size() / 2] = char(Damaged[Damaged.size() / 2] ^ 0x55);
+    QByteArray BadChecksum = Stream;
+    BadChecksum[BadChecksum.size() - 1] = char(BadChecksum[BadChecksum.size() - 1] ^ 1);
+    const struct { const char *What; QByteArray Bytes; qsizetype Cap; } Cases[] = {
+        {"empty", QByteArray(), TdsIOUtils::DefaultInflateLimit},
+        {"truncated", Stream.left(Stream.size() - 4), TdsIOUtils::DefaultInflateLimit},
+        {"half", Stream.left(Stream.size() / 2), TdsIOUtils::DefaultInflateLimit},
+        {"not zlib", QByteArray("plain text, not a stream"), TdsIOUtils::DefaultInflateLimit},
+        {"raw deflate without header", Stream.mid(2), TdsIOUtils::DefaultInflateLimit},
+        {"damaged", Damaged, TdsIOUtils::DefaultInflateLimit},
+        {"bad checksum", BadChecksum, TdsIOUtils::DefaultInflateLimit},
+        {"over the cap", Stream, Plain.size() - 1},
+        {"over the default cap", Compress(QByteArray(TdsIOUtils::DefaultInflateLimit + 1, '\0')),
+         TdsIOUtils::DefaultInflateLimit},
+    };
+    for (const auto &C : Cases)
+        EXPECT_THROW(TdsIOUtils::DecompressString(C.Bytes, C.Cap), EdsError) << C.What;
+}
+
+class IOUtilsFiles : public ::testing::Test
+{
+protected:
+    QString Path(const QString &Name) const { return FDir.filePath(Name); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(IOUtilsFiles, StringToFileWritesExactBytes)
+{
+    const QByteArray Bytes("<BEGIN>\r\n\xd6\xd0\0tail", 18);
+    ASSERT_TRUE(TdsIOUtils::StringToFile(Bytes, Path("a.dat")));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path("a.dat")), Bytes);   // no line break added
+    ASSERT_TRUE(TdsIOUtils::StringToFile("short", Path("a.dat")));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path("a.dat")), QByteArray("short"));
+    ASSERT_TRUE(TdsIOUtils::StringToFile(QByteArray(), Path("empty.dat")));
+    EXPECT_EQ(QFileInfo(Path("empty.dat")).size(), 0);
+}
+
+TEST_F(IOUtilsFiles, StringToFileReplacesAReadOnlyFile)
+{
+    WriteFile(Path("ro.dat"), "old");
+    QFile::setPermissions(Path("ro.dat"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(TdsIOUtils::StringToFile("new", Path("ro.dat")));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path("ro.dat")), QByteArray("new"));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{"ro.dat"});   // no temporary left behind
+}
+
+TEST_F(IOUtilsFiles, StringToFileReportsWhatItCannotWrite)
+{
+    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path("missing/a.dat")));
+    QDir(FDir.path()).mkdir("folder");
+    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path("folder")));   // a folder is not replaced
+    EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
+}
+
+TEST_F(IOUtilsFiles, FileToStringOfAMissingFileRaises)
+{
+    EXPECT_THROW(TdsIOUtils::FileToString(Path("missing.vqk")), EdsError);
+}
+
+TEST_F(IOUtilsFiles, DeleteFileEx)
+{
+    WriteFile(Path("ro.txt"), "x");
+    QFile::setPermissions(Path("ro.txt"), QFileDevice::ReadOwner);
+    EXPECT_TRUE(TdsIOUtils::DeleteFileEx(Path("ro.txt")));
+    EXPECT_FALSE(QFile::exists(Path("ro.txt")));
+    EXPECT_TRUE(TdsIOUtils::DeleteFileEx(Path("missing.txt")));
+    QDir(FDir.path()).mkdir("folder");
+    EXPECT_FALSE(TdsIOUtils::DeleteFileEx(Path("folder")));
+}
+
+TEST(IOUtils, OnlyTheRunningProgramHasAVersion)
+{
+    EXPECT_EQ(TdsIOUtils::GetFileVersion(QCoreApplication::applicationFilePath()), QStringLiteral(MORV_VERSION_TEXT));
+    EXPECT_EQ(TdsIOUtils::GetVersionInfoValue(QCoreApplication::applicationFilePath(), "CompanyName"), QString());
+    EXPECT_EQ(TdsIOUtils::GetFileVersion(QStringLiteral("/bin/sh")), QString());
+    EXPECT_EQ(TdsIOUtils::GetFileVersion(QStringLiteral("/nonexistent/MORV")), QString());
+}

@@ -240,11 +240,8 @@ int TdsExcelUtils::CellWidth(const QString &Text, TdsExportFormat Format)
     case TdsExcelValue::vkNumber:
         if (Format == efDate)
             return 10;
-        if (Format == efCurrency) {
-            // "￥" (two cells), the sign, the grouped whole part and two decimals
-            const QString Whole = QString::number(std::floor(std::fabs(Value.Number) + 0.005), 'f', 0);
-            return 2 + (Value.Number < 0 ? 1 : 0) + int(Whole.size() + (Whole.size() - 1) / 3) + 3;
-        }
+        if (Format == efCurrency)
+            return DisplayWidth(TdsMath::FormatFloat(CurrencyFormat, Value.Number));
         return int(TdsMath::FloatToStrGeneral(Value.Number).size());
     case TdsExcelValue::vkText:
         break;

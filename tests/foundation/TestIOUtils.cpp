@@ -151,7 +151,8 @@ protected:
 
 TEST_F(IOUtilsFiles, StringToFileWritesExactBytes)
 {
-    const QByteArray Bytes("<BEGIN>\r\n\xd6\xd0\0tail", 18);
+    static const char Raw[] = "<BEGIN>\r\n\xd6\xd0\0tail";
+    const QByteArray Bytes(Raw, sizeof Raw - 1);
     ASSERT_TRUE(TdsIOUtils::StringToFile(Bytes, Path("a.dat")));
     EXPECT_EQ(TdsIOUtils::FileToString(Path("a.dat")), Bytes);   // no line break added
     ASSERT_TRUE(TdsIOUtils::StringToFile("short", Path("a.dat")));

@@ -31,6 +31,16 @@ bool CellNumber(const QString &Text, double &Value)
     return TdsMath::TryStrToFloat(TrimmedCell(Text), Value) && !std::isnan(Value);
 }
 
+// The C locale collates by code point, letter case included; a program that speaks
+// Chinese then sorts as a Chinese desktop would.
+QCollator TextCollator()
+{
+    const QLocale Locale;
+    QCollator Collator{Locale.language() == QLocale::C ? QLocale(QLocale::Chinese, QLocale::China) : Locale};
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return Collator;
+}
+
 bool IsBlank(const QString &Text)
 {
     return TrimmedCell(Text).isEmpty();
@@ -278,7 +288,7 @@ void TdsGridCore::SetCurrentDataCol(int DataCol)
     FCurrentDataCol = ValidCol(DataCol) ? DataCol : 0;
 }
 
-void TdsGridCore::SelectRows(int FromDisplayRow, int ToDisplayRow, bool Select)
+void TdsGridCore::SelectDisplayRows(int FromDisplayRow, int ToDisplayRow, bool Select)
 {
     if (FRowSelectMode == rsNone)
         return;
@@ -321,7 +331,7 @@ void TdsGridCore::ApplyGridMode()
     if (FRowSelectMode == rsNone)
         std::fill(FSelected.begin(), FSelected.end(), 0);
     else if (FRows > 0)
-        SelectRows(1, 1, true);
+        SelectDisplayRows(1, 1, true);
     ModeChanged();
     FCreatingWnd = false;
 }
@@ -409,7 +419,7 @@ void TdsGridCore::FillData(const ResultTable &DataSet, int Row)
             ClearSortPictures(0);
             FCurrentDataRow = FRows > 0 ? 1 : 0;
             if (FRows > 0)
-                SelectRows(1, 1, true);
+                SelectDisplayRows(1, 1, true);
         }
     }
     if (FRows > 0)
@@ -457,8 +467,8 @@ int TdsGridCore::LocateRow(const QString &FieldName1, const QString &Value1, con
         if ((Column1 < 0 || Cell(Column1, Row) == Value1) && (Column2 < 0 || Cell(Column2, Row) == Value2)) {
             SetCurrentDataRow(Row);
             ScrollToRow(Row);
-            SelectRows(1, FRows, false);
-            SelectRows(Position, Position, true);
+            SelectDisplayRows(1, FRows, false);
+            SelectDisplayRows(Position, Position, true);
             return Row;
         }
     }
@@ -687,8 +697,7 @@ void TdsGridCore::SortByColumn(int DataCol, int Direction, bool EmptyLast)
             return Descending ? KA.Value > KB.Value : KA.Value < KB.Value;
         });
     } else {
-        QCollator Collator{QLocale()};
-        Collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator Collator = TextCollator();
         std::vector<std::optional<QCollatorSortKey>> Keys(size_t(FRows) + 1);
         for (int Data : Values)
             Keys[size_t(Data)].emplace(Collator.sortKey(Cells[size_t(Data - 1)]));
@@ -713,7 +722,7 @@ void TdsGridCore::SortByColumn(int DataCol, int Direction, bool EmptyLast)
             FDataToDisplay[size_t(FDisplayToData[Position] - 1)] = int(Position) + 1;
         FCurrentDataRow = DataRowAt(1);
         std::fill(FSelected.begin(), FSelected.end(), 0);
-        SelectRows(1, 1, true);
+        SelectDisplayRows(1, 1, true);
     }
     NotifySelection();
     if (OnDataSorted)

@@ -154,7 +154,7 @@ public:
     void SetCurrentDataCol(int DataCol);
     TdsRowSelectMode RowSelectMode() const { return FRowSelectMode; }
     // Both have no effect while RowSelectMode is rsNone.
-    void SelectRows(int FromDisplayRow, int ToDisplayRow, bool Select);
+    void SelectDisplayRows(int FromDisplayRow, int ToDisplayRow, bool Select);
     void SetRowSelected(int DataRow, bool Selected);
     bool RowSelected(int DataRow) const;
     QList<int> SelectedDisplayRows() const;
@@ -164,7 +164,7 @@ public:
     void SetGridModeEx(TGridModeEx Mode);
     bool CheckColumnVisible() const { return FColumns[1].Visible; }
     void SetCheckColumnVisible(bool Visible);
-    bool Editable() const { return FGridModeEx != gmxView; }
+    bool Editable() const { return FGridModeEx == gmxEdit || FGridModeEx == gmxEditInsert; }
     bool ColMoving() const { return FGridModeEx == gmxBrowse || FGridModeEx == gmxView; }
     bool HeadingButton() const { return FGridModeEx == gmxView; }
 

@@ -1,0 +1,124 @@
+#include "dsGrid.h"
+
+#include "UdsResultTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void Click(QWidget *Target, const QPoint &Point, Qt::MouseButton Button = Qt::LeftButton)
+{
+    const QPointF Local(Point);
+    const QPointF Global(Target->mapToGlobal(Point));
+    QMouseEvent Press(QEvent::MouseButtonPress, Local, Global, Button, Button, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Press);
+    QMouseEvent Release(QEvent::MouseButtonRelease, Local, Global, Button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Release);
+}
+
+class GridViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Grid.AddColumn(u"Name"_s, u"名称"_s, 120);
+        Grid.AddColumn(u"Amount"_s, u"金额"_s, 90, dyCurrency);
+        ResultTable Table;
+        Table.SetFields({u"Name"_s, u"Amount"_s});
+        Table.AppendRow({u"乙"_s, 10.5});
+        Table.AppendRow({u"甲"_s, 2.0});
+        Table.AppendRow({u"丙"_s, 7.0});
+        Grid.FillData(Table);
+        Grid.resize(420, 240);
+        Grid.show();
+        QApplication::processEvents();
+    }
+
+    QPoint CellCenter(int DisplayRow, int DataCol) const
+    {
+        return Grid.visualRect(Grid.model()->index(DisplayRow - 1, DataCol - 1)).center();
+    }
+
+    TdsGrid Grid;
+};
+
+} // namespace
+
+TEST_F(GridViewTest, ClickInTheCheckColumnTicksTheRowShownThere)
+{
+    Grid.SetCheckColumnVisible(true);
+    Grid.SortByColumn(3, 0);                 // shown: 2, 7, 10.5
+    QApplication::processEvents();
+    QList<int> Events;
+    Grid.OnDataRowChecked = [&](int Row, bool Checked) { Events << Row << Checked; };
+    Click(Grid.viewport(), CellCenter(2, 1));
+    EXPECT_EQ(Grid.Cell(1, 3), u"1"_s);
+    EXPECT_EQ(Events, (QList<int>{3, 1}));
+    EXPECT_EQ(Grid.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    Click(Grid.viewport(), CellCenter(2, 2));  // another column: no tick
+    EXPECT_EQ(Grid.GetCheckedRows(), QStringList{u"3"_s});
+}
+
+TEST_F(GridViewTest, RightButtonOnTheCheckColumnTicksTheSelectedRowToo)
+{
+    Grid.SetCheckColumnVisible(true);
+    QApplication::processEvents();
+    Click(Grid.viewport(), CellCenter(1, 2));
+    ASSERT_EQ(Grid.SelectedDisplayRows(), QList<int>{1});
+    Click(Grid.viewport(), CellCenter(3, 1), Qt::RightButton);
+    EXPECT_EQ(Grid.GetCheckedRows(), (QStringList{u"1"_s, u"3"_s}));
+    EXPECT_EQ(Grid.SelectedDisplayRows(), QList<int>{1}) << "the selection stays";
+    Click(Grid.viewport(), CellCenter(3, 1), Qt::RightButton);
+    EXPECT_TRUE(Grid.GetCheckedRows().isEmpty());
+}
+
+TEST_F(GridViewTest, HeadingClickSortsAndShowsTheIndicator)
+{
+    QHeaderView *Header = Grid.horizontalHeader();
+    const int Logical = 2;   // data column 3, the amounts
+    const QPoint Point(Header->sectionViewportPosition(Logical) + Header->sectionSize(Logical) / 2, Header->height() / 2);
+    Click(Header->viewport(), Point);
+    EXPECT_EQ(Grid.Col(3).SortPicture, spUp);
+    EXPECT_EQ(Header->sortIndicatorSection(), Logical);
+    EXPECT_EQ(Header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(Grid.model()->index(0, 2).data().toString(), u"2"_s);
+    EXPECT_EQ(Grid.model()->index(2, 2).data().toString(), u"10.5"_s);
+    Click(Header->viewport(), Point);
+    EXPECT_EQ(Header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Grid.model()->index(0, 2).data().toString(), u"10.5"_s);
+    EXPECT_EQ(Grid.CurrentDataRow(), 1);
+    EXPECT_EQ(Grid.selectionModel()->selectedRows(), QModelIndexList{Grid.model()->index(0, 0)});
+}
+
+TEST_F(GridViewTest, CornerClickReachesTheOptionsHook)
+{
+    int Shown = 0;
+    Grid.OptionsDialogHook = [&] { ++Shown; };
+    auto *Corner = Grid.findChild<QAbstractButton *>();
+    ASSERT_NE(Corner, nullptr);
+    Corner->click();
+    EXPECT_EQ(Shown, 0);
+    Grid.GridOptionEnabled = true;
+    Corner->click();
+    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(Grid.SelectedDisplayRows(), QList<int>{1}) << "the corner selects nothing";
+}
+
+TEST_F(GridViewTest, SelectingARowByMouseMakesItCurrentAndTellsTheWindow)
+{
+    QStringList Seen;
+    Grid.OnSelectChanged = [&](TdsSelectType, bool ByUser) {
+        Seen << Grid.GetCurrentCellText(u"Name"_s) + (ByUser ? u"+"_s : u"-"_s);
+    };
+    Click(Grid.viewport(), CellCenter(3, 2));
+    EXPECT_EQ(Grid.CurrentDataRow(), 3);
+    ASSERT_FALSE(Seen.isEmpty());
+    EXPECT_EQ(Seen.last(), u"丙+"_s);
+}

@@ -27,26 +27,18 @@ protected:
         Grid.OnDataSorted = [this] { Log << u"sorted"_s; };
     }
 
-    // One column "Name" holding the texts, in a fresh grid fill.
-    void FillNames(const QStringList &Names)
+    // A fresh fill of one field with the texts; the log starts empty.
+    void FillField(const QString &Field, const QStringList &Texts)
     {
         ResultTable Table;
-        Table.SetFields({u"NAME"_s});
-        for (const QString &Name : Names)
-            Table.AppendRow({Name});
+        Table.SetFields({Field});
+        for (const QString &Text : Texts)
+            Table.AppendRow({Text});
         Grid.FillData(Table);
         Log.clear();
     }
-
-    void FillAmounts(const QStringList &Amounts)
-    {
-        ResultTable Table;
-        Table.SetFields({u"Amount"_s});
-        for (const QString &Amount : Amounts)
-            Table.AppendRow({Amount});
-        Grid.FillData(Table);
-        Log.clear();
-    }
+    void FillNames(const QStringList &Names) { FillField(u"NAME"_s, Names); }
+    void FillAmounts(const QStringList &Amounts) { FillField(u"Amount"_s, Amounts); }
 
     QStringList ShownColumn(int DataCol) const
     {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "UdsResultTable.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+// Base of every window of the program but the main window: a fixed-size
+// dialog centred over the main window, created for one use and shown modally.
+class TBusinessForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TBusinessForm(QWidget *Parent = nullptr);
+
+    // 0 adding a record, 2 changing one, 3 browsing; read only by descendants.
+    quint8 EditMode = 0;
+    // Scratch fields for the window's own queries and statements.
+    ResultTable DataTable;
+    QString SQL;
+    QStringList SQLList;
+
+    // The window that dialogs are centred over and owned by.
+    static void SetMainWindow(QWidget *Window);
+    static QWidget *MainWindow();
+
+    // Shows the window modally; a rectangle whose right edge is not 0 becomes its screen bounds.
+    int ShowModal(const QRect &Rect = QRect(0, 0, 0, 0));
+
+    // Creates a window of TForm over the main window for this one showing, then frees it.
+    template <class TForm, class... TArgs>
+    static int ShowModalForm(const QRect &Rect, TArgs &&...Args)
+    {
+        TForm Form(std::forward<TArgs>(Args)..., MainWindow());
+        return Form.ShowModal(Rect);
+    }
+    template <class TForm>
+    static int ShowModalForm()
+    {
+        return ShowModalForm<TForm>(QRect(0, 0, 0, 0));
+    }
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    static inline QPointer<QWidget> FMainWindow;
+};

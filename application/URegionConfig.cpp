@@ -1,0 +1,57 @@
+#include "URegionConfig.h"
+
+#include "UdsDialogs.h"
+#include "UdsErrors.h"
+#include "UdsIOUtils.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+
+QDomElement TRegionConfig::DecodeRegionConfig(const QByteArray &Text)
+{
+    bool Ok = false;
+    const QByteArray Decoded = TdsIOUtils::DecodeBase64(QString::fromLatin1(Text), &Ok);
+    if (!Ok || Decoded.size() <= 3)
+        return {};
+    try {
+        QDomDocument Document;
+        if (!Document.setContent(TdsIOUtils::DecompressString(Decoded.mid(3))))
+            return {};
+        return Document.documentElement();
+    } catch (const EdsError &) {
+        return {};
+    }
+}
+
+QDomElement TRegionConfig::LoadRegionConfig(const QString &FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly) || File.size() > MaxFileSize)
+        return {};
+    return DecodeRegionConfig(File.readAll());
+}
+
+QDomElement TRegionConfig::MatchRegion(const QDomElement &Root, const QString &TaxpayerID)
+{
+    const QString IDAttribute = QStringLiteral("ID");
+    for (QDomElement Region = Root.firstChildElement(QStringLiteral("Regions")).firstChildElement(); !Region.isNull();
+         Region = Region.nextSiblingElement()) {
+        if (Region.hasAttribute(IDAttribute) && TaxpayerID.startsWith(Region.attribute(IDAttribute)))
+            return Region;
+    }
+    return {};
+}
+
+QDomElement TRegionConfig::FindRegion(const QString &HostDir, const QString &TaxpayerID)
+{
+    const QDomElement Root = LoadRegionConfig(QDir(HostDir).filePath(FileName));
+    if (Root.isNull()) {
+        TdsDialogs::ShowMessage(QStringLiteral("无效的区域配置文件！"), mkError);
+        return {};
+    }
+    const QDomElement Region = MatchRegion(Root, TaxpayerID);
+    if (Region.isNull())
+        TdsDialogs::ShowMessage(QStringLiteral("无法确定纳税人识别号对应的区域！"), mkError);
+    return Region;
+}

@@ -4,6 +4,7 @@
 #include "UdsEncoding.h"
 #include "UdsErrors.h"
 #include "UdsStrUtils.h"
+#include "UdsSysUtils.h"
 #include "dsGridCore.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,11 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+
+void TdsGridExcelHost::OpenFile(const QString &FileName)
+{
+    TdsSysUtils::OpenDocument(FileName, false);
+}
 
 QString TdsGridExcelHost::ProgramDir() const
 {
@@ -176,11 +182,11 @@ public:
             return;
         }
         TdsDialogs::ShowMessage(Summary, mkError);
-        if (!ResultWritten)
+        if (ResultWritten)
+            FHost.OpenFile(ResultPath);
+        else
             TdsDialogs::ShowMessage(
                 QStringLiteral("无法写入导入结果文件“%1”，请确认该文件夹可以写入并且磁盘空间足够！").arg(ResultPath), mkError);
-        else if (!FHost.OpenFile(ResultPath))
-            TdsDialogs::ShowMessage(QStringLiteral("无法打开导入结果文件，请直接查看“%1”。").arg(ResultPath), mkWarning);
     }
 
 private:

@@ -19,8 +19,8 @@ public:
     virtual void SetProgress(int Position) = 0;
     virtual void HideBusy() = 0;
     virtual void ProcessMessages() = 0;
-    // Opens a text file for the user to read; false when nothing could open it.
-    virtual bool OpenFile(const QString &FileName) = 0;
+    // Shows the result file to the user: by default the desktop's document opener.
+    virtual void OpenFile(const QString &FileName);
     // Folder of the running program, and the per-user data folder used when the
     // program's folder cannot be written.
     virtual QString ProgramDir() const;

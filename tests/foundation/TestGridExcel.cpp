@@ -63,7 +63,6 @@ public:
     QStringList Calls;
     QStringList Opened;
     int Progress = 0;
-    bool OpenResult = true;
     QString Program;
     QString UserData;
     std::function<void()> OnPump;
@@ -83,11 +82,7 @@ public:
         if (OnPump)
             OnPump();
     }
-    bool OpenFile(const QString &FileName) override
-    {
-        Opened << FileName;
-        return OpenResult;
-    }
+    void OpenFile(const QString &FileName) override { Opened << FileName; }
     QString ProgramDir() const override { return Program; }
     QString UserDataDir() const override { return UserData; }
 };

@@ -26,6 +26,26 @@ QString TrimmedCell(const QString &Text)
     return TdsStrUtils::Trim(Text);
 }
 
+// Already "yyyy-mm-dd": parsing and formatting again would give the same text, at a cost
+// that dominates a large fill.
+bool IsFormattedDate(const QString &Text)
+{
+    if (Text.size() != 10 || Text[4] != QLatin1Char('-') || Text[7] != QLatin1Char('-'))
+        return false;
+    int Parts[3] = {0, 0, 0};
+    for (qsizetype Index = 0, Part = 0; Index < 10; ++Index) {
+        const char16_t C = Text[Index].unicode();
+        if (Index == 4 || Index == 7) {
+            ++Part;
+            continue;
+        }
+        if (C < u'0' || C > u'9')
+            return false;
+        Parts[Part] = Parts[Part] * 10 + (C - u'0');
+    }
+    return QDate::isValid(Parts[0], Parts[1], Parts[2]);
+}
+
 bool CellNumber(const QString &Text, double &Value)
 {
     return TdsMath::TryStrToFloat(TrimmedCell(Text), Value) && !std::isnan(Value);
@@ -382,7 +402,8 @@ void TdsGridCore::FillDataRow(const ResultTable &DataSet, int Record, int DataRo
             if (Definition.DataType != dyString)
                 Text = TrimmedCell(Text);
             QDate Date;
-            if (Definition.DataType == dyDate && !Text.isEmpty() && TdsDateUtils::TryParseDate(Text, Date))
+            if (Definition.DataType == dyDate && !Text.isEmpty() && !IsFormattedDate(Text)
+                && TdsDateUtils::TryParseDate(Text, Date))
                 Text = TdsDateUtils::FormatDate(Date);
         }
         FCells[size_t(Column)][Row] = std::move(Text);

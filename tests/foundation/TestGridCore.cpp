@@ -66,11 +66,13 @@ TEST_F(GridCoreTest, FillTrimsAllButTextColumnsFormatsDatesAndLeavesUnknownField
     Table.SetFields({u"name"_s, u"AMOUNT"_s, u"day"_s});
     Table.AppendRow({u"  甲  "_s, u" 12.5 "_s, u"2011/9/1"_s});
     Table.AppendRow({u"\u3000乙\u3000"_s, qint64(7), QVariant()});
+    Table.AppendRow({u"丙"_s, 1.0, u"2011-02-30"_s});   // no such day: the text stays
+    Table.AppendRow({u"丁"_s, 1.0, u" 2011-03-05 "_s});
     Grid.AddColumn(u"Missing"_s, u"无"_s);
     Grid.AddColumn(QString(), u"空"_s);
     Grid.FillData(Table);
 
-    ASSERT_EQ(Grid.Rows(), 2);
+    ASSERT_EQ(Grid.Rows(), 4);
     EXPECT_EQ(Grid.Cell(1, 1), u"0"_s);
     EXPECT_EQ(Grid.Cell(2, 1), u"  甲  "_s) << "a text column keeps its blanks";
     EXPECT_EQ(Grid.Cell(3, 1), u"12.5"_s);
@@ -82,7 +84,9 @@ TEST_F(GridCoreTest, FillTrimsAllButTextColumnsFormatsDatesAndLeavesUnknownField
     EXPECT_EQ(Grid.Cell(2, 2), u"\u3000乙\u3000"_s) << "full-width spaces are data";
     EXPECT_EQ(Grid.Cell(3, 2), u"7"_s);
     EXPECT_EQ(Grid.Cell(4, 2), QString());
-    EXPECT_EQ(Log, (QStringList{u"filled 1"_s, u"filled 2"_s, u"select 0"_s, u"after"_s}));
+    EXPECT_EQ(Grid.Cell(4, 3), u"2011-02-30"_s);
+    EXPECT_EQ(Grid.Cell(4, 4), u"2011-03-05"_s);
+    EXPECT_EQ(Log, (QStringList{u"filled 1"_s, u"filled 2"_s, u"filled 3"_s, u"filled 4"_s, u"select 0"_s, u"after"_s}));
     EXPECT_EQ(Grid.CurrentDataRow(), 1);
     EXPECT_TRUE(Grid.RowSelected(1));
 }

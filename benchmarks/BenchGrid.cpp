@@ -99,27 +99,15 @@ qint64 ResidentKiB()
     return 0;
 }
 
-void BM_FillGridCore(benchmark::State &State)
+// The core alone, and the view whose model follows it.
+template <class TGrid>
+void BM_FillGrid(benchmark::State &State)
 {
     const ResultTable &Table = SampleTable();
-    TdsGridCore Grid;
+    TGrid Grid;
     DefineColumns(Grid);
     for (auto _ : State) {
         State.PauseTiming();   // freeing the last fill's cells is not filling
-        Grid.SetRows(0);
-        State.ResumeTiming();
-        Grid.FillData(Table);
-    }
-    State.SetItemsProcessed(State.iterations() * RowCount);
-}
-
-void BM_FillGridView(benchmark::State &State)
-{
-    const ResultTable &Table = SampleTable();
-    TdsGrid Grid;
-    DefineColumns(Grid);
-    for (auto _ : State) {
-        State.PauseTiming();
         Grid.SetRows(0);
         State.ResumeTiming();
         Grid.FillData(Table);
@@ -216,8 +204,8 @@ void BM_MemoryStandardItemModel(benchmark::State &State)
 // Memory first, before the timing runs have grown the heap.
 BENCHMARK(BM_MemoryGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryStandardItemModel)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillGridCore)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillGridView)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillGrid, TdsGridCore)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillGrid, TdsGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillStandardItemModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellTextsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortGrid)->Arg(NameCol)->Arg(AmountCol)->Unit(benchmark::kMillisecond);

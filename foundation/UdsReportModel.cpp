@@ -19,7 +19,7 @@ TdsReportBand &TdsReportPage::Band(TdsBandKind Kind)
     for (auto &Band : Bands)
         if (Band.Kind == Kind)
             return Band;
-    Bands.append(TdsReportBand{Kind, 0, {}});
+    Bands.append(TdsReportBand{Kind, 0, {}, {}});
     return Bands.last();
 }
 

@@ -78,6 +78,7 @@ struct TdsReportBand
     TdsBandKind Kind = bkReportTitle;
     double Height = 0;
     QList<TdsReportElement> Elements;
+    TdsReportFont Font;   // what elements made for the band start with
 
     bool IsEmpty() const { return Height <= 0 && Elements.isEmpty(); }
     TdsReportElement &Add(const TdsReportElement &Element);

@@ -144,3 +144,31 @@ bool TdsReportPreviewForm::PrintReport(const TdsPreparedReport &Report, QWidget 
     }
     return true;
 }
+
+namespace {
+
+TdsReportOutput WindowOutput;
+TdsReportOutput *InstalledOutput = &WindowOutput;
+
+} // namespace
+
+void TdsReportOutput::Preview(const TdsPreparedReport &Report, QWidget *Parent)
+{
+    TdsReportPreviewForm Form(Report, Parent);
+    Form.exec();
+}
+
+bool TdsReportOutput::Print(const TdsPreparedReport &Report, QWidget *Parent)
+{
+    return TdsReportPreviewForm::PrintReport(Report, Parent);
+}
+
+void TdsReportOutput::Install(TdsReportOutput *Output)
+{
+    InstalledOutput = Output ? Output : &WindowOutput;
+}
+
+TdsReportOutput &TdsReportOutput::Current()
+{
+    return *InstalledOutput;
+}

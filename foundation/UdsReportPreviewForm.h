@@ -11,6 +11,19 @@ class QLabel;
 class QPrintPreviewWidget;
 class QToolBar;
 
+// Where prepared pages go: the preview window and the printer, or a test's recorder.
+class TdsReportOutput
+{
+public:
+    virtual ~TdsReportOutput() = default;
+    virtual void Preview(const TdsPreparedReport &Report, QWidget *Parent);
+    virtual bool Print(const TdsPreparedReport &Report, QWidget *Parent);
+
+    // nullptr restores the windows.
+    static void Install(TdsReportOutput *Output);
+    static TdsReportOutput &Current();
+};
+
 // The print preview of prepared pages: print, PDF export, zoom, whole page and
 // page navigation. Every page keeps the paper and margins its report laid out.
 class TdsReportPreviewForm : public QDialog

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "UdsDBKit.h"
+
+#include <QString>
+
+// Makes the two databases from the schema and seed scripts that the program
+// carries, so that the setup tool and the tests share one definition.
+class TDatabaseBuilder
+{
+public:
+    TDatabaseBuilder() = delete;
+
+    // The system database with its menus and preset roles, and the preset user
+    // "sa" in role "sa" with the given stored password text.
+    static bool CreateSystemDB(const QString &FileName, const QString &Password, const QString &AdminStoredPassword,
+                               QString &ErrorText);
+    // A taxpayer database with its code tables and the one QYXX row holding NSRSBH.
+    static bool CreateTaxpayerDB(const QString &FileName, const QString &Password, const QString &NSRSBH,
+                                 QString &ErrorText);
+
+    // The statements of a script: ";" ends a statement outside quotes and "--" comments.
+    static QStringList SplitScript(const QString &Script);
+
+private:
+    // Builds beside FileName and renames the finished file into place, so that
+    // a failure leaves no half-made database and an existing file is never replaced.
+    static bool CreateDatabase(const QString &FileName, const QString &Password, const QStringList &Scripts,
+                               const TdsStatementList &Extra, QString &ErrorText);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Stored password texts: "pbkdf2-sha256$<iterations>$<salt>$<digest>" (salt
+// and digest in base64), or "" for the empty password. Rows of older
+// installations hold the base64 text of the password's code-page-936 bytes;
+// they are still accepted and become digests when the user is saved again.
+class TPasswordDigest
+{
+public:
+    TPasswordDigest() = delete;
+
+    static constexpr int DefaultIterations = 600000;
+
+    // A fresh salt on every call; "" for the empty password.
+    static QString Make(const QString &Typed, int Iterations = DefaultIterations);
+    // Constant-time comparison of the digests.
+    static bool Verify(const QString &Typed, const QString &Stored);
+    static bool IsDigest(const QString &Stored);
+    // The stored text to write: an older base64 text becomes a digest; a
+    // digest or "" stays as it is.
+    static QString Upgrade(const QString &Stored);
+};

@@ -1,0 +1,160 @@
+#include "UUserManageBiz.h"
+
+#include "UGlobal.h"
+#include "UPasswordDigest.h"
+#include "UdsAdoDBKit.h"
+#include "UdsDialogs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TdsAdoDBKit &Kit()
+{
+    return *Global().SysDBKit;
+}
+
+const QString UserWithRole = u"SELECT U.*, R.FName AS FRoleName, R.FLevel AS FRoleLevel FROM S_User AS U "
+                             "INNER JOIN S_Role AS R ON U.FRoleCode = R.FCode"_s;
+
+} // namespace
+
+qint64 TUserManageBiz::QueryInteger(const QString &Statement, const QString &Value)
+{
+    SQL = Statement;
+    if (Kit().OpenQuery(DataTable, SQL, TdsParams{Value}) < 1)
+        return 0;
+    return DataTable.Value(0, 0).toLongLong();
+}
+
+bool TUserManageBiz::RunBatch(const QString &FailurePrefix)
+{
+    SQL = SQLList.isEmpty() ? QString() : SQLList.last().SQL;
+    QString ErrorText;
+    if (Kit().ExecBatch(SQLList, ErrorText) >= 0)
+        return true;
+    TdsDialogs::ShowMessage(FailurePrefix + ErrorText, mkError);
+    return false;
+}
+
+void TUserManageBiz::OpenRoles(ResultTable &DataSet)
+{
+    SQL = u"SELECT * FROM S_Role ORDER BY FLevel, FCode"_s;
+    Kit().OpenQuery(DataSet, SQL);
+}
+
+void TUserManageBiz::OpenMenus(ResultTable &DataSet, bool WithSeparators)
+{
+    SQL = WithSeparators ? u"SELECT * FROM S_Menu ORDER BY FOrder"_s
+                         : u"SELECT * FROM S_Menu WHERE FCaption <> '-' ORDER BY FOrder"_s;
+    Kit().OpenQuery(DataSet, SQL);
+}
+
+int TUserManageBiz::OpenAuthorities(ResultTable &DataSet)
+{
+    SQL = u"SELECT * FROM S_Authority"_s;
+    return Kit().OpenQuery(DataSet, SQL);
+}
+
+void TUserManageBiz::OpenRoleAuthorities(ResultTable &DataSet, const QString &RoleCode)
+{
+    SQL = u"SELECT * FROM S_Authority WHERE FRoleCode = ?"_s;
+    Kit().OpenQuery(DataSet, SQL, TdsParams{RoleCode});
+}
+
+bool TUserManageBiz::RoleHasUsers(const QString &RoleCode)
+{
+    return QueryInteger(u"SELECT COUNT(*) FROM S_User WHERE FRoleCode = ?"_s, RoleCode) > 0;
+}
+
+bool TUserManageBiz::RoleExists(const QString &Code)
+{
+    return QueryInteger(u"SELECT COUNT(*) FROM S_Role WHERE FCode = ?"_s, Code) > 0;
+}
+
+bool TUserManageBiz::SaveRole(bool Modify, const QString &Code, const QString &Name)
+{
+    if (Modify) {
+        SQL = u"UPDATE S_Role SET FName = ? WHERE FCode = ?"_s;
+        return Kit().ExecSQL(SQL, TdsParams{Name, Code}) > 0;
+    }
+    SQL = u"INSERT INTO S_Role(FCode, FName, FLevel, FReserve) VALUES(?, ?, 3, 0)"_s;
+    return Kit().ExecSQL(SQL, TdsParams{Code, Name}) > 0;
+}
+
+bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes)
+{
+    SQLList.clear();
+    SQLList.append({u"DELETE FROM S_Authority WHERE FRoleCode = ?"_s, TdsParams{RoleCode}});
+    for (const QString &MenuCode : MenuCodes)
+        SQLList.append({u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES (?, ?)"_s, TdsParams{RoleCode, MenuCode}});
+    return RunBatch(QString());
+}
+
+bool TUserManageBiz::DeleteRole(const QString &Code)
+{
+    SQLList.clear();
+    SQLList.append({u"DELETE FROM S_Role WHERE FCode = ?"_s, TdsParams{Code}});
+    SQLList.append({u"DELETE FROM S_Authority WHERE FRoleCode = ?"_s, TdsParams{Code}});
+    return RunBatch(u"角色删除失败！\r\n\r\n"_s);
+}
+
+bool TUserManageBiz::DeleteUser(const QString &Code)
+{
+    SQL = u"DELETE FROM S_User WHERE FCode = ?"_s;
+    return Kit().ExecSQL(SQL, TdsParams{Code}) >= 0;
+}
+
+int TUserManageBiz::OpenUsers(ResultTable &DataSet)
+{
+    SQL = UserWithRole + u" ORDER BY U.FReserve DESC, R.FLevel, U.FCode"_s;
+    return Kit().OpenQuery(DataSet, SQL);
+}
+
+bool TUserManageBiz::UserExists(const QString &Code)
+{
+    return QueryInteger(u"SELECT COUNT(*) FROM S_User WHERE FCode = ?"_s, Code) > 0;
+}
+
+bool TUserManageBiz::SaveUser(bool Modify, TUserInfo &UserInfo)
+{
+    UserInfo.Password = TPasswordDigest::Upgrade(UserInfo.Password);
+    if (Modify) {
+        SQL = u"UPDATE S_User SET FName = ?, FPassword = ?, FRoleCode = ? WHERE FCode = ?"_s;
+        return Kit().ExecSQL(SQL, TdsParams{UserInfo.Name, UserInfo.Password, UserInfo.RoleCode, UserInfo.Code}) > 0;
+    }
+    SQL = u"INSERT INTO S_User(FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES(?, ?, ?, ?, 0, ?)"_s;
+    return Kit().ExecSQL(SQL, TdsParams{UserInfo.Code, UserInfo.Name, UserInfo.Password, UserInfo.RoleCode,
+                                        UserInfo.Reserve})
+        > 0;
+}
+
+QString TUserManageBiz::GetPassword(const QString &Code)
+{
+    SQL = u"SELECT FPassword FROM S_User WHERE FCode = ?"_s;
+    if (Kit().OpenQuery(DataTable, SQL, TdsParams{Code}) < 1)
+        return QString();
+    return DataTable.Text(0, 0);
+}
+
+bool TUserManageBiz::LoadUser(const QString &Code, TUserInfo &UserInfo)
+{
+    SQL = UserWithRole + u" WHERE U.FCode = ?"_s;
+    if (Kit().OpenQuery(DataTable, SQL, TdsParams{Code}) < 1)
+        return false;
+    if (DataTable.Integer(0, u"FStatus"_s) == DeregisteredStatus)
+        return false;
+    UserInfo.Code = DataTable.Text(0, u"FCode"_s);
+    UserInfo.Name = DataTable.Text(0, u"FName"_s);
+    UserInfo.Password = DataTable.Text(0, u"FPassword"_s);
+    UserInfo.RoleCode = DataTable.Text(0, u"FRoleCode"_s);
+    UserInfo.RoleName = DataTable.Text(0, u"FRoleName"_s);
+    UserInfo.RoleLevel = int(DataTable.Integer(0, u"FRoleLevel"_s));
+    UserInfo.Reserve = int(DataTable.Integer(0, u"FReserve"_s));
+    return true;
+}
+
+bool TUserManageBiz::IsUserDeregistered(const QString &Code)
+{
+    return QueryInteger(u"SELECT FStatus FROM S_User WHERE FCode = ?"_s, Code) == DeregisteredStatus;
+}

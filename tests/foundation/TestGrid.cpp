@@ -122,3 +122,31 @@ TEST_F(GridViewTest, SelectingARowByMouseMakesItCurrentAndTellsTheWindow)
     ASSERT_FALSE(Seen.isEmpty());
     EXPECT_EQ(Seen.last(), u"丙+"_s);
 }
+
+TEST(GridViewPlacement, FitInPanelKeepsTheMarginAndEndsAtTheStatusBar)
+{
+    QWidget Panel;
+    Panel.resize(300, 200);
+    QWidget StatusBar(&Panel);
+    StatusBar.setGeometry(0, 180, 300, 20);
+    TdsGrid Grid(&Panel);
+    Grid.FitInPanel(&Panel, 1, &StatusBar);
+    EXPECT_EQ(Grid.geometry(), QRect(1, 1, 298, 179));
+    Grid.FitInPanel(&Panel, 1, nullptr);
+    EXPECT_EQ(Grid.geometry(), QRect(1, 1, 298, 198));
+}
+
+TEST_F(GridViewTest, EditModesWriteTheCellUnderItsDataRow)
+{
+    Grid.SortByColumn(2, 0);                      // shown: 丙 乙 甲 in Chinese order
+    Grid.SetGridModeEx(gmxEdit);
+    const QModelIndex First = Grid.model()->index(0, 1);
+    ASSERT_TRUE(Grid.model()->flags(First) & Qt::ItemIsEditable);
+    const int DataRow = Grid.DataRowAt(1);
+    ASSERT_TRUE(Grid.model()->setData(First, u"新"_s, Qt::EditRole));
+    EXPECT_EQ(Grid.Cell(2, DataRow), u"新"_s);
+    Grid.SetRowReadOnly(DataRow, true);
+    EXPECT_FALSE(Grid.model()->flags(First) & Qt::ItemIsEditable);
+    Grid.SetGridModeEx(gmxView);
+    EXPECT_FALSE(Grid.model()->flags(Grid.model()->index(1, 1)) & Qt::ItemIsEditable);
+}

@@ -1,5 +1,7 @@
 #include "dsGrid.h"
 
+#include "UdsGridCheckForm.h"
+#include "UdsGridOptionsForm.h"
 #include "UdsMath.h"
 
 #include <QAbstractButton>
@@ -233,6 +235,11 @@ TdsGrid::TdsGrid(QWidget *Parent)
         SetCurrentDataCol(Current.isValid() ? Current.column() + 1 : 0);
         FSyncing = false;
     });
+
+    CheckDialogHook = [this](int RangeBegin, int RangeEnd) {
+        return TdsGridCheckForm::Execute(this, RangeBegin, RangeEnd);
+    };
+    OptionsDialogHook = [this] { TdsGridOptionsForm::Execute(this, *this); };
 
     ModeChanged();
     ColumnsLayoutChanged();

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <sys/stat.h>
 
+namespace Vqk {
+
 namespace {
 
 std::string Doubled(const std::string &Text, char Quote)
@@ -109,3 +111,5 @@ void TVqkInstall::RegisterServer(const std::string &FileName, bool Unregister)
     else
         TdsSysUtils::RunCommand({Tool, "/s", FileName});
 }
+
+} // namespace Vqk

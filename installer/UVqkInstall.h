@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Vqk {
+
 // The installer's operations in UTF-8, behind the library's C entry points.
 class TVqkInstall
 {
@@ -25,3 +27,5 @@ public:
     static std::string QuoteName(const std::string &Name);
     static std::string QuoteLiteral(const std::string &Text);
 };
+
+} // namespace Vqk

@@ -4,6 +4,8 @@
 
 #include <sqlext.h>
 
+namespace Vqk {
+
 namespace {
 
 // Frees a statement on every path.
@@ -241,3 +243,5 @@ bool TdsAdoDBKit::ExecDirect(const std::string &SQL, std::string &ErrorText)
     }
     return true;
 }
+
+} // namespace Vqk

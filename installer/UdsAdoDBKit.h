@@ -4,6 +4,8 @@
 
 #include <sql.h>
 
+namespace Vqk {
+
 // The kit over an ODBC connection string (unixODBC's narrow interface, texts
 // in UTF-8), opened without any prompt.
 class TdsAdoDBKit : public TdsDBKit
@@ -28,3 +30,5 @@ private:
 
     std::string Diagnostics(SQLSMALLINT HandleType, SQLHANDLE Handle) const;
 };
+
+} // namespace Vqk

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+namespace Vqk {
+
 namespace {
 
 class TConverter
@@ -75,3 +77,5 @@ std::string TdsCodePage::FromUtf8(std::string_view Utf8)
         return std::min(Rest.size(), Utf8SequenceLength(static_cast<unsigned char>(Rest.front())));
     });
 }
+
+} // namespace Vqk

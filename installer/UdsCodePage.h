@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace Vqk {
+
 // Code page 936 at the library's boundary, UTF-8 inside (glibc iconv).
 class TdsCodePage
 {
@@ -21,3 +23,5 @@ class EdsCodePageError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+} // namespace Vqk

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Vqk {
+
 // A query's rows, copied out of the connection. NULL reads as the empty text.
 class TResultTable
 {
@@ -40,3 +42,5 @@ public:
     // and an error reported late still counts. ErrorText is empty on success.
     virtual bool ExecDirect(const std::string &SQL, std::string &ErrorText) = 0;
 };
+
+} // namespace Vqk

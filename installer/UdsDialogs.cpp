@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+namespace Vqk {
+
 namespace {
 
 void WriteToStandardError(const std::string &Text, const std::string &Caption, TdsMessageKind)
@@ -23,3 +25,5 @@ void TdsDialogs::Install(TSink NewSink)
 {
     Sink.store(NewSink ? NewSink : WriteToStandardError);
 }
+
+} // namespace Vqk

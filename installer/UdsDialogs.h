@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace Vqk {
+
 // Message kinds: 0 information, 1 warning, 2 error.
 enum TdsMessageKind : unsigned char { mkInformation = 0, mkWarning = 1, mkError = 2 };
 
@@ -18,3 +20,5 @@ public:
     // A null sink restores standard error.
     static void Install(TSink Sink);
 };
+
+} // namespace Vqk

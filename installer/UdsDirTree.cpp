@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace Vqk {
+
 TdsFileHandle::~TdsFileHandle()
 {
     if (FFd >= 0)
@@ -96,3 +98,5 @@ TdsFileHandle TdsDirTree::OpenOrCreateBeneath(int RootFd, const std::vector<std:
     }
     return Current;
 }
+
+} // namespace Vqk

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Vqk {
+
 // Walks below an open directory by descriptor, so that a link inside the tree
 // is handled as the link itself and never leads out of the tree.
 class TdsFileHandle
@@ -41,3 +43,5 @@ public:
     // Opens the folder Components below RootFd, creating what is missing, following no link.
     static TdsFileHandle OpenOrCreateBeneath(int RootFd, const std::vector<std::string> &Components);
 };
+
+} // namespace Vqk

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace Vqk {
+
 namespace {
 
 constexpr const char *SQLServerConfig = "/var/opt/mssql/mssql.conf";
@@ -63,3 +65,5 @@ std::string TdsEnvironment::GetSQLDataRoot()
         return WithSlash(Configured);
     return TdsIOUtils::IncludeDirSlash(SQLServerDataFolder);
 }
+
+} // namespace Vqk

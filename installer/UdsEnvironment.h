@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace Vqk {
+
 // Where the installer's tools and the database server's files live on this machine.
 class TdsEnvironment
 {
@@ -22,3 +24,5 @@ public:
     // configured default data folder, else its standard data folder when present.
     static std::string GetSQLDataRoot();
 };
+
+} // namespace Vqk

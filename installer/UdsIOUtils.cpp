@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace Vqk {
+
 namespace {
 
 constexpr std::string_view Separators = "/\\";
@@ -177,3 +179,5 @@ bool TdsIOUtils::ClearDirectoryEx(const std::string &Dir, std::string_view KeptE
         TdsDirTree::RemoveContents(Handle.Get(), Keep);
     return true;
 }
+
+} // namespace Vqk

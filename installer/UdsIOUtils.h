@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace Vqk {
+
 // File helpers of the installer library. Paths are UTF-8; folders are
 // separated by "/", and "\" is read as a separator too where a name may come
 // from a Windows machine (a SQL Server's file list, an installer's process list).
@@ -40,3 +42,5 @@ public:
     // An archive with an entry that would land outside DestDir, or a link, is refused whole.
     static int UnzipFile(const std::string &ZipFile, std::string_view Password, const std::string &DestDir);
 };
+
+} // namespace Vqk

@@ -2,6 +2,8 @@
 
 #include <uuid/uuid.h>
 
+namespace Vqk {
+
 std::string TdsStrUtils::RemoveTrailing(std::string_view Text, std::string_view Sub)
 {
     if (Sub.empty())
@@ -69,3 +71,5 @@ std::vector<std::string> TdsStrUtils::SplitAny(std::string_view Text, std::strin
     }
     return Items;
 }
+
+} // namespace Vqk

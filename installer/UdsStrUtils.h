@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Vqk {
+
 // Text helpers of the installer library. Texts are UTF-8; case is folded for
 // ASCII letters only, which is all that file names on the installer's side need.
 class TdsStrUtils
@@ -22,3 +24,5 @@ public:
     // Splits at any of the separator characters; empty items are dropped.
     static std::vector<std::string> SplitAny(std::string_view Text, std::string_view Separators);
 };
+
+} // namespace Vqk

@@ -18,6 +18,8 @@
 
 extern char **environ;
 
+namespace Vqk {
+
 namespace {
 
 constexpr unsigned long KernelThreadFlag = 0x00200000; // PF_KTHREAD
@@ -199,3 +201,5 @@ bool TdsSysUtils::KillProcessByName(const std::string &ExeName)
             AllEnded = (kill(Process.Pid, SIGKILL) == 0 || errno == ESRCH) && AllEnded;
     return AllEnded;
 }
+
+} // namespace Vqk

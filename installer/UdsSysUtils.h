@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace Vqk {
+
 // Processes of the installer library: commands are started with an argument
 // vector (no shell), the process list comes from /proc.
 class TdsSysUtils
@@ -24,3 +26,5 @@ public:
     // Ends every process of that file name (case ignored); true when all of them ended.
     static bool KillProcessByName(const std::string &ExeName);
 };
+
+} // namespace Vqk

@@ -14,6 +14,8 @@
 #include <vector>
 #include <zip.h>
 
+namespace Vqk {
+
 namespace {
 
 class TArchive
@@ -211,3 +213,5 @@ int TdsIOUtils::UnzipFile(const std::string &ZipFile, std::string_view Password,
     }
     return Extracted;
 }
+
+} // namespace Vqk

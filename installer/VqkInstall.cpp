@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstring>
 
+using namespace Vqk;
+
 #define VQK_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {

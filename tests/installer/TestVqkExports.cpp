@@ -1,26 +1,24 @@
-#include "VqkInstall.h"
+#include "TVqkLibrary.h"
 
-#include <dlfcn.h>
+#include "installer/UdsCodePage.h"
+
 #include <elf.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <set>
-#include <string>
-#include <vector>
+
+using namespace Vqk;
 
 namespace {
 
 const std::set<std::string> ExportNames = {
-    "RestoreSqlDatabase", "GetSQLDatabases", "StrToBase64File", "KillProcess",   "IsProcessExist",  "ClearDirectoryEx",
-    "ClearDirectory",     "DeleteDirectory", "UnzipFile",       "UnRegSvr32",    "RegSvr32",        "SetMessageSink",
+    "RestoreSqlDatabase", "GetSQLDatabases", "StrToBase64File", "KillProcess", "IsProcessExist", "ClearDirectoryEx",
+    "ClearDirectory",     "DeleteDirectory", "UnzipFile",       "UnRegSvr32",  "RegSvr32",       "SetMessageSink",
 };
 
 // The names the library file defines in its dynamic symbol table.
 std::set<std::string> DefinedDynamicSymbols(const std::string &FileName)
 {
-    std::ifstream Stream(FileName, std::ios::binary);
-    const std::string Image(std::istreambuf_iterator<char>(Stream), {});
+    const std::string Image = ReadFile(FileName);
     const auto *Header = reinterpret_cast<const Elf64_Ehdr *>(Image.data());
     const auto *Sections = reinterpret_cast<const Elf64_Shdr *>(Image.data() + Header->e_shoff);
     std::set<std::string> Names;
@@ -38,45 +36,42 @@ std::set<std::string> DefinedDynamicSymbols(const std::string &FileName)
     return Names;
 }
 
-void *Library()
-{
-    // Kept loaded for the whole run.
-    static void *Handle = dlopen(VQKINSTALL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    return Handle;
-}
-
-template <typename TFunction>
-TFunction *Export(const char *Name)
-{
-    return reinterpret_cast<TFunction *>(dlsym(Library(), Name));
-}
-
-void IgnoreMessage(const char *, const char *, int32_t) {}
-
 } // namespace
 
 TEST(VqkExports, ExactlyTheInstallerEntryPointsAreExported)
 {
-    ASSERT_NE(Library(), nullptr) << dlerror();
     for (const std::string &Name : ExportNames)
-        EXPECT_NE(dlsym(Library(), Name.c_str()), nullptr) << Name;
+        EXPECT_NE(dlsym(VqkLibrary(), Name.c_str()), nullptr) << Name;
     EXPECT_EQ(DefinedDynamicSymbols(VQKINSTALL_LIBRARY), ExportNames);
 }
 
 TEST(VqkExports, EveryExportSurvivesNullArguments)
 {
-    ASSERT_NE(Library(), nullptr) << dlerror();
-    Export<decltype(SetMessageSink)>("SetMessageSink")(IgnoreMessage);
-    EXPECT_EQ(Export<decltype(RestoreSqlDatabase)>("RestoreSqlDatabase")(nullptr, nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(Export<decltype(GetSQLDatabases)>("GetSQLDatabases")(nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(Export<decltype(StrToBase64File)>("StrToBase64File")(nullptr, nullptr), -1);
-    EXPECT_EQ(Export<decltype(KillProcess)>("KillProcess")(nullptr), -1); // nothing matched
-    EXPECT_EQ(Export<decltype(IsProcessExist)>("IsProcessExist")(nullptr), 0);
-    EXPECT_EQ(Export<decltype(ClearDirectoryEx)>("ClearDirectoryEx")(nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(Export<decltype(ClearDirectory)>("ClearDirectory")(nullptr), 0);
-    EXPECT_EQ(Export<decltype(DeleteDirectory)>("DeleteDirectory")(nullptr), -1); // nothing to delete
-    EXPECT_EQ(Export<decltype(UnzipFile)>("UnzipFile")(nullptr, nullptr, nullptr), -1);
-    Export<decltype(UnRegSvr32)>("UnRegSvr32")(nullptr);
-    Export<decltype(RegSvr32)>("RegSvr32")(nullptr);
-    Export<decltype(SetMessageSink)>("SetMessageSink")(nullptr);
+    TRecordedMessages Messages;
+    EXPECT_EQ(VQK(RestoreSqlDatabase)(nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(VQK(GetSQLDatabases)(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(VQK(StrToBase64File)(nullptr, nullptr), -1);
+    EXPECT_EQ(VQK(KillProcess)(nullptr), -1); // nothing matched, nothing failed
+    EXPECT_EQ(VQK(IsProcessExist)(nullptr), 0);
+    EXPECT_EQ(VQK(ClearDirectoryEx)(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(VQK(ClearDirectory)(nullptr), 0);
+    EXPECT_EQ(VQK(DeleteDirectory)(nullptr), -1); // nothing there to delete
+    EXPECT_EQ(VQK(UnzipFile)(nullptr, nullptr, nullptr), -1);
+    VQK(UnRegSvr32)(nullptr);
+    VQK(RegSvr32)(nullptr);
+}
+
+TEST(VqkExports, InputThatIsNotCodePage936FailsInsteadOfGuessing)
+{
+    TTempFolder Folder;
+    const std::string Broken = (Folder / "a").string() + "\x81"; // a lead byte without its trail
+    EXPECT_EQ(VQK(StrToBase64File)("x", Broken.c_str()), -1);
+    EXPECT_EQ(VQK(DeleteDirectory)(Broken.c_str()), 0);
+}
+
+TEST(VqkExports, OutputTextsAreCodePage936)
+{
+    EXPECT_EQ(TdsCodePage::FromUtf8("中文"), "\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(TdsCodePage::ToUtf8("\xD6\xD0\xCE\xC4"), "中文");
+    EXPECT_EQ(TdsCodePage::FromUtf8("a😀b"), "a?b"); // not in code page 936
 }

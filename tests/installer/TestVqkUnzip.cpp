@@ -1,0 +1,105 @@
+#include "TVqkLibrary.h"
+#include "TZipMaker.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Unzip(const fs::path &Archive, const char *Password, const fs::path &Dest)
+{
+    return VQK(UnzipFile)(Ansi(Archive.string()).c_str(), Password, Ansi(Dest.string()).c_str());
+}
+
+} // namespace
+
+TEST(VqkUnzip, ExtractsEveryFileIntoNestedFoldersItCreates)
+{
+    TTempFolder Folder;
+    MakeZip(Folder / "a.zip", {{"top.txt", "top"}, {"empty/", ""}, {"a/b/c.txt", "deep"}, {"./a/d.bin", std::string(300000, '\1')}});
+    const fs::path Dest = Folder / "new/dest";
+    EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Dest), 3);
+    EXPECT_EQ(ReadFile(Dest / "top.txt"), "top");
+    EXPECT_EQ(ReadFile(Dest / "a/b/c.txt"), "deep");
+    EXPECT_EQ(ReadFile(Dest / "a/d.bin"), std::string(300000, '\1'));
+    EXPECT_TRUE(fs::is_directory(Dest / "empty"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(Dest), {}), 6); // no temporary files left
+}
+
+TEST(VqkUnzip, ReplacesReadOnlyFiles)
+{
+    TTempFolder Folder;
+    MakeZip(Folder / "a.zip", {{"sub/x.txt", "new"}});
+    WriteFile(Folder / "dest/sub/x.txt", "old");
+    fs::permissions(Folder / "dest/sub/x.txt", fs::perms::owner_read);
+    EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Folder / "dest"), 1);
+    EXPECT_EQ(ReadFile(Folder / "dest/sub/x.txt"), "new");
+}
+
+TEST(VqkUnzip, NeedsTheRightPassword)
+{
+    TTempFolder Folder;
+    const std::string Password = Ansi("口令pw"); // archivers on the installer's side use these bytes
+    MakeZip(Folder / "secret.zip", {{"x.txt", "secret"}}, Password.c_str());
+    EXPECT_EQ(Unzip(Folder / "secret.zip", "wrong", Folder / "bad"), -1);
+    EXPECT_FALSE(fs::exists(Folder / "bad/x.txt"));
+    EXPECT_EQ(Unzip(Folder / "secret.zip", nullptr, Folder / "none"), -1);
+    EXPECT_EQ(Unzip(Folder / "secret.zip", "口令pw", Folder / "utf8"), -1); // no conversion of the password
+    EXPECT_EQ(Unzip(Folder / "secret.zip", Password.c_str(), Folder / "good"), 1);
+    EXPECT_EQ(ReadFile(Folder / "good/x.txt"), "secret");
+}
+
+TEST(VqkUnzip, RefusesAnArchiveWithAnEntryOutsideTheTargetAndWritesNothing)
+{
+    const struct { const char *What; TZipEntry Entry; } Cases[] = {
+        {"parent", {"../evil.txt", "x"}},
+        {"nested parent", {"a/../../evil.txt", "x"}},
+        {"absolute", {"/tmp/evil.txt", "x"}},
+        {"drive", {"C:evil.txt", "x"}},
+        {"backslash", {"..\\evil.txt", "x"}},
+        {"link", {"link", "/etc/passwd", true, true}},
+    };
+    for (const auto &C : Cases) {
+        TTempFolder Folder;
+        MakeZip(Folder / "a.zip", {{"fine.txt", "x"}, C.Entry});
+        EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Folder / "dest"), -1) << C.What;
+        EXPECT_FALSE(fs::exists(Folder / "dest")) << C.What;
+        EXPECT_FALSE(fs::exists(Folder / "evil.txt")) << C.What;
+    }
+}
+
+TEST(VqkUnzip, DoesNotFollowALinkInsideTheTarget)
+{
+    TTempFolder Folder;
+    fs::create_directories(Folder / "outside");
+    fs::create_directories(Folder / "dest");
+    fs::create_directory_symlink(Folder / "outside", Folder / "dest/sub");
+    MakeZip(Folder / "a.zip", {{"sub/x.txt", "x"}});
+    EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Folder / "dest"), -1);
+    EXPECT_TRUE(fs::is_empty(Folder / "outside"));
+}
+
+TEST(VqkUnzip, NamesWithoutTheUnicodeFlagAreCodePage936)
+{
+    TTempFolder Folder;
+    MakeZip(Folder / "a.zip", {{Ansi("数据/表格.txt"), "gbk", false}, {"中文/utf8.txt", "utf8"}});
+    EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Folder / "dest"), 2);
+    EXPECT_EQ(ReadFile(Folder / "dest/数据/表格.txt"), "gbk");
+    EXPECT_EQ(ReadFile(Folder / "dest/中文/utf8.txt"), "utf8");
+}
+
+TEST(VqkUnzip, FailuresGiveMinusOne)
+{
+    TTempFolder Folder;
+    TRecordedMessages Messages;
+    WriteFile(Folder / "not.zip", "not an archive");
+    MakeZip(Folder / "a.zip", {{"x.txt", "x"}});
+    WriteFile(Folder / "file", "x");
+    EXPECT_EQ(Unzip(Folder / "not.zip", nullptr, Folder / "dest"), -1);
+    EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, ""), -1);
+    EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Folder / "file/dest"), -1);
+    EXPECT_TRUE(Messages.Texts().empty());
+    EXPECT_EQ(Unzip(Folder / "缺少.zip", nullptr, Folder / "dest"), -1);
+    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"待解压文件“" + (Folder / "缺少.zip").string() + "”不存在！"});
+}

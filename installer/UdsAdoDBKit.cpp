@@ -8,11 +8,13 @@ namespace Vqk {
 
 namespace {
 
+constexpr const char *ConnectFailed = "打开数据库失败！\r\n\r\n";
+
 // Frees a statement on every path.
 class TStatement
 {
 public:
-    TStatement(SQLHDBC Connection) { SQLAllocHandle(SQL_HANDLE_STMT, Connection, &FHandle); }
+    explicit TStatement(SQLHDBC Connection) { SQLAllocHandle(SQL_HANDLE_STMT, Connection, &FHandle); }
     ~TStatement()
     {
         if (FHandle != SQL_NULL_HSTMT)
@@ -86,25 +88,33 @@ std::string Redacted(std::string Text, const std::vector<std::string> &Secrets)
 }
 
 // Reads one column of the current row in pieces, whatever its length.
-std::string ColumnText(SQLHSTMT Statement, SQLUSMALLINT Column)
+bool ReadColumnText(SQLHSTMT Statement, SQLUSMALLINT Column, std::string &Value)
 {
-    std::string Value;
+    Value.clear();
     char Buffer[4096];
     for (;;) {
         SQLLEN Indicator = 0;
         const SQLRETURN Result = SQLGetData(Statement, Column, SQL_C_CHAR, Buffer, sizeof Buffer, &Indicator);
-        if (Result == SQL_NO_DATA || Indicator == SQL_NULL_DATA)
-            break;
+        if (Result == SQL_NO_DATA || (Succeeded(Result) && Indicator == SQL_NULL_DATA))
+            return true;
         if (!Succeeded(Result))
-            throw EdsDBError("");
-        const size_t Piece = Indicator == SQL_NO_TOTAL || Indicator >= SQLLEN(sizeof Buffer)
-                                 ? sizeof Buffer - 1
-                                 : size_t(Indicator);
-        Value.append(Buffer, Piece);
+            return false;
+        const bool Truncated = Indicator == SQL_NO_TOTAL || Indicator >= SQLLEN(sizeof Buffer);
+        Value.append(Buffer, Truncated ? sizeof Buffer - 1 : size_t(Indicator));
         if (Result == SQL_SUCCESS)
-            break;
+            return true;
     }
-    return Value;
+}
+
+// Reads past the rows of the current result set; an error met on the way is returned.
+SQLRETURN SkipRows(SQLHSTMT Statement)
+{
+    SQLSMALLINT ColumnCount = 0;
+    SQLNumResultCols(Statement, &ColumnCount);
+    SQLRETURN Result = SQL_SUCCESS;
+    while (ColumnCount > 0 && Succeeded(Result = SQLFetch(Statement))) {
+    }
+    return Result == SQL_NO_DATA ? SQL_SUCCESS : Result;
 }
 
 } // namespace
@@ -158,19 +168,19 @@ bool TdsAdoDBKit::ConnectByString(const std::string &ConnectionString, std::stri
     FSecrets = PasswordValues(ConnectionString);
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnvironment))) {
         FEnvironment = SQL_NULL_HENV;
-        ErrorText = "打开数据库失败！\r\n\r\n";
+        ErrorText = ConnectFailed;
         return false;
     }
     SQLSetEnvAttr(FEnvironment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, FEnvironment, &FConnection))) {
         FConnection = SQL_NULL_HDBC;
-        ErrorText = "打开数据库失败！\r\n\r\n" + Diagnostics(SQL_HANDLE_ENV, FEnvironment);
+        ErrorText = ConnectFailed + Diagnostics(SQL_HANDLE_ENV, FEnvironment);
         return false;
     }
     const SQLRETURN Result = SQLDriverConnect(FConnection, nullptr, Text(ConnectionString), SQL_NTS, nullptr, 0,
                                               nullptr, SQL_DRIVER_NOPROMPT);
     if (!Succeeded(Result)) {
-        ErrorText = "打开数据库失败！\r\n\r\n" + Diagnostics(SQL_HANDLE_DBC, FConnection);
+        ErrorText = ConnectFailed + Diagnostics(SQL_HANDLE_DBC, FConnection);
         return false;
     }
     FConnected = true;
@@ -201,13 +211,10 @@ TResultTable TdsAdoDBKit::OpenQuery(const std::string &SQL)
             break;
         if (!Succeeded(Fetched))
             throw EdsDBError(Diagnostics(SQL_HANDLE_STMT, Handle));
-        std::vector<std::string> Row;
-        try {
-            for (SQLUSMALLINT Column = 1; Column <= ColumnCount; ++Column)
-                Row.push_back(ColumnText(Handle, Column));
-        } catch (const EdsDBError &) {
-            throw EdsDBError(Diagnostics(SQL_HANDLE_STMT, Handle));
-        }
+        std::vector<std::string> Row(static_cast<size_t>(ColumnCount));
+        for (SQLUSMALLINT Column = 1; Column <= ColumnCount; ++Column)
+            if (!ReadColumnText(Handle, Column, Row[Column - 1]))
+                throw EdsDBError(Diagnostics(SQL_HANDLE_STMT, Handle));
         Table.Rows.push_back(std::move(Row));
     }
     return Table;
@@ -224,22 +231,16 @@ bool TdsAdoDBKit::ExecDirect(const std::string &SQL, std::string &ErrorText)
     SQLSetConnectAttr(FConnection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     TStatement Statement(FConnection);
     const SQLHSTMT Handle = Statement.Get();
-    SQLRETURN Result = SQLExecDirect(Handle, Text(SQL), SQL_NTS);
-    while (Result != SQL_NO_DATA) {
+    for (SQLRETURN Result = SQLExecDirect(Handle, Text(SQL), SQL_NTS); Result != SQL_NO_DATA;
+         Result = SQLMoreResults(Handle)) {
+        if (Succeeded(Result))
+            Result = SkipRows(Handle);
         if (!Succeeded(Result)) {
             ErrorText = Diagnostics(SQL_HANDLE_STMT, Handle);
             if (ErrorText.empty())
                 ErrorText = "执行数据库语句失败！";
             return false;
         }
-        SQLSMALLINT ColumnCount = 0;
-        SQLNumResultCols(Handle, &ColumnCount);
-        while (ColumnCount > 0 && (Result = SQLFetch(Handle)) != SQL_NO_DATA)
-            if (!Succeeded(Result))
-                break;
-        if (ColumnCount > 0 && Result != SQL_NO_DATA)
-            continue;
-        Result = SQLMoreResults(Handle);
     }
     return true;
 }

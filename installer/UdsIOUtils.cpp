@@ -126,6 +126,8 @@ std::string TdsIOUtils::EncodeBase64(std::string_view Bytes)
 
 bool TdsIOUtils::StringToFile(std::string_view Bytes, const std::string &FileName)
 {
+    if (FileName.empty())
+        return false;
     const std::string Temporary = FileName + "." + TdsStrUtils::NewGUIDString(false) + ".tmp";
     TdsFileHandle File(open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!File.IsOpen())

@@ -50,13 +50,20 @@ struct TEntry
 
 // Names without the UTF-8 flag are in the archiving machine's code page,
 // which for our archives is 936.
-std::string EntryName(zip_t *Zip, zip_uint64_t Index)
+// Nothing for a name that cannot be read.
+std::optional<std::string> EntryName(zip_t *Zip, zip_uint64_t Index)
 {
     const char *Raw = zip_get_name(Zip, Index, ZIP_FL_ENC_RAW);
     const char *Strict = zip_get_name(Zip, Index, ZIP_FL_ENC_STRICT);
     if (!Raw || !Strict)
-        throw EdsCodePageError("unreadable entry name");
-    return std::strcmp(Raw, Strict) == 0 ? std::string(Raw) : TdsCodePage::ToUtf8(Raw);
+        return std::nullopt;
+    if (std::strcmp(Raw, Strict) == 0)
+        return std::string(Raw);
+    try {
+        return TdsCodePage::ToUtf8(Raw);
+    } catch (const EdsCodePageError &) {
+        return std::nullopt;
+    }
 }
 
 bool IsDrivePrefix(std::string_view Component)
@@ -68,7 +75,10 @@ bool IsDrivePrefix(std::string_view Component)
 // Nothing for an entry that would land outside the destination or is not a plain file or folder.
 std::optional<TEntry> PlanEntry(zip_t *Zip, zip_uint64_t Index)
 {
-    const std::string Name = EntryName(Zip, Index);
+    const std::optional<std::string> Read = EntryName(Zip, Index);
+    if (!Read)
+        return std::nullopt;
+    const std::string &Name = *Read;
     if (Name.empty() || Name.front() == '/' || Name.find('\\') != std::string::npos || IsDrivePrefix(Name))
         return std::nullopt;
 

@@ -110,14 +110,25 @@ TEST_F(VqkSQLiteServer, AConnectionFailureCarriesTheDriversMessageButNeverThePas
     }
 }
 
-TEST_F(VqkSQLiteServer, ExecDirectReportsTheDriversError)
+TEST_F(VqkSQLiteServer, ExecDirectCommitsAtOnceAndReportsTheDriversError)
 {
+    Run({"CREATE TABLE t (x)"});
     TdsAdoDBKit Kit;
     std::string ErrorText;
     ASSERT_TRUE(Kit.ConnectByString(ConnectionString, ErrorText));
+    EXPECT_TRUE(Kit.ExecDirect("INSERT INTO t VALUES (1)", ErrorText)) << ErrorText;
+    EXPECT_TRUE(Kit.ExecDirect("SELECT x FROM t UNION ALL SELECT 2", ErrorText)) << ErrorText; // rows read past
     EXPECT_FALSE(Kit.ExecDirect("INSERT INTO nowhere VALUES (1)", ErrorText));
     EXPECT_NE(ErrorText.find("nowhere"), std::string::npos) << ErrorText;
     EXPECT_THROW(Kit.OpenQuery("SELECT * FROM nowhere"), EdsDBError);
+
+    // No transaction holds the row back: another connection sees it.
+    TdsAdoDBKit Other;
+    ASSERT_TRUE(Other.ConnectByString(ConnectionString, ErrorText));
+    const TResultTable Table = Other.OpenQuery("SELECT x AS Value, NULL AS Missing FROM t");
+    ASSERT_EQ(Table.Rows.size(), 1u);
+    EXPECT_EQ(Table.Value(0, "VALUE"), "1");
+    EXPECT_EQ(Table.Value(0, "missing"), "");
 }
 
 namespace {

@@ -59,6 +59,7 @@ TEST(VqkUnzip, RefusesAnArchiveWithAnEntryOutsideTheTargetAndWritesNothing)
         {"drive", {"C:evil.txt", "x"}},
         {"backslash", {"..\\evil.txt", "x"}},
         {"link", {"link", "/etc/passwd", true, true}},
+        {"name not in code page 936", {"bad\x81.txt", "x", false}},
     };
     for (const auto &C : Cases) {
         TTempFolder Folder;

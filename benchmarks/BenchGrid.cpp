@@ -6,12 +6,13 @@
 #include "UdsResultTable.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <random>
@@ -88,18 +89,13 @@ void FillStandardModel(QStandardItemModel &Model, const ResultTable &Table, bool
     }
 }
 
-qint64 ResidentKiB()
+// Heap bytes in use, mapped blocks included.
+double HeapMiB()
 {
-    QFile Status(u"/proc/self/status"_s);
-    if (!Status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
+    const struct mallinfo2 Info = mallinfo2();
+    return double(Info.uordblks + Info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// The core alone, and the view whose model follows it.
 template <class TGrid>
 void BM_FillGrid(benchmark::State &State)
 {
@@ -141,10 +137,11 @@ void BM_FillStandardItemModel(benchmark::State &State)
 }
 
 // Each pass sorts the other way round, so every pass is a full sort.
+template <class TGrid>
 void BM_SortGrid(benchmark::State &State)
 {
     const int DataCol = int(State.range(0));
-    TdsGridCore Grid;
+    TGrid Grid;
     DefineColumns(Grid);
     Grid.FillData(SampleTable());
     for (auto _ : State)
@@ -169,16 +166,16 @@ void BM_SortProxyModel(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * RowCount);
 }
 
-// The memory that stays with the filled rows (resident set growth, KiB).
+// The memory that stays with the filled rows.
 void BM_MemoryGrid(benchmark::State &State)
 {
     const ResultTable &Table = SampleTable();
     for (auto _ : State) {
-        const qint64 Before = ResidentKiB();
+        const double Before = HeapMiB();
         auto Grid = std::make_unique<TdsGrid>();
         DefineColumns(*Grid);
         Grid->FillData(Table);
-        State.counters["RSS_KiB"] = double(ResidentKiB() - Before);
+        State.counters["Heap_MiB"] = HeapMiB() - Before;
         State.PauseTiming();
         Grid.reset();
         State.ResumeTiming();
@@ -189,10 +186,10 @@ void BM_MemoryStandardItemModel(benchmark::State &State)
 {
     const ResultTable &Table = SampleTable();
     for (auto _ : State) {
-        const qint64 Before = ResidentKiB();
+        const double Before = HeapMiB();
         auto Model = std::make_unique<QStandardItemModel>();
         FillStandardModel(*Model, Table, false);
-        State.counters["RSS_KiB"] = double(ResidentKiB() - Before);
+        State.counters["Heap_MiB"] = HeapMiB() - Before;
         State.PauseTiming();
         Model.reset();
         State.ResumeTiming();
@@ -201,14 +198,14 @@ void BM_MemoryStandardItemModel(benchmark::State &State)
 
 } // namespace
 
-// Memory first, before the timing runs have grown the heap.
 BENCHMARK(BM_MemoryGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryStandardItemModel)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillGrid, TdsGridCore)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillGrid, TdsGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillStandardItemModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellTextsOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortGrid)->Arg(NameCol)->Arg(AmountCol)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SortGrid, TdsGridCore)->Arg(NameCol)->Arg(AmountCol)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SortGrid, TdsGrid)->Arg(NameCol)->Arg(AmountCol)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortProxyModel)->Arg(NameCol)->Arg(AmountCol)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "dsToolBar.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -51,7 +52,11 @@ void TdsCoolBand::SetWidth(int Value)
 TdsCoolBandGeometry TdsCoolBand::Geometry() const
 {
     TdsCoolBandGeometry Result = FGeometry;
-    Result.ControlHeight = FControl ? FControl->sizeHint().height() : 0;
+    if (FControl) {
+        // A control never gets less than it asks for: a tool bar's own margins come on top of its buttons.
+        Result.MinWidth = std::max(Result.MinWidth, FControl->sizeHint().width());
+        Result.ControlHeight = FControl->sizeHint().height();
+    }
     return Result;
 }
 

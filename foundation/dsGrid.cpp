@@ -2,6 +2,7 @@
 
 #include "UdsGridCheckForm.h"
 #include "UdsGridOptionsForm.h"
+#include "UdsGridPageSettingForm.h"
 #include "UdsMath.h"
 
 #include <QAbstractButton>
@@ -551,4 +552,29 @@ void TdsGrid::PlaceTotalBand()
         FTotalBand->setGeometry(frameWidth(), Rows.bottom() + 1, width() - 2 * frameWidth(), Height);
         FTotalBand->raise();
     }
+}
+
+TdsGridReportEvents TdsGrid::ReportEvents() const
+{
+    return {OnPrepareReportTitle, OnPrepareReportPageHeader, OnPrepareReportPageFooter, OnPrepareReportSummary};
+}
+
+TdsReport TdsGrid::BuildReport()
+{
+    return TdsGridReportDM::BuildReport(*this, ReportEvents());
+}
+
+void TdsGrid::PreviewReport()
+{
+    TdsGridReportDM::PreviewReport(*this, ReportEvents(), window());
+}
+
+void TdsGrid::PrintReport()
+{
+    TdsGridReportDM::PrintReport(*this, ReportEvents(), window());
+}
+
+void TdsGrid::ShowPageSetup()
+{
+    TdsGridPageSettingForm::Execute(ReportOptions, window());
 }

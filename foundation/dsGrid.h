@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UdsGridReportDM.h"
 #include "dsGridCore.h"
 
 #include <QColor>
@@ -80,4 +81,18 @@ private:
     bool FSyncing = false;
     std::pair<int, int> FDownCell{0, 0};
     bool FLeftDown = false;
+
+public:
+    // Printing: the grid's table report and the page setup of its report options.
+    TPrepareReportTitleEvent OnPrepareReportTitle;
+    TPrepareReportPageHeaderEvent OnPrepareReportPageHeader;
+    TPrepareReportPageFooterEvent OnPrepareReportPageFooter;
+    TPrepareReportSummaryEvent OnPrepareReportSummary;
+    TdsReport BuildReport();
+    void PreviewReport();
+    void PrintReport();
+    void ShowPageSetup();
+
+private:
+    TdsGridReportEvents ReportEvents() const;
 };

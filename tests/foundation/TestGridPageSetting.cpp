@@ -3,6 +3,7 @@
 #include "UdsGridPageSettingForm.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
+#include "dsGrid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -160,15 +161,21 @@ TEST_F(GridPageSettingForm, MarginBoxesDiscardKeysThatMakeNoMargin)
     EXPECT_EQ(Edit->text(), QStringLiteral("2.5"));
 }
 
-TEST(GridPageSetting, WithoutAPrinterOnlyTheWarningIsShown)
+TEST(GridPageSetting, WithoutAPrinterPageSetupPreviewAndPrintOnlyWarn)
 {
     TScriptedDialogs Dialogs;
     TTestPrintEnvironment NoPrinter{QStringList()};
-    TdsReportOptions Options;
-    Options.Title = QStringLiteral("标题");
-    const TdsReportOptions Before = Options;
-    EXPECT_FALSE(TdsGridPageSettingForm::Execute(Options, nullptr));
-    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("没有可用的打印机驱动程序！")});
+    TRecordedReportOutput Output;
+    TdsGrid Grid;
+    Grid.AddColumn(QStringLiteral("MC"), QStringLiteral("名称"));
+    Grid.SetRows(1);
+    Grid.ReportOptions.PaperSize = 8;
+    const TdsReportOptions Before = Grid.ReportOptions;
+    Grid.ShowPageSetup();
+    Grid.PreviewReport();
+    Grid.PrintReport();
+    EXPECT_EQ(Dialogs.Texts(), QStringList(3, QStringLiteral("没有可用的打印机驱动程序！")));
     EXPECT_EQ(Dialogs.Shown.at(0).Kind, mkWarning);
-    EXPECT_EQ(Options, Before);
+    EXPECT_EQ(Grid.ReportOptions, Before);
+    EXPECT_TRUE(Output.Previewed.isEmpty() && Output.Printed.isEmpty());
 }

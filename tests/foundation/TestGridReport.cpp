@@ -4,6 +4,7 @@
 #include "TTestPrinters.h"
 #include "UdsGridReportDM.h"
 #include "UdsReportRenderer.h"
+#include "dsGrid.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -276,4 +277,28 @@ TEST_F(GridReport, PreviewAndPrintHandOverThePreparedPages)
     ASSERT_EQ(Output.Previewed.size(), 1);
     ASSERT_EQ(Output.Printed.size(), 1);
     EXPECT_EQ(Output.Previewed.at(0).Pages.size(), 1);
+}
+
+TEST(GridViewReport, TheGridsHandlersShapeItsPrintout)
+{
+    TScriptedDialogs Dialogs;
+    TRecordedReportOutput Output;
+    TTestPrintEnvironment Printer;
+    TdsGrid Grid;
+    Grid.AddColumn(QStringLiteral("MC"), QStringLiteral("名称"));
+    Grid.SetRows(1);
+    Grid.SetCell(2, 1, QStringLiteral("甲"));
+    Grid.OnPrepareReportSummary = [](TdsReportBand &Band, double, double Width) {
+        TdsReportElement Sign;
+        Sign.Text = QStringLiteral("制表人：");
+        Sign.Rect = QRectF(0, 0, Width, 20);
+        Band.Add(Sign);
+    };
+    Grid.PreviewReport();
+    ASSERT_EQ(Output.Previewed.size(), 1);
+    QStringList Texts;
+    for (const auto &Item : Output.Previewed.at(0).Pages.at(0).Items)
+        Texts << Item.Text;
+    EXPECT_TRUE(Texts.contains(QStringLiteral("甲")));
+    EXPECT_TRUE(Texts.contains(QStringLiteral("制表人：")));
 }

@@ -189,6 +189,7 @@ TdsGrid::TdsGrid(QWidget *Parent)
     : QTableView(Parent), FModel(new TdsGridModel(*this)), FTotalBand(new TdsGridTotalBand(*this))
 {
     setModel(FModel);
+    FTotalBand->setObjectName(QStringLiteral("TotalBand"));
     FTotalBandFont = horizontalHeader()->font();
     TotalBandColor = palette().color(QPalette::Button);
     FTotalBand->hide();
@@ -535,17 +536,8 @@ void TdsGrid::PlaceTotalBand()
 {
     const int Height = TotalBandOn() ? FTotalBandHeight : 0;
     const QMargins Margins = viewportMargins();
-    if (Margins.bottom() != Height) {
+    if (Margins.bottom() != Height)
         setViewportMargins(Margins.left(), Margins.top(), Margins.right(), Height);
-        // The table measured its rows against the taller viewport; rows are all one height.
-        const int RowHeight = std::max(verticalHeader()->defaultSectionSize(), 1);
-        const int Fitting = std::max(viewport()->height() / RowHeight, 1);
-        if (verticalScrollMode() == ScrollPerItem)
-            verticalScrollBar()->setRange(0, std::max(Rows() - Fitting, 0));
-        else
-            verticalScrollBar()->setRange(0, std::max(Rows() * RowHeight - viewport()->height(), 0));
-        verticalScrollBar()->setPageStep(verticalScrollMode() == ScrollPerItem ? Fitting : viewport()->height());
-    }
     FTotalBand->setVisible(Height > 0);
     if (Height > 0) {
         const QRect Rows = viewport()->geometry();

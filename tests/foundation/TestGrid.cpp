@@ -150,3 +150,32 @@ TEST_F(GridViewTest, EditModesWriteTheCellUnderItsDataRow)
     Grid.SetGridModeEx(gmxView);
     EXPECT_FALSE(Grid.model()->flags(Grid.model()->index(1, 1)) & Qt::ItemIsEditable);
 }
+
+TEST(GridViewTotalBand, TheLastRowScrollsIntoViewAboveTheBand)
+{
+    TdsGrid Grid;
+    Grid.AddColumn(u"N"_s, u"数"_s, 90, dyInteger);
+    Grid.Col(2).GroupSummaryOp = gsoSum;
+    ResultTable Table;
+    Table.SetFields({u"N"_s});
+    for (int Row = 1; Row <= 50; ++Row)
+        Table.AppendRow({qint64(Row)});
+    Grid.FillData(Table);
+    Grid.SetTotalBandOn(true);
+    Grid.resize(300, 200);
+    Grid.show();
+    QApplication::processEvents();
+    Grid.scrollToBottom();
+    QApplication::processEvents();
+    const QRect Last = Grid.visualRect(Grid.model()->index(49, 1));
+    EXPECT_TRUE(Last.isValid());
+    EXPECT_LE(Last.bottom(), Grid.viewport()->height());
+    auto *Band = Grid.findChild<QWidget *>(u"TotalBand"_s);
+    ASSERT_NE(Band, nullptr);
+    EXPECT_TRUE(Band->isVisible());
+    EXPECT_EQ(Band->geometry().top(), Grid.viewport()->geometry().bottom() + 1);
+    EXPECT_EQ(Band->height(), 20);
+    Grid.SetTotalBandOn(false);
+    EXPECT_FALSE(Band->isVisible());
+    EXPECT_EQ(Grid.TotalText(2), u"1275"_s);
+}

@@ -49,8 +49,7 @@ struct TEntry
 };
 
 // Names without the UTF-8 flag are in the archiving machine's code page,
-// which for our archives is 936.
-// Nothing for a name that cannot be read.
+// which for our archives is 936; nothing for a name that cannot be read.
 std::optional<std::string> EntryName(zip_t *Zip, zip_uint64_t Index)
 {
     const char *Raw = zip_get_name(Zip, Index, ZIP_FL_ENC_RAW);

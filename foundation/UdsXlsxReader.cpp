@@ -1,6 +1,7 @@
 #include "UdsErrors.h"
 #include "UdsExcelReaders.h"
 #include "UdsMath.h"
+#include "UdsXlsxSheetScanner.h"
 
 #include <QDir>
 #include <QHash>
@@ -155,26 +156,6 @@ bool IsBuiltInDateFormat(int Id)
     return (Id >= 14 && Id <= 22) || (Id >= 27 && Id <= 36) || (Id >= 45 && Id <= 47) || (Id >= 50 && Id <= 58);
 }
 
-// "AB12" → column 28, row 12; false when the reference is malformed or off the sheet.
-bool ParseCellReference(QStringView Reference, int &Row, int &Col)
-{
-    qsizetype I = 0;
-    int C = 0;
-    while (I < Reference.size() && Reference[I].isLetter() && Reference[I].unicode() < 128) {
-        C = C * 26 + (Reference[I].toUpper().unicode() - u'A' + 1);
-        if (C > TdsExcelUtils::MaxCols)
-            return false;
-        ++I;
-    }
-    bool Ok = false;
-    const int R = Reference.mid(I).toInt(&Ok);
-    if (C == 0 || !Ok || R < 1 || R > TdsExcelUtils::MaxRows)
-        return false;
-    Row = R;
-    Col = C;
-    return true;
-}
-
 // Whole numbers of up to 15 digits read as they stand; others take the general form.
 QString NumberText(QStringView Value, bool &Ok)
 {
@@ -214,11 +195,11 @@ public:
 
         const QString StylesPath = Resolve(WorkbookFolder, TargetOf(Relations, u"/styles", QString()));
         if (!StylesPath.isEmpty() && Has(StylesPath))
-            ReadPart(StylesPath, [this](QXmlStreamReader &Xml) { ReadStyles(Xml); });
+            ReadXmlPart(StylesPath, [this](QXmlStreamReader &Xml) { ReadStyles(Xml); });
         const QString StringsPath = Resolve(WorkbookFolder, TargetOf(Relations, u"/sharedStrings", QString()));
         if (!StringsPath.isEmpty() && Has(StringsPath))
-            ReadPart(StringsPath, [this](QXmlStreamReader &Xml) { ReadSharedStrings(Xml); });
-        ReadPart(Resolve(WorkbookFolder, Sheet->Target), [this](QXmlStreamReader &Xml) { ReadSheetData(Xml); });
+            ReadXmlPart(StringsPath, [this](QXmlStreamReader &Xml) { ReadSharedStrings(Xml); });
+        ReadPart(Resolve(WorkbookFolder, Sheet->Target), [this](QIODevice &Device) { return ReadSheetData(Device); });
         FSheet.Finish();
         return std::move(FSheet);
     }
@@ -238,22 +219,32 @@ private:
     // Part names compare without regard to case.
     bool Has(const QString &Path) { return unzLocateFile(FZip, Path.toUtf8().constData(), 2) == UNZ_OK; }
 
+    // Hands the inflated part to Parse, which says whether the part was well formed.
     template <typename TParse>
     void ReadPart(const QString &Path, TParse &&Parse)
     {
         if (!Has(Path) || unzOpenCurrentFile(FZip) != UNZ_OK)
             Invalid();
         TZipEntryDevice Device(FZip, FLimits.MaxPartBytes);
-        Device.open(QIODevice::ReadOnly);
-        QXmlStreamReader Xml(&Device);
-        Parse(Xml);
+        Device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        const bool WellFormed = Parse(Device);
         const bool Exceeded = Device.Exceeded();
         // Reading to the end lets the archive check the entry's checksum.
-        const bool Complete = !Exceeded && !Device.Failed() && !Xml.hasError() && unzCloseCurrentFile(FZip) == UNZ_OK;
+        const bool Complete = !Exceeded && !Device.Failed() && WellFormed && unzCloseCurrentFile(FZip) == UNZ_OK;
         if (Exceeded)
             throw EdsError(TdsSheetTexts::TooLargeMessage(FFileName));
         if (!Complete)
             Invalid();
+    }
+
+    template <typename TParse>
+    void ReadXmlPart(const QString &Path, TParse &&Parse)
+    {
+        ReadPart(Path, [&Parse](QIODevice &Device) {
+            QXmlStreamReader Xml(&Device);
+            Parse(Xml);
+            return !Xml.hasError();
+        });
     }
 
     static QString RelationsPathOf(const QString &PartPath)
@@ -285,7 +276,7 @@ private:
         QHash<QString, TRelation> Relations;
         if (!Has(Path))
             return Relations;
-        ReadPart(Path, [&Relations](QXmlStreamReader &Xml) {
+        ReadXmlPart(Path, [&Relations](QXmlStreamReader &Xml) {
             while (!Xml.atEnd())
                 if (Xml.readNext() == QXmlStreamReader::StartElement && Xml.name() == u"Relationship") {
                     const auto Attributes = Xml.attributes();
@@ -300,7 +291,7 @@ private:
     QString ReadWorkbook(const QString &Path)
     {
         QString FirstSheet;
-        ReadPart(Path, [this, &FirstSheet](QXmlStreamReader &Xml) {
+        ReadXmlPart(Path, [this, &FirstSheet](QXmlStreamReader &Xml) {
             while (!Xml.atEnd() && Xml.readNext() != QXmlStreamReader::Invalid) {
                 if (!Xml.isStartElement())
                     continue;
@@ -343,73 +334,44 @@ private:
                 FSharedStrings.append(FSheet.AppendText(ReadStringItem(Xml)));
     }
 
-    void ReadSheetData(QXmlStreamReader &Xml)
+    bool ReadSheetData(QIODevice &Device)
     {
-        int Row = 0;
-        int Col = 0;
-        while (!Xml.atEnd() && Xml.readNext() != QXmlStreamReader::Invalid) {
-            if (!Xml.isStartElement())
-                continue;
-            if (Xml.name() == u"row") {
-                bool Ok = false;
-                const int Number = Xml.attributes().value(QLatin1StringView("r")).toInt(&Ok);
-                Row = Ok ? Number : Row + 1;
-                Col = 0;
-                if (Row < 1 || Row > TdsExcelUtils::MaxRows)
-                    Invalid();
-            } else if (Xml.name() == u"c") {
-                const auto Attributes = Xml.attributes();
-                const QStringView Reference = Attributes.value(QLatin1StringView("r"));
-                if (Reference.isEmpty())
-                    ++Col;
-                else if (!ParseCellReference(Reference, Row, Col))
-                    Invalid();
-                if (Row < 1 || Col < 1 || Col > TdsExcelUtils::MaxCols)
-                    Invalid();
-                ReadCell(Xml, Row, Col, Attributes.value(QLatin1StringView("t")).toString(), Attributes.value(QLatin1StringView("s")).toInt());
-            }
-        }
+        TdsXlsxSheetScanner Scanner(Device);
+        TdsXlsxSheetScanner::TCell Cell;
+        while (Scanner.Next(Cell))
+            AddCell(Cell);
+        return !Scanner.Failed();
     }
 
-    void ReadCell(QXmlStreamReader &Xml, int Row, int Col, const QString &Type, int Style)
+    void AddCell(TdsXlsxSheetScanner::TCell &Cell)
     {
-        QString Value;
-        bool Inline = false;
-        while (Xml.readNext() != QXmlStreamReader::Invalid && !Xml.atEnd()) {
-            if (Xml.isEndElement() && Xml.name() == u"c")
-                break;
-            if (!Xml.isStartElement())
-                continue;
-            if (Xml.name() == u"v") {
-                Value = Xml.readElementText();
-            } else if (Xml.name() == u"is") {
-                Value = ReadStringItem(Xml);
-                Inline = true;
-            } else {
-                Xml.skipCurrentElement();
-            }
-        }
-        if (Xml.hasError())
-            return;
-
-        if (Type == u"s") {
+        switch (Cell.Type) {
+        case TdsXlsxSheetScanner::ctShared: {
             bool Ok = false;
-            const int Index = Value.toInt(&Ok);
+            const int Index = Cell.Value.toInt(&Ok);
             if (!Ok || Index < 0 || Index >= FSharedStrings.size())
                 Invalid();
-            Add(Row, Col, FSharedStrings[Index]);
+            Add(Cell.Row, Cell.Col, FSharedStrings[Index]);
             return;
         }
-        if (Inline || Type == u"str")
-            Value = DecodeEscapes(std::move(Value));
-        else if (Type == u"b")
-            Value = Value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        else if (Type == u"d")
-            Value = IsoDateText(Value);
-        else if (Type.isEmpty() || Type == u"n")
-            Value = NumberCellText(Value, Style);
-        if (!Value.isEmpty())
-            Add(Row, Col, FSheet.AppendText(Value));
+        case TdsXlsxSheetScanner::ctInline:
+        case TdsXlsxSheetScanner::ctString:
+            Cell.Value = DecodeEscapes(std::move(Cell.Value));
+            break;
+        case TdsXlsxSheetScanner::ctBoolean:
+            Cell.Value = Cell.Value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            break;
+        case TdsXlsxSheetScanner::ctDate:
+            Cell.Value = IsoDateText(Cell.Value);
+            break;
+        case TdsXlsxSheetScanner::ctNumber:
+            Cell.Value = NumberCellText(Cell.Value, Cell.Style);
+            break;
+        default:
+            break;
+        }
+        if (!Cell.Value.isEmpty())
+            Add(Cell.Row, Cell.Col, FSheet.AppendText(Cell.Value));
     }
 
     QString NumberCellText(const QString &Value, int Style) const

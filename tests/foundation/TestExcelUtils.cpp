@@ -89,6 +89,8 @@ parts = {
    '<row><c><v>7</v></c><c s="1"><v>40000</v></c><c s="2"><v>40000.5</v></c><c s="3"><v>40000</v></c><c t="b"><v>1</v></c></row>'
    '</sheetData></worksheet>',
 }
+if len(sys.argv) > 2:
+    parts["xl/worksheets/sheet2.xml"] = sys.argv[2]
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     for name, text in parts.items():
         z.writestr(name, text)
@@ -186,6 +188,35 @@ TEST_F(ExcelFiles, ReadsRichInlineEscapedAnd1904Cells)
     };
     for (const auto &C : Cases)
         EXPECT_EQ(Sheet.Cell(C.Row, C.Col), U(C.Expected)) << C.Row << ',' << C.Col;
+}
+
+TEST_F(ExcelFiles, ReadsTheSyntaxOfAnyWriter)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    // Prefixed names, single quotes, comments, entities, CDATA, CR LF, empty cells.
+    const QString Sheet = U(R"XML(<?xml version="1.0"?>
+<!-- a comment with <c r="Z9"><v>1</v></c> inside -->
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+<x:row r='1' spans="1:4"><x:c r='A1' t='inlineStr'><x:is><x:t>a&amp;b &lt;c&gt; &#x4E2D;&#25991; &quot;q&quot;</x:t></x:is></x:c>
+<x:c r="B1" s="0"/><x:c r="C1" t="str"><x:f>"x"</x:f><x:v><![CDATA[<raw> & ]]>done</x:v></x:c>
+<x:c r="D1" t="inlineStr"><x:is><x:t xml:space="preserve">one)XML") + QChar(u'\r') + U(R"XML(
+two</x:t></x:is></x:c></x:row>
+<x:row r="3"><x:c r="A3"><x:v>-1.5E-3</x:v></x:c><x:c r="B3" t="s"><x:v>0</x:v></x:c></x:row>
+</x:sheetData></x:worksheet>)XML");
+    const QString File = Path("prefixed.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook), {File, Sheet});
+    const TdsSheet Read = TdsExcelUtils::ReadFirstSheet(File);
+    EXPECT_EQ(Read.Cell(1, 1), U("a&b <c> 中文 \"q\""));
+    EXPECT_EQ(Read.Cell(1, 2), QString());
+    EXPECT_EQ(Read.Cell(1, 3), U("<raw> & done"));
+    EXPECT_EQ(Read.Cell(1, 4), U("one\ntwo"));
+    EXPECT_EQ(Read.Cell(3, 1), U("-0.0015"));
+    EXPECT_EQ(Read.Cell(3, 2), U("粗体 与普通"));
+    EXPECT_EQ(Read.CellCount(), 5);
+
+    const QString Cut = Path("cut.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook), {Cut, Sheet.left(Sheet.indexOf(U("</x:t></x:is></x:c></x:row>")))});
+    EXPECT_EQ(ReadError(Cut), U("“cut.xlsx”不是一个有效的Excel文件！"));
 }
 
 TEST_F(ExcelFiles, ReadsXlsWorkbook)

@@ -4,6 +4,7 @@
 #include "UdsGridOptionsForm.h"
 #include "UdsGridPageSettingForm.h"
 #include "UdsMath.h"
+#include "dsGridExcelHost.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -569,4 +570,21 @@ void TdsGrid::PrintReport()
 void TdsGrid::ShowPageSetup()
 {
     TdsGridPageSettingForm::Execute(ReportOptions, window());
+}
+
+void TdsGrid::ExportToExcel(QWidget *OwnerForm)
+{
+    TdsGridBusyHost Host(OwnerForm);
+    TdsGridExcel::ExportToExcel(*this, Host);
+}
+
+void TdsGrid::ImportFromExcel(QWidget *OwnerForm)
+{
+    ImportFromExcel(OwnerForm, QString(), 3, 2);
+}
+
+void TdsGrid::ImportFromExcel(QWidget *OwnerForm, const QString &FileName, int FirstRow, int FirstCol)
+{
+    TdsGridBusyHost Host(OwnerForm);
+    TdsGridExcel::ImportFromExcel(*this, Host, FileName, FirstRow, FirstCol);
 }

@@ -95,4 +95,11 @@ public:
 
 private:
     TdsGridReportEvents ReportEvents() const;
+
+public:
+    // Spreadsheets: the busy window covers OwnerForm while the grid is written or filled.
+    void ExportToExcel(QWidget *OwnerForm);
+    void ImportFromExcel(QWidget *OwnerForm);
+    // FirstRow: the sheet's first data row (headings one above); FirstCol: its first column.
+    void ImportFromExcel(QWidget *OwnerForm, const QString &FileName, int FirstRow, int FirstCol);
 };

@@ -309,9 +309,9 @@ TdsExportPlan TdsGridExcel::ExportPlan(TdsGridCore &Grid)
             Total.Align = ExportAlign(Grid.Col(Col).TotalAlignment);
             break;
         default:
-            // with the check column showing, the ticked rows' sum whatever the operation
+            // each operation over the ticked rows while the check column shows, as the total band
             Total.IsNumber = true;
-            Total.Number = CheckedOnly ? Grid.SumCheckedColumn(Col) : Grid.SummaryValue(Col);
+            Total.Number = CheckedOnly ? Grid.CheckedSummaryValue(Col) : Grid.SummaryValue(Col);
             break;
         }
         Plan.Totals.append(Total);

@@ -1,11 +1,13 @@
 #include "TScriptedDialogs.h"
 #include "TSpreadsheetFiles.h"
 #include "UdsEncoding.h"
-#include "dsGridCore.h"
+#include "UdsBusyForm.h"
+#include "dsGrid.h"
 #include "dsGridExcel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,34 +22,40 @@ QString U(const char *Text)
 }
 
 // Columns 2..6: 名称 text, 数量 integer, 金额 currency, 日期 date, 单价 float shown as money.
+void AddSampleColumns(TdsGridCore &Grid)
+{
+    Grid.AddColumn(U("MC"), U("名称"), 90, dyString);
+    Grid.AddColumn(U("SL"), U("数量"), 90, dyInteger);
+    Grid.AddColumn(U("JE"), U("金额"), 90, dyCurrency);
+    Grid.AddColumn(U("RQ"), U("日期"), 90, dyDate);
+    Grid.AddColumn(U("DJ"), U("单价"), 90, dyFloat);
+    Grid.Col(6).DisplayFormat = U("￥#,##0.00");
+    Grid.ColumnsChanged();
+}
+
+void AddRows(TdsGridCore &Grid, const QList<QStringList> &Rows)
+{
+    for (const QStringList &Texts : Rows) {
+        Grid.SetRows(Grid.Rows() + 1);
+        Grid.SetCell(1, Grid.Rows(), U("0"));
+        for (int Col = 0; Col < Texts.size(); ++Col)
+            Grid.SetCell(Col + 2, Grid.Rows(), Texts[Col]);
+    }
+}
+
+void AddSampleRows(TdsGridCore &Grid)
+{
+    AddRows(Grid, {{U("软件甲"), U("3"), U("100.5"), U("2024-01-05"), U("1.5")},
+                   {U("软件乙"), U("1"), U("20"), U("2024-02-01"), U("2")},
+                   {U("软件丙"), U("2"), U("7.25"), U(""), U("3")}});
+}
+
 class TSampleGrid : public TdsGridCore
 {
 public:
-    TSampleGrid()
-    {
-        AddColumn(U("MC"), U("名称"), 90, dyString);
-        AddColumn(U("SL"), U("数量"), 90, dyInteger);
-        AddColumn(U("JE"), U("金额"), 90, dyCurrency);
-        AddColumn(U("RQ"), U("日期"), 90, dyDate);
-        AddColumn(U("DJ"), U("单价"), 90, dyFloat);
-        Col(6).DisplayFormat = U("￥#,##0.00");
-        ColumnsChanged();
-    }
-    void AddRows(const QList<QStringList> &Rows)
-    {
-        for (const QStringList &Texts : Rows) {
-            SetRows(this->Rows() + 1);
-            SetCell(1, this->Rows(), U("0"));
-            for (int Col = 0; Col < Texts.size(); ++Col)
-                SetCell(Col + 2, this->Rows(), Texts[Col]);
-        }
-    }
-    void AddSampleRows()
-    {
-        AddRows({{U("软件甲"), U("3"), U("100.5"), U("2024-01-05"), U("1.5")},
-                 {U("软件乙"), U("1"), U("20"), U("2024-02-01"), U("2")},
-                 {U("软件丙"), U("2"), U("7.25"), U(""), U("3")}});
-    }
+    TSampleGrid() { AddSampleColumns(*this); }
+    void AddRows(const QList<QStringList> &Rows) { ::AddRows(*this, Rows); }
+    void AddSampleRows() { ::AddSampleRows(*this); }
     QStringList ColumnTexts(int DataCol) const
     {
         QStringList Texts;
@@ -174,7 +182,7 @@ TEST(GridExportPlan, TotalsPerOperation)
         double AvgColumn;
     } Cases[] = {
         {false, "3", 127.75, 6.5 / 3},   // over all rows, each operation its own
-        {true, "2", 107.75, 4.5},        // over the ticked rows: an average column gets the sum
+        {true, "2", 107.75, 2.25},       // over the ticked rows, as the total band shows them
     };
     for (const auto &C : Cases) {
         TSampleGrid Grid;
@@ -537,6 +545,33 @@ TEST_F(GridExcelRun, ExportThenImportGivesTheRowsBack)
     for (int Position = 1; Position <= 3; ++Position)
         for (int Col = 2; Col <= Grid.Cols(); ++Col)
             EXPECT_EQ(Copy.Cell(Col, Position), Grid.Cell(Col, Grid.DataRowAt(Position))) << Position << ',' << Col;
+}
+
+TEST(GridView, SpreadsheetsRunUnderTheBusyWindow)
+{
+    TScriptedDialogs Dialogs;
+    TdsBusyForm::SetPauseMs(0);
+    QTemporaryDir Dir;
+    QWidget Owner;
+    auto *Button = new QPushButton(&Owner);
+    auto *Source = new TdsGrid(&Owner);
+    AddSampleColumns(*Source);
+    AddSampleRows(*Source);
+    const QString File = Dir.filePath(U("grid.xlsx"));
+    Dialogs.FileNames = {File};
+    Source->ExportToExcel(&Owner);
+    EXPECT_EQ(Dialogs.Texts(), QStringList{U("数据成功导出到“") + File + U("”！")});
+
+    auto *Target = new TdsGrid(&Owner);
+    AddSampleColumns(*Target);
+    bool EnabledDuringImport = true;
+    Target->OnDataRowImported = [&](int, QString &) { EnabledDuringImport = Button->isEnabled(); };
+    Target->ImportFromExcel(&Owner, File, 3, 2);
+    EXPECT_FALSE(EnabledDuringImport);
+    EXPECT_TRUE(Button->isEnabled());
+    ASSERT_EQ(Target->Rows(), 3);
+    EXPECT_EQ(Target->Cell(2, 3), U("软件丙"));
+    EXPECT_EQ(Dialogs.Texts().last(), U("共3条数据，导入成功3条，失败0条！"));
 }
 
 }   // namespace

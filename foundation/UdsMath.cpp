@@ -268,22 +268,43 @@ QString TdsMath::FloatToStrGeneral(double Value)
         return QStringLiteral("0");
 
     // Laid out as the old runtime did: positional unless the exponent is large or small.
+    // Built in a fixed buffer: grids turn every real of a result into text this way.
     const std::string &Digits = Decimal.Digits;
+    const int Count = int(Digits.size());
     const int Exponent = Decimal.Exponent;
-    std::string Out = Decimal.Negative ? "-" : "";
+    char Out[48];
+    int N = 0;
+    const auto Put = [&](char C) { Out[N++] = C; };
+    const auto PutDigits = [&](int From, int To) {
+        for (int I = From; I < To; ++I)
+            Put(Digits[size_t(I)]);
+    };
+    if (Decimal.Negative)
+        Put('-');
     if (Exponent < -4 || Exponent >= 15) {
-        Out += Digits[0];
-        if (Digits.size() > 1)
-            Out += '.' + Digits.substr(1);
-        Out += 'E' + std::to_string(Exponent);
+        Put(Digits[0]);
+        if (Count > 1) {
+            Put('.');
+            PutDigits(1, Count);
+        }
+        Put('E');
+        N = int(std::to_chars(Out + N, Out + sizeof Out, Exponent).ptr - Out);
     } else if (Exponent < 0) {
-        Out += "0." + std::string(size_t(-Exponent - 1), '0') + Digits;
-    } else if (size_t(Exponent) + 1 >= Digits.size()) {
-        Out += Digits + std::string(size_t(Exponent) + 1 - Digits.size(), '0');
+        Put('0');
+        Put('.');
+        for (int I = 0; I < -Exponent - 1; ++I)
+            Put('0');
+        PutDigits(0, Count);
+    } else if (Exponent + 1 >= Count) {
+        PutDigits(0, Count);
+        for (int I = Count; I < Exponent + 1; ++I)
+            Put('0');
     } else {
-        Out += Digits.substr(0, size_t(Exponent) + 1) + '.' + Digits.substr(size_t(Exponent) + 1);
+        PutDigits(0, Exponent + 1);
+        Put('.');
+        PutDigits(Exponent + 1, Count);
     }
-    return QString::fromLatin1(Out.data(), qsizetype(Out.size()));
+    return QString::fromLatin1(Out, N);
 }
 
 bool TdsMath::TryStrToFloat(const QString &Text, double &Value)

@@ -189,7 +189,8 @@ QVariant ColumnValue(sqlite3_stmt *Statement, int Column)
 sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, bool Exclusive, QString &ErrorText)
 {
     sqlite3 *Handle = nullptr;
-    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         ErrorText = Handle ? LastError(Handle) : u"数据库“%1”无法打开！"_s.arg(FileName);
         sqlite3_close(Handle);
         return nullptr;
@@ -311,10 +312,8 @@ bool TdsAdoDBKit::CheckConnected(QString &ErrorText) const
 
 sqlite3_stmt *TdsAdoDBKit::Prepare(const QString &SQL, const TdsParams &Params, QString &ErrorText)
 {
-    if (FStatement && SQL == FStatementSQL) {
-        sqlite3_reset(FStatement);
-        sqlite3_clear_bindings(FStatement);
-    } else {
+    // A reused statement was reset after its last run; every value is bound anew below.
+    if (!FStatement || SQL != FStatementSQL) {
         FinalizeStatement();
         FStatement = PrepareSingle(FConnection->Handle(), SQL.toUtf8(), ErrorText);
         if (!FStatement)
@@ -355,16 +354,24 @@ bool TdsAdoDBKit::ReadQuery(const QString &SQL, const TdsParams &Params, ResultT
     for (int C = 0; C < Columns; ++C)
         Names << QString::fromUtf8(sqlite3_column_name(Statement, C));
     Table.SetFields(Names);
+    // Filled through a raw pointer in growing blocks: appending value by value
+    // costs a third of the whole query.
+    QList<QVariant> Values;
+    qsizetype Count = 0;
     int Code;
     while ((Code = sqlite3_step(Statement)) == SQLITE_ROW) {
-        QList<QVariant> Row;
-        Row.reserve(Columns);
+        if (Count + Columns > Values.size())
+            Values.resize(std::max<qsizetype>(Values.size() * 2, 1024 * Columns));
+        QVariant *Row = Values.data() + Count;
         for (int C = 0; C < Columns; ++C)
-            Row.append(ColumnValue(Statement, C));
-        Table.AppendRow(std::move(Row));
+            Row[C] = ColumnValue(Statement, C);
+        Count += Columns;
     }
-    if (Code == SQLITE_DONE)
+    Values.resize(Count);
+    if (Code == SQLITE_DONE) {
+        Table.AppendRows(std::move(Values));
         return true;
+    }
     ErrorText = LastError(FConnection->Handle());
     return false;
 }

@@ -22,6 +22,15 @@ void ResultTable::AppendRow(QList<QVariant> Values)
     FValues.append(std::move(Values));
 }
 
+void ResultTable::AppendRows(QList<QVariant> Values)
+{
+    Values.resize(Values.size() - (FColumns == 0 ? Values.size() : Values.size() % FColumns));
+    if (FValues.isEmpty())
+        FValues = std::move(Values);
+    else
+        FValues.append(std::move(Values));
+}
+
 void ResultTable::Reserve(int Rows)
 {
     FValues.reserve(qsizetype(Rows) * FColumns);

@@ -13,6 +13,8 @@ public:
     void Clear();
     void SetFields(const QStringList &Names);
     void AppendRow(QList<QVariant> Values);
+    // Whole rows at once, FieldCount values each: a query's result without a copy per row.
+    void AppendRows(QList<QVariant> Values);
     void Reserve(int Rows);
 
     int FieldCount() const { return int(FFields.size()); }

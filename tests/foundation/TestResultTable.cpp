@@ -25,3 +25,13 @@ TEST(ResultTable, OneTextRuleForEveryValueKind)
     for (const auto &C : Cases)
         EXPECT_EQ(ResultTable::ValueText(C.Value), QString::fromUtf8(C.Expected)) << C.Expected;
 }
+
+TEST(ResultTable, AppendRowsKeepsWholeRowsOnly)
+{
+    ResultTable Table;
+    Table.SetFields({QStringLiteral("A"), QStringLiteral("B")});
+    Table.AppendRow({qint64(1), qint64(2)});
+    Table.AppendRows({qint64(3), qint64(4), qint64(5), qint64(6), qint64(7)});  // a torn last row is dropped
+    ASSERT_EQ(Table.RecordCount(), 3);
+    EXPECT_EQ(Table.Text(2, 1), QStringLiteral("6"));
+}

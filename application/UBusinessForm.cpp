@@ -23,7 +23,8 @@ QWidget *TBusinessForm::MainWindow()
 
 int TBusinessForm::ShowModal(const QRect &Rect)
 {
-    if (Rect.right() != 0) {
+    // The rectangle's right edge is left + width: QRect::right() is one less, -1 for the empty rectangle.
+    if (Rect.left() + Rect.width() != 0) {
         setGeometry(Rect);
         setFixedSize(Rect.size());
     }

@@ -1,0 +1,45 @@
+#include "UAboutForm.h"
+
+#include "UGlobal.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TAboutForm::TAboutForm(QWidget *Parent)
+    : TBusinessForm(Parent),
+      CnWaterImage1(new QLabel(this)),
+      Label2(new QLabel(u"Hollin软件退税系统 V"_s, this)),
+      lblVersion(new QLabel(Global().Version, this)),
+      BitBtn1(new QPushButton(u"确定"_s, this))
+{
+    setWindowTitle(u"关于"_s);
+    CnWaterImage1->setObjectName(u"CnWaterImage1"_s);
+    Label2->setObjectName(u"Label2"_s);
+    lblVersion->setObjectName(u"lblVersion"_s);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    CnWaterImage1->setPixmap(QIcon(u":/icons/MORV.svg"_s).pixmap(32, 32));
+
+    auto *Title = new QHBoxLayout;
+    Title->setSpacing(0);
+    Title->addWidget(CnWaterImage1);
+    Title->addSpacing(16);
+    Title->addWidget(Label2);
+    Title->addWidget(lblVersion);
+    Title->addStretch();
+    auto *Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(BitBtn1);
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(16, 16, 16, 12);
+    Layout->addLayout(Title);
+    Layout->addStretch();
+    Layout->addLayout(Buttons);
+    resize(340, 120);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}

@@ -1,0 +1,294 @@
+#include "UMainForm.h"
+
+#include "UAboutForm.h"
+#include "UBusinessForm.h"
+#include "UGlobal.h"
+#include "UTaxpayer.h"
+#include "UUserManageBiz.h"
+#include "UdsDialogs.h"
+#include "UdsErrors.h"
+#include "dsCoolBar.h"
+#include "dsStatusBar.h"
+#include "dsToolBar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The client area behind the bars: a quiet gradient with the program's picture.
+class TBackground : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter Painter(this);
+        QLinearGradient Gradient(0, 0, 0, height());
+        Gradient.setColorAt(0, QColor(0xEE, 0xF3, 0xF9));
+        Gradient.setColorAt(1, QColor(0xC8, 0xD8, 0xEA));
+        Painter.fillRect(rect(), Gradient);
+        const int Side = qMin(256, qMin(width(), height()) / 2);
+        if (Side < 32)
+            return;
+        Painter.setOpacity(0.25);
+        QIcon(u":/icons/MORV.svg"_s).paint(&Painter, QRect(width() - Side - 48, height() - Side - 48, Side, Side));
+    }
+};
+
+QIcon CodeIcon(const QString &Code)
+{
+    const QString FileName = u":/icons/"_s + Code + u".svg"_s;
+    return QFile::exists(FileName) ? QIcon(FileName) : QIcon();
+}
+
+struct TPanelDefinition
+{
+    const char16_t *Text;
+    Qt::Alignment Alignment;
+    TdsStatusPanelBevel Bevel;
+    int Width;
+    bool Value;  // shows a field of the current user in blue
+};
+
+const TPanelDefinition Panels[] = {
+    {u"用户代码", Qt::AlignRight, pbNone, 60, false},
+    {u"", Qt::AlignHCenter, pbLowered, 45, true},
+    {u"用户名称", Qt::AlignRight, pbNone, 60, false},
+    {u"", Qt::AlignHCenter, pbLowered, 90, true},
+    {u"用户组", Qt::AlignRight, pbNone, 50, false},
+    {u"", Qt::AlignHCenter, pbLowered, 90, true},
+    {u"", Qt::AlignHCenter, pbNone, 200, false},
+};
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *Parent)
+    : QMainWindow(Parent),
+      Image1(new TBackground(this)),
+      cbrMenu(new TdsCoolBar),
+      MainMenu1(new QMenuBar),
+      cbrMain(new TdsCoolBar),
+      tbrMain(new TdsToolBar),
+      tbrSystem(new TdsToolBar),
+      sbrMain(new TdsStatusBar(this)),
+      FUserManageBiz(std::make_unique<TUserManageBiz>())
+{
+    setObjectName(u"MainForm"_s);
+    Image1->setObjectName(u"Image1"_s);
+    cbrMenu->setObjectName(u"cbrMenu"_s);
+    MainMenu1->setObjectName(u"MainMenu1"_s);
+    cbrMain->setObjectName(u"cbrMain"_s);
+    tbrMain->setObjectName(u"tbrMain"_s);
+    tbrSystem->setObjectName(u"tbrSystem"_s);
+    sbrMain->setObjectName(u"sbrMain"_s);
+
+    setWindowTitle(QCoreApplication::applicationName() + u" V"_s + Global().Version);
+    setWindowIcon(QIcon(u":/icons/MORV.svg"_s));
+    setMinimumSize(508, 338);
+    if (const QScreen *Screen = screen())
+        setGeometry(Screen->availableGeometry());
+    TBusinessForm::SetMainWindow(this);
+
+    CreateToolBars();
+    CreateStatusBar();
+    setCentralWidget(Image1);
+
+    ResultTable Menus;
+    FUserManageBiz->OpenMenus(Menus, true);
+    FMenuTree = BuildMenuTree(Menus);
+    BuildMenu();
+}
+
+TMainForm::~TMainForm()
+{
+    TBusinessForm::SetMainWindow(nullptr);
+}
+
+void TMainForm::CreateToolBars()
+{
+    // The menu sits in a cool bar of its own, as the other bars do, instead of Qt's menu bar area.
+    MainMenu1->setNativeMenuBar(false);
+    cbrMenu->ClearBands();
+    TdsCoolBand *MenuBand = cbrMenu->AddBand();
+    MenuBand->SetMinHeight(20);
+    MenuBand->SetControl(MainMenu1);
+
+    for (TdsToolBar *Bar : {tbrMain, tbrSystem})
+        Bar->setIconSize(QSize(32, 32));
+    AddToolButton(tbrMain, u"MS"_s, u"软件产品信息"_s);
+    AddToolButton(tbrMain, u"TT"_s, u"退税审批管理"_s);
+    AddToolButton(tbrSystem, u"UL"_s, u"重新登录"_s);
+    AddToolButton(tbrSystem, u"UX"_s, u"退出系统"_s);
+    cbrMain->Band(0)->SetControl(tbrMain);
+    cbrMain->Band(0)->SetMinHeight(51);
+    cbrMain->Band(1)->SetControl(tbrSystem);
+    cbrMain->Band(1)->SetMinHeight(51);
+
+    auto *Bars = new QWidget;
+    auto *Layout = new QVBoxLayout(Bars);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(cbrMenu);
+    Layout->addWidget(cbrMain);
+    setMenuWidget(Bars);
+}
+
+QAction *TMainForm::AddToolButton(TdsToolBar *ToolBar, const QString &Code, const QString &Caption)
+{
+    QAction *Action = ToolBar->addAction(CodeIcon(Code), Caption);
+    Action->setToolTip(Caption);
+    QWidget *Button = ToolBar->widgetForAction(Action);
+    Button->setObjectName(u"tb"_s + Code);
+    Button->setMinimumWidth(ToolBar == tbrMain ? 79 : 55);
+    connect(Action, &QAction::triggered, this, [this, Code] { MenuItem_Click(Code); });
+    return Action;
+}
+
+void TMainForm::CreateStatusBar()
+{
+    QFont Font(u"宋体"_s);
+    Font.setPixelSize(12);
+    for (const TPanelDefinition &Definition : Panels) {
+        TdsStatusPanel *Panel = sbrMain->Panels().Add();
+        Panel->SetText(QString::fromUtf16(Definition.Text));
+        Panel->SetAlignment(Definition.Alignment);
+        Panel->SetBevel(Definition.Bevel);
+        Panel->SetWidth(Definition.Width);
+        Panel->SetStyle(psOwnerDraw);
+        Panel->SetFont(Font);
+        Panel->SetFontColor(Definition.Value ? QColor(Qt::blue) : palette().color(QPalette::WindowText));
+    }
+    setStatusBar(sbrMain);
+}
+
+void TMainForm::BuildMenu()
+{
+    QHash<QString, QAction *> Entries;
+    for (const TMenuNode &Top : FMenuTree) {
+        QMenu *Menu = MainMenu1->addMenu(Top.MenuCaption);
+        Menu->setObjectName(u"mi"_s + Top.Code);
+        for (const TMenuNode &Child : Top.Children)
+            BuildSubMenu(Menu, Child, Entries);
+    }
+    for (const TMenuNode *Entry : CommandEntries(FMenuTree))
+        FMenuItems.append(Entries.value(Entry->Code));
+}
+
+void TMainForm::BuildSubMenu(QMenu *Parent, const TMenuNode &Node, QHash<QString, QAction *> &Entries)
+{
+    const QString Name = u"mi"_s + Node.Code;
+    if (Node.IsSeparator()) {
+        Parent->addSeparator()->setObjectName(Name);
+        return;
+    }
+    QAction *Action;
+    if (Node.Children.isEmpty()) {
+        Action = Parent->addAction(CodeIcon(Node.Code), Node.MenuCaption);
+    } else {
+        QMenu *Menu = Parent->addMenu(CodeIcon(Node.Code), Node.MenuCaption);
+        Menu->setObjectName(Name);
+        Action = Menu->menuAction();
+        for (const TMenuNode &Child : Node.Children)
+            BuildSubMenu(Menu, Child, Entries);
+    }
+    Action->setObjectName(Name);
+    const QString Code = Node.Code;
+    connect(Action, &QAction::triggered, this, [this, Code] { MenuItem_Click(Code); });
+    Entries.insert(Code, Action);
+}
+
+QAction *TMainForm::FindMenuItem(const QString &Code) const
+{
+    for (QAction *Entry : FMenuItems)
+        if (Entry->objectName().mid(2) == Code)
+            return Entry;
+    return nullptr;
+}
+
+void TMainForm::RefreshRights()
+{
+    const TUserInfo &User = *Global().UserInfo;
+    sbrMain->Panels().GetItem(1)->SetText(User.Code);
+    sbrMain->Panels().GetItem(3)->SetText(User.Name);
+    sbrMain->Panels().GetItem(5)->SetText(User.RoleName);
+
+    QStringList AuthorityCodes;
+    if (RoleUsesAuthorities(User.RoleLevel)) {
+        ResultTable Authorities;
+        FUserManageBiz->OpenRoleAuthorities(Authorities, User.RoleCode);
+        for (int Row = 0; Row < Authorities.RecordCount(); ++Row)
+            AuthorityCodes << Authorities.Text(Row, u"FMenuCode"_s);
+    }
+    const QList<bool> Granted = GrantEntries(CommandEntries(FMenuTree), User.RoleLevel, AuthorityCodes);
+    for (qsizetype I = 0; I < FMenuItems.size(); ++I)
+        FMenuItems[I]->setEnabled(Granted.value(I));
+
+    for (QAction *Button : tbrMain->actions()) {
+        const QAction *Entry = FindMenuItem(tbrMain->widgetForAction(Button)->objectName().mid(2));
+        Button->setEnabled(Entry && Entry->isEnabled());
+    }
+}
+
+void TMainForm::MenuItem_Click(const QString &Code)
+{
+    using TCommand = void (*)(TMainForm &);
+    static const QHash<QString, TCommand> Commands{
+        {u"UL"_s, [](TMainForm &Form) { Form.Relogin(); }},
+        {u"UX"_s, [](TMainForm &Form) { Form.close(); }},
+        {u"HA"_s, [](TMainForm &) { TBusinessForm::ShowModalForm<TAboutForm>(); }},
+    };
+    const TCommand Command = Commands.value(Code);
+    if (!Command)
+        return;
+    try {
+        Command(*this);
+    } catch (const EdsError &Error) {
+        TdsDialogs::ShowMessage(Error.Message(), mkError);
+    } catch (const std::exception &Error) {
+        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
+    }
+}
+
+void TMainForm::Relogin()
+{
+    FRelogin = true;
+    close();
+}
+
+void TMainForm::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    Global().Taxpayer->Load();
+    RefreshRights();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    cbrMain->AdjustBands();
+    const int Top = cbrMenu->mapTo(this, QPoint(0, 0)).y();
+    Global().MainRect = QRect(mapToGlobal(QPoint(0, Top)), QSize(width(), sbrMain->y() - Top));
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    // Logging in anew ends the program without asking.
+    if (FRelogin || TdsDialogs::Confirm(u"您确定要退出本系统吗？"_s, mkWarning) == IDYES)
+        Event->accept();
+    else
+        Event->ignore();
+}

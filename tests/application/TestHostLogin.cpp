@@ -1,0 +1,93 @@
+#include "THostFolder.h"
+#include "TStartFiles.h"
+#include "UHostLogin.h"
+#include "ULoginForm.h"
+#include "UPasswordDigest.h"
+#include "UdsAdoDBKit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class HostLoginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        ASSERT_TRUE(MakeHostFolder(HostDir(), THostFolder::NSRSBH));
+        ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus) VALUES (?, ?, ?, ?, ?)"_s,
+                       {u"gone"_s, u"离职"_s, TPasswordDigest::Make(u"pw"_s, 1000), u"user"_s, 4});
+    }
+
+    QString HostDir() const { return Dir.path() + u'/'; }
+
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    THostLogin Login{Dir.path() + u"/morv-host"_s};
+};
+
+} // namespace
+
+TEST_F(HostLoginTest, OffersTheTaxpayerFoldersThatHoldADatabase)
+{
+    for (const QString &Folder : {u"dat/120"_s, u"dat/a b"_s})
+        ASSERT_TRUE(QDir().mkpath(HostDir() + Folder));
+    QFile(HostDir() + u"dat/a b/MORV.db"_s).open(QIODevice::WriteOnly);
+    EXPECT_EQ(Login.Taxpayers(), QStringList{THostFolder::NSRSBH});
+}
+
+TEST_F(HostLoginTest, ChecksThePasswordAgainstTheSystemDatabase)
+{
+    const QString Refused = u"用户代码或密码不正确，请重新输入！"_s;
+    const struct { const char *User; QString Password; QString Expected; } Cases[] = {
+        {"sa", THostFolder::AdminPassword, {}},
+        {"SA", THostFolder::AdminPassword, {}},  // codes compare without regard to case
+        {"sa", u"wrong"_s, Refused},
+        {"sa", QString(), Refused},
+        {"nobody", THostFolder::AdminPassword, Refused},
+        {"gone", u"wrong"_s, Refused},
+        {"gone", u"pw"_s, u"用户“gone”已注销，请以其他用户登录！"_s},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(Login.CheckLogin(QString::fromLatin1(C.User), C.Password), C.Expected) << C.User;
+
+    TdsAdoDBKit Holder;
+    QString ErrorText;
+    ASSERT_TRUE(Holder.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true));
+    EXPECT_TRUE(Login.CheckLogin(u"sa"_s, THostFolder::AdminPassword).startsWith(u"打开系统数据库失败！"_s));
+}
+
+TEST_F(HostLoginTest, StartedPathKeepsTheLinkItWasStartedBy)
+{
+    const QString Link = HostDir() + u"morv-host"_s;
+    ASSERT_TRUE(QFile::link(u"/bin/true"_s, Link));
+    EXPECT_EQ(THostLogin::StartedPath(Link), Link);
+    EXPECT_EQ(THostLogin::StartedPath(u"sub/../morv-host"_s), QDir::current().absoluteFilePath(u"morv-host"_s));
+}
+
+TEST_F(HostLoginTest, LoginWindowAcceptsOnlyAValidPassword)
+{
+    TLoginForm Form(Login);
+    EXPECT_EQ(Form.cmbTaxpayer->currentText(), THostFolder::NSRSBH);
+    Form.btnOkClick();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请输入用户代码！"_s});
+
+    Form.edtUserCode->setText(u"sa"_s);
+    Form.edtPassword->setText(u"wrong"_s);
+    Form.btnOk->click();
+    EXPECT_EQ(Dialogs.Texts().last(), u"用户代码或密码不正确，请重新输入！"_s);
+    EXPECT_TRUE(Form.edtPassword->text().isEmpty());
+    EXPECT_NE(Form.result(), QDialog::Accepted);
+
+    Form.edtPassword->setText(THostFolder::AdminPassword);
+    Form.btnOk->click();
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
+    EXPECT_EQ(Dialogs.Shown.size(), 2);
+}

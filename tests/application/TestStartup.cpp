@@ -1,0 +1,171 @@
+#include "THostFolder.h"
+#include "TStartFiles.h"
+#include "URegionConfig.h"
+#include "UStartup.h"
+#include "UTaxpayer.h"
+#include "UdsAdoDBKit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A host folder as the setup tool leaves it, with a region file for the
+// numbers that begin with 11, and every box recorded.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        if (!HavePython())
+            GTEST_SKIP() << "python3 missing";
+        ASSERT_TRUE(MakeStartableHostFolder(HostDir(), R"(<R ID="11" Code="BJ"><Options><Item Name="a">1</Item></Options></R>)"));
+    }
+
+    QString HostDir() const { return Dir.path() + u'/'; }
+    QString HostFileName() const { return HostDir() + u"morv-host"_s; }
+    QStringList Arguments(const QString &NSRSBH = THostFolder::NSRSBH, const QString &User = u"sa"_s) const
+    {
+        return {NSRSBH, User, HostFileName()};
+    }
+    std::unique_ptr<TGlobal> Start(const QStringList &Args)
+    {
+        return TStartup::CheckStart(Args, [this](int Milliseconds) { Waits << Milliseconds; });
+    }
+    // The start failed with Text alone, and left the global state unset.
+    void ExpectRefused(const std::unique_ptr<TGlobal> &State, const QString &Text)
+    {
+        EXPECT_EQ(State, nullptr);
+        EXPECT_EQ(Dialogs.Texts(), QStringList{Text});
+        if (!Dialogs.Shown.isEmpty()) {
+            EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
+        }
+    }
+
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    QList<int> Waits;
+};
+
+} // namespace
+
+TEST_F(StartupTest, RefusesBadParametersBeforeCreatingAnything)
+{
+    QDir(HostDir()).mkdir(u"folder"_s);
+    const struct { const char *Name; QStringList Args; } Cases[] = {
+        {"two parameters", {u"110"_s, u"sa"_s}},
+        {"four parameters", Arguments() << u"extra"_s},
+        {"missing host file", {u"110"_s, u"sa"_s, HostDir() + u"missing"_s}},
+        {"host is a folder", {u"110"_s, u"sa"_s, HostDir() + u"folder"_s}},
+        {"taxpayer number leaving the data folder", Arguments(u"../110"_s)},
+        {"taxpayer number with a blank", Arguments(u"1 10"_s)},
+        {"empty taxpayer number", Arguments(QString())},
+    };
+    for (const auto &C : Cases) {
+        Dialogs.Shown.clear();
+        ExpectRefused(Start(C.Args), u"无效的启动参数！"_s);
+        EXPECT_FALSE(QFileInfo::exists(HostDir() + u"Log"_s)) << C.Name;
+    }
+}
+
+TEST_F(StartupTest, StartsWithUserAndRegion)
+{
+    const auto State = Start(Arguments());
+    ASSERT_NE(State, nullptr) << Dialogs.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    EXPECT_EQ(&Global(), State.get());
+    EXPECT_EQ(State->UserInfo->Code, u"sa"_s);
+    EXPECT_EQ(State->UserInfo->RoleLevel, 0);
+    EXPECT_FALSE(State->UserInfo->RoleName.isEmpty());
+    EXPECT_EQ(State->RegionCode, u"BJ"_s);
+    EXPECT_EQ(State->RegionOptions.tagName(), u"Options"_s);
+    EXPECT_EQ(State->RegionOptions.firstChildElement().attribute(u"Name"_s), u"a"_s);
+    EXPECT_TRUE(QFileInfo(HostDir() + u"Log"_s).isDir());
+    EXPECT_TRUE(Waits.isEmpty());
+}
+
+TEST_F(StartupTest, MissingTaxpayerDatabase)
+{
+    const auto State = Start(Arguments(u"119"_s));
+    ExpectRefused(State, u"数据库“%1”不存在！"_s.arg(HostDir() + u"dat/119/MORV.db"_s));
+}
+
+TEST_F(StartupTest, SystemDatabaseHeldElsewhereIsTriedThreeTimes)
+{
+    TdsAdoDBKit Holder;
+    QString ErrorText;
+    ASSERT_TRUE(Holder.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true));
+    const auto State = Start(Arguments());
+    EXPECT_EQ(State, nullptr);
+    EXPECT_EQ(Waits, (QList<int>{1000, 1000, 1000}));
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown[0].Text.startsWith(u"打开系统数据库失败！\r\n\r\n"_s)) << Dialogs.Shown[0].Text.toStdString();
+}
+
+TEST_F(StartupTest, RefusesUnknownAndDeregisteredUsers)
+{
+    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FRoleCode, FStatus) VALUES ('gone', '离职', 'user', 4)"_s);
+    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FRoleCode) VALUES ('orphan', '无角色', 'norole')"_s);
+    const struct { const char *User; const char16_t *Message; } Cases[] = {
+        {"nobody", u"用户“nobody”不存在或其角色已删除，请以其他用户重新登录！"},
+        {"orphan", u"用户“orphan”不存在或其角色已删除，请以其他用户重新登录！"},
+        {"gone", u"用户“gone”已注销，请以其他用户重新登录！"},
+    };
+    for (const auto &C : Cases) {
+        Dialogs.Shown.clear();
+        ExpectRefused(Start(Arguments(THostFolder::NSRSBH, QString::fromLatin1(C.User))), QString::fromUtf16(C.Message));
+    }
+}
+
+TEST_F(StartupTest, RegionRefusalsReleaseBothDatabases)
+{
+    const struct { const char *Name; QByteArray Regions; bool RemoveFile; const char16_t *Message; } Cases[] = {
+        {"no region matches", R"(<R ID="12" Code="A"/>)", false, u"无法确定纳税人识别号对应的区域！"},
+        {"region file missing", {}, true, u"无效的区域配置文件！"},
+    };
+    for (const auto &C : Cases) {
+        Dialogs.Shown.clear();
+        if (C.RemoveFile)
+            QFile::remove(HostDir() + TRegionConfig::FileName);
+        else
+            ASSERT_TRUE(WriteRegionFile(HostDir(), C.Regions));
+        ExpectRefused(Start(Arguments()), QString::fromUtf16(C.Message));
+        // Both databases are open again for anyone, the exclusive one included.
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        EXPECT_TRUE(Kit.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true)) << C.Name;
+    }
+}
+
+TEST(InstanceLock, HeldByALiveProcessRefusesDeadOwnerIsTakenOver)
+{
+    QTemporaryDir Dir;
+    const QString FileName = TStartup::InstanceLockFile(Dir.path());
+    EXPECT_EQ(QFileInfo(FileName).fileName(), u"Mutex_VQK_MORV.lock"_s);
+    {
+        QLockFile First(FileName);
+        ASSERT_TRUE(TStartup::TakeInstanceLock(First));
+        QLockFile Second(FileName);
+        EXPECT_FALSE(TStartup::TakeInstanceLock(Second));
+    }
+
+    // A lock file whose process is gone, as a killed instance leaves it.
+    QProcess Gone;
+    Gone.start(u"true"_s);
+    ASSERT_TRUE(Gone.waitForStarted());
+    const qint64 GonePid = Gone.processId();
+    ASSERT_TRUE(Gone.waitForFinished());
+    QFile Stale(FileName);
+    ASSERT_TRUE(Stale.open(QIODevice::WriteOnly));
+    Stale.write(QByteArray::number(GonePid) + "\nMORV\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    Stale.close();
+    QLockFile Next(FileName);
+    EXPECT_TRUE(TStartup::TakeInstanceLock(Next));
+    EXPECT_TRUE(Next.isLocked());
+}

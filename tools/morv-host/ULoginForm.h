@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class THostLogin;
+
+// The host's login: the taxpayer, the user code and the password.
+class TLoginForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TLoginForm(const THostLogin &Login, QWidget *Parent = nullptr);
+
+    QComboBox *cmbTaxpayer;
+    QLineEdit *edtUserCode;
+    QLineEdit *edtPassword;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    // Checks the password; closes the window with OK when the user may log in.
+    void btnOkClick();
+
+private:
+    const THostLogin &FLogin;
+};

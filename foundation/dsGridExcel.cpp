@@ -376,7 +376,7 @@ void TdsGridExcel::ImportFromExcel(TdsGridCore &Grid, TdsGridExcelHost &Host, co
     if (File.isEmpty()) {
         Host.ProcessMessages();
         File = TdsDialogs::GetOpenFileName(QStringLiteral("数据导入"), QString(),
-                                           QStringLiteral("Microsoft Excel 文件(*.xls;*.xlsx)"));
+                                           QStringLiteral("Microsoft Excel 文件(*.xls *.xlsx)"));
         if (File.isEmpty())
             return;
     }

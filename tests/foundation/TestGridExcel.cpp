@@ -312,7 +312,7 @@ TEST_F(GridExcelRun, ARunCannotStartAnotherOnTheSameGrid)
     };
     TdsGridExcel::ImportFromExcel(Grid, Host);   // pumps before its open dialog, then is cancelled
     EXPECT_EQ(Nested, 1);
-    EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{U("Microsoft Excel 文件(*.xls;*.xlsx)")});
+    EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{U("Microsoft Excel 文件(*.xls *.xlsx)")});
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 

@@ -15,19 +15,6 @@ QString FontKey(const TdsReportFont &Font)
     return Font.Name + QLatin1Char('|') + QString::number(Font.Height) + (Font.Bold ? QStringLiteral("|b") : QString());
 }
 
-Qt::Alignment HorizontalFlag(TdsHAlign Align)
-{
-    switch (Align) {
-    case haCenter:
-        return Qt::AlignHCenter;
-    case haRight:
-        return Qt::AlignRight;
-    case haLeft:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 QPen ThinPen()
 {
     return QPen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap);
@@ -56,7 +43,6 @@ double TdsFontTextMeasurer::TextWidth(QStringView Text, const TdsReportFont &Fon
 
 TdsReportRenderer::TdsReportRenderer(const TdsTextMeasurer &Measurer) : FMeasurer(Measurer)
 {
-    InstallFontSubstitutions();
 }
 
 void TdsReportRenderer::InstallFontSubstitutions()
@@ -73,6 +59,9 @@ void TdsReportRenderer::InstallFontSubstitutions()
 
 QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
 {
+    // Measuring and drawing must resolve the layouts' font names alike.
+    static const bool Substituted = (InstallFontSubstitutions(), true);
+    Q_UNUSED(Substituted);
     QFont Result(Font.Name);
     Result.setPixelSize(std::max(1, qRound(Font.Height)));
     Result.setBold(Font.Bold);
@@ -89,16 +78,50 @@ QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
                        QMarginsF(), QPageLayout::Millimeter);
 }
 
-void TdsReportRenderer::DrawFrame(QPainter &Painter, const QRectF &Rect, int Frame)
+void TdsReportRenderer::AddFrame(QList<QLineF> &Lines, const QRectF &Rect, int Frame)
 {
     if (Frame & fsLeft)
-        Painter.drawLine(Rect.topLeft(), Rect.bottomLeft());
+        Lines.append(QLineF(Rect.topLeft(), Rect.bottomLeft()));
     if (Frame & fsTop)
-        Painter.drawLine(Rect.topLeft(), Rect.topRight());
+        Lines.append(QLineF(Rect.topLeft(), Rect.topRight()));
     if (Frame & fsRight)
-        Painter.drawLine(Rect.topRight(), Rect.bottomRight());
+        Lines.append(QLineF(Rect.topRight(), Rect.bottomRight()));
     if (Frame & fsBottom)
-        Painter.drawLine(Rect.bottomLeft(), Rect.bottomRight());
+        Lines.append(QLineF(Rect.bottomLeft(), Rect.bottomRight()));
+}
+
+void TdsReportRenderer::DrawLines(QPainter &Painter, QList<QLineF> &Lines)
+{
+    // Neighbouring cells share their edges: each edge is drawn once, all in one go,
+    // which keeps printer and PDF output small.
+    const auto Key = [](const QLineF &Line) {
+        const auto Round = [](double Value) { return qRound64(Value * 100); };
+        auto Ends = std::make_pair(std::make_pair(Round(Line.x1()), Round(Line.y1())),
+                                   std::make_pair(Round(Line.x2()), Round(Line.y2())));
+        if (Ends.second < Ends.first)
+            std::swap(Ends.first, Ends.second);
+        return Ends;
+    };
+    std::sort(Lines.begin(), Lines.end(), [&Key](const QLineF &A, const QLineF &B) { return Key(A) < Key(B); });
+    Lines.erase(std::unique(Lines.begin(), Lines.end(),
+                            [&Key](const QLineF &A, const QLineF &B) { return Key(A) == Key(B); }),
+                Lines.end());
+    Painter.drawLines(Lines);
+}
+
+void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) const
+{
+    const QString Key = FontKey(Font);
+    if (Key == FCurrentFont)
+        return;
+    auto Found = FFonts.find(Key);
+    if (Found == FFonts.end()) {
+        const QFont Made = MakeFont(Font);
+        Found = FFonts.insert(Key, {Made, QFontMetricsF(Made).ascent()});
+    }
+    Painter.setFont(Found->Font);
+    FCurrentFont = Key;
+    FCurrentAscent = Found->Ascent;
 }
 
 void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item) const
@@ -112,22 +135,29 @@ void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item
         Y += (Inner.height() - Height) / 2;
     else if (Item.VAlign == vaBottom)
         Y += Inner.height() - Height;
-    Painter.setFont(MakeFont(Item.Font));
-    const Qt::Alignment Flags = HorizontalFlag(Item.HAlign) | Qt::AlignTop;
+    UseFont(Painter, Item.Font);
+    // Placed by the measured width: laying each line out again would cost more than the rest of a page.
     for (const auto &Line : Lines) {
-        Painter.drawText(QRectF(Inner.left(), Y, Inner.width(), LineHeight), int(Flags | Qt::TextDontClip), Line);
+        if (!Line.isEmpty()) {
+            double X = Inner.left();
+            if (Item.HAlign != haLeft) {
+                const double Spare = Inner.width() - FMeasurer.TextWidth(Line, Item.Font);
+                X += Item.HAlign == haCenter ? Spare / 2 : Spare;
+            }
+            Painter.drawText(QPointF(X, Y + FCurrentAscent), Line);
+        }
         Y += LineHeight + Item.LineSpacing;
     }
 }
 
-void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Item)
+void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const
 {
-    Painter.setFont(MakeFont(Item.Font));
+    UseFont(Painter, Item.Font);
     const qsizetype Count = std::min(Item.Cells.size(), Item.Text.size());
     for (qsizetype Index = 0; Index < Count; ++Index)
         Painter.drawText(Item.Cells.at(Index), int(Qt::AlignCenter | Qt::TextDontClip), Item.Text.mid(Index, 1));
     for (const auto &Cell : Item.Cells)
-        DrawFrame(Painter, Cell, Item.Frame);
+        AddFrame(Lines, Cell, Item.Frame);
 }
 
 void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &Item)
@@ -147,28 +177,31 @@ void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &I
 void TdsReportRenderer::RenderPage(QPainter &Painter, const TdsPreparedPage &Page) const
 {
     Painter.save();
+    FCurrentFont.clear();
     Painter.setPen(ThinPen());
     Painter.setBrush(Qt::NoBrush);
+    QList<QLineF> Lines;
     for (const auto &Item : Page.Items) {
         switch (Item.Kind) {
         case ekText:
             DrawText(Painter, Item);
-            DrawFrame(Painter, Item.Rect, Item.Frame);
+            AddFrame(Lines, Item.Rect, Item.Frame);
             break;
         case ekRule:
-            Painter.drawLine(Item.Rect.topLeft(), Item.Rect.bottomRight());
+            Lines.append(QLineF(Item.Rect.topLeft(), Item.Rect.bottomRight()));
             break;
         case ekRectangle:
-            Painter.drawRect(Item.Rect);
+            AddFrame(Lines, Item.Rect, fsAll);
             break;
         case ekPicture:
             DrawPicture(Painter, Item);
             break;
         case ekCells:
-            DrawCells(Painter, Item);
+            DrawCells(Painter, Item, Lines);
             break;
         }
     }
+    DrawLines(Painter, Lines);
     Painter.restore();
 }
 

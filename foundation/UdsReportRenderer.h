@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QPageLayout>
 
 class QPainter;
@@ -47,9 +48,21 @@ public:
 
 private:
     void DrawText(QPainter &Painter, const TdsReportElement &Item) const;
-    static void DrawFrame(QPainter &Painter, const QRectF &Rect, int Frame);
-    static void DrawCells(QPainter &Painter, const TdsReportElement &Item);
+    static void AddFrame(QList<QLineF> &Lines, const QRectF &Rect, int Frame);
+    static void DrawLines(QPainter &Painter, QList<QLineF> &Lines);
+    void DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const;
+    void UseFont(QPainter &Painter, const TdsReportFont &Font) const;
     static void DrawPicture(QPainter &Painter, const TdsReportElement &Item);
 
+    struct TResolvedFont
+    {
+        QFont Font;
+        double Ascent;
+    };
+
     const TdsTextMeasurer &FMeasurer;
+    // What the painter draws with now; fonts are resolved once per report font.
+    mutable QHash<QString, TResolvedFont> FFonts;
+    mutable QString FCurrentFont;
+    mutable double FCurrentAscent = 0;
 };

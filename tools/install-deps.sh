@@ -13,7 +13,7 @@ PACKAGES=(
     fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
     libgtest-dev libgmock-dev libbenchmark-dev
     zbar-tools poppler-utils python3 python3-openpyxl python3-xlwt
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick xdotool libxcb1-dev
     xdg-utils
 )
 

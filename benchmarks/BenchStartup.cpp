@@ -1,0 +1,141 @@
+// From process start to the main window on the screen: MORV on a demo host
+// folder against a program that shows an empty QMainWindow. Needs an X display
+// of its own with nothing else on it: run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <poll.h>
+
+namespace {
+
+struct TDisplay
+{
+    xcb_connection_t *Connection = nullptr;
+    ~TDisplay() { if (Connection) xcb_disconnect(Connection); }
+};
+
+// Told of every top-level window that any program maps on the display.
+bool WatchTopLevelWindows(TDisplay &Display)
+{
+    Display.Connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(Display.Connection))
+        return false;
+    xcb_screen_t *Screen = xcb_setup_roots_iterator(xcb_get_setup(Display.Connection)).data;
+    const uint32_t Mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(Display.Connection, Screen->root, XCB_CW_EVENT_MASK, &Mask);
+    xcb_flush(Display.Connection);
+    return true;
+}
+
+bool WaitForMap(TDisplay &Display, QProcess &Process)
+{
+    pollfd Input{xcb_get_file_descriptor(Display.Connection), POLLIN, 0};
+    QElapsedTimer Deadline;
+    Deadline.start();
+    while (Deadline.elapsed() < 60000) {
+        while (xcb_generic_event_t *Event = xcb_poll_for_event(Display.Connection)) {
+            const bool Mapped = (Event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(Event);
+            if (Mapped)
+                return true;
+        }
+        if (Process.waitForFinished(0))
+            return false;
+        ::poll(&Input, 1, 20);
+    }
+    return false;
+}
+
+void MeasureStart(benchmark::State &State, const QString &Program, const QStringList &Arguments,
+                  const QProcessEnvironment &Environment)
+{
+    TDisplay Display;
+    if (!WatchTopLevelWindows(Display)) {
+        State.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    for (auto _ : State) {
+        QProcess Process;
+        Process.setProcessEnvironment(Environment);
+        QElapsedTimer Timer;
+        Timer.start();
+        Process.start(Program, Arguments);
+        if (!Process.waitForStarted() || !WaitForMap(Display, Process)) {
+            State.SkipWithError("the program showed no window");
+            return;
+        }
+        State.SetIterationTime(double(Timer.nsecsElapsed()) / 1e9);
+        Process.kill();
+        Process.waitForFinished();
+    }
+}
+
+// A demo host folder made by the setup tool, and a runtime folder for the single-instance lock.
+struct THost
+{
+    QTemporaryDir Dir;
+    QTemporaryDir Runtime;
+    bool Ready = false;
+
+    THost()
+    {
+        const QString Host = Dir.path() + QStringLiteral("/");
+        QFile(Host + QStringLiteral("morv-host")).open(QIODevice::WriteOnly);
+        Ready = QProcess::execute(QStringLiteral(MORV_SETUP_PROGRAM),
+                                  {QStringLiteral("--taxpayer"), QStringLiteral("110101"), QStringLiteral("--region-id"),
+                                   QStringLiteral("11"), QStringLiteral("--region-code"), QStringLiteral("1100"),
+                                   QStringLiteral("--admin-password"), QStringLiteral("bench"), Host})
+                == 0;
+    }
+};
+
+THost &Host()
+{
+    static THost Instance;
+    return Instance;
+}
+
+QProcessEnvironment Environment()
+{
+    QProcessEnvironment Result = QProcessEnvironment::systemEnvironment();
+    Result.insert(QStringLiteral("XDG_RUNTIME_DIR"), Host().Runtime.path());
+    return Result;
+}
+
+void BM_MORVToMainWindow(benchmark::State &State)
+{
+    if (!Host().Ready) {
+        State.SkipWithError("morv-setup could not make the host folder");
+        return;
+    }
+    MeasureStart(State, QStringLiteral(MORV_PROGRAM),
+                 {QStringLiteral("110101"), QStringLiteral("sa"), Host().Dir.path() + QStringLiteral("/morv-host")},
+                 Environment());
+}
+
+void BM_EmptyQMainWindow(benchmark::State &State)
+{
+    MeasureStart(State, QStringLiteral(EMPTY_WINDOW_PROGRAM), {}, Environment());
+}
+
+BENCHMARK(BM_EmptyQMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MORVToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

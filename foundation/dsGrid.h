@@ -89,6 +89,10 @@ public:
     TPrepareReportPageFooterEvent OnPrepareReportPageFooter;
     TPrepareReportSummaryEvent OnPrepareReportSummary;
     TdsReport BuildReport();
+    static TdsReportElement CreateReportMemo(const TdsReportBand &Band, const QString &Text)
+    {
+        return TdsGridReportDM::CreateReportMemo(Band, Text);
+    }
     void PreviewReport();
     void PrintReport();
     void ShowPageSetup();

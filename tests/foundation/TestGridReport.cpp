@@ -289,10 +289,9 @@ TEST(GridViewReport, TheGridsHandlersShapeItsPrintout)
     Grid.SetRows(1);
     Grid.SetCell(2, 1, QStringLiteral("甲"));
     Grid.OnPrepareReportSummary = [](TdsReportBand &Band, double, double Width) {
-        TdsReportElement Sign;
-        Sign.Text = QStringLiteral("制表人：");
-        Sign.Rect = QRectF(0, 0, Width, 20);
-        Band.Add(Sign);
+        TdsReportElement &Sign = Band.Add(TdsGrid::CreateReportMemo(Band, QStringLiteral("制表人：")));
+        EXPECT_EQ(Sign.Rect, QRectF(0, 0, 90, 14));   // 90 wide, one line of the band's 12 high
+        Sign.Rect.setWidth(Width);
     };
     Grid.PreviewReport();
     ASSERT_EQ(Output.Previewed.size(), 1);

@@ -231,7 +231,11 @@ TdsExcelValue TdsExcelUtils::ClassifyValue(const QString &Text, TdsExportFormat 
 
 int TdsExcelUtils::CellWidth(const QString &Text, TdsExportFormat Format)
 {
-    const TdsExcelValue Value = ClassifyValue(Text, Format);
+    return CellWidth(Text, Format, ClassifyValue(Text, Format));
+}
+
+int TdsExcelUtils::CellWidth(const QString &Text, TdsExportFormat Format, const TdsExcelValue &Value)
+{
     switch (Value.Kind) {
     case TdsExcelValue::vkBlank:
         return 0;

@@ -121,6 +121,8 @@ public:
     static TdsExcelValue ClassifyValue(const QString &Text, TdsExportFormat Format);
     // Width in character cells of what a cell shows; East Asian wide characters count two.
     static int CellWidth(const QString &Text, TdsExportFormat Format);
+    // The same for a text already classified.
+    static int CellWidth(const QString &Text, TdsExportFormat Format, const TdsExcelValue &Value);
     static int DisplayWidth(QStringView Text);
 
     static QString InvalidFileMessage(const QString &FileName);

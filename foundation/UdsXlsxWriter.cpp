@@ -199,7 +199,7 @@ private:
             WriteString(Row, Col, Text, Format(NumberFormat, eaDefault));
             break;
         }
-        FWidths[Col] = qMax(FWidths[Col], TdsExcelUtils::CellWidth(Text, ColumnFormatKind));
+        FWidths[Col] = qMax(FWidths[Col], TdsExcelUtils::CellWidth(Text, ColumnFormatKind, Value));
     }
 
     void WriteTotals()

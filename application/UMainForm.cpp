@@ -145,7 +145,7 @@ void TMainForm::CreateToolBars()
     setMenuWidget(Bars);
 }
 
-QAction *TMainForm::AddToolButton(TdsToolBar *ToolBar, const QString &Code, const QString &Caption)
+void TMainForm::AddToolButton(TdsToolBar *ToolBar, const QString &Code, const QString &Caption)
 {
     QAction *Action = ToolBar->addAction(CodeIcon(Code), Caption);
     Action->setToolTip(Caption);
@@ -153,7 +153,6 @@ QAction *TMainForm::AddToolButton(TdsToolBar *ToolBar, const QString &Code, cons
     Button->setObjectName(u"tb"_s + Code);
     Button->setMinimumWidth(ToolBar == tbrMain ? 79 : 55);
     connect(Action, &QAction::triggered, this, [this, Code] { MenuItem_Click(Code); });
-    return Action;
 }
 
 void TMainForm::CreateStatusBar()

@@ -52,7 +52,7 @@ protected:
 private:
     void CreateToolBars();
     void CreateStatusBar();
-    QAction *AddToolButton(TdsToolBar *ToolBar, const QString &Code, const QString &Caption);
+    void AddToolButton(TdsToolBar *ToolBar, const QString &Code, const QString &Caption);
     void BuildMenu();
     void BuildSubMenu(QMenu *Parent, const TMenuNode &Node, QHash<QString, QAction *> &Entries);
     QAction *FindMenuItem(const QString &Code) const;

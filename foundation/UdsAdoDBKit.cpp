@@ -105,6 +105,8 @@ sqlite3_stmt *PrepareSingle(sqlite3 *Handle, const QByteArray &Text, QString &Er
     return Result;
 }
 
+// Ints, doubles, texts and bytes are read in place: QVariant's conversions
+// copy the text and take the slow path for an int.
 bool BindValue(sqlite3_stmt *Statement, int Index, const QVariant &Value, QString &ErrorText)
 {
     int Code = SQLITE_OK;
@@ -113,31 +115,38 @@ bool BindValue(sqlite3_stmt *Statement, int Index, const QVariant &Value, QStrin
     case QMetaType::Nullptr:
         Code = sqlite3_bind_null(Statement, Index);
         break;
+    case QMetaType::Int:
+        Code = sqlite3_bind_int64(Statement, Index, *static_cast<const int *>(Value.constData()));
+        break;
+    case QMetaType::LongLong:
+        Code = sqlite3_bind_int64(Statement, Index, *static_cast<const qlonglong *>(Value.constData()));
+        break;
     case QMetaType::Bool:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::LongLong:
         Code = sqlite3_bind_int64(Statement, Index, Value.toLongLong());
         break;
     case QMetaType::Float:
-    case QMetaType::Double:
         Code = sqlite3_bind_double(Statement, Index, Value.toDouble());
         break;
+    case QMetaType::Double:
+        Code = sqlite3_bind_double(Statement, Index, *static_cast<const double *>(Value.constData()));
+        break;
     case QMetaType::QString: {
-        const QByteArray Text = Value.toString().toUtf8();
-        Code = sqlite3_bind_text(Statement, Index, Text.constData(), int(Text.size()), SQLITE_TRANSIENT);
+        // constData() is never null, even for a null QString: a null pointer would bind NULL.
+        const auto *Text = static_cast<const QString *>(Value.constData());
+        Code = sqlite3_bind_text16(Statement, Index, Text->constData(), int(Text->size() * 2), SQLITE_TRANSIENT);
         break;
     }
     case QMetaType::QByteArray: {
-        const QByteArray Bytes = Value.toByteArray();
-        Code = sqlite3_bind_blob(Statement, Index, Bytes.constData(), int(Bytes.size()), SQLITE_TRANSIENT);
+        const auto *Bytes = static_cast<const QByteArray *>(Value.constData());
+        Code = sqlite3_bind_blob(Statement, Index, Bytes->constData(), int(Bytes->size()), SQLITE_TRANSIENT);
         break;
     }
     default:
@@ -354,8 +363,8 @@ bool TdsAdoDBKit::ReadQuery(const QString &SQL, const TdsParams &Params, ResultT
     for (int C = 0; C < Columns; ++C)
         Names << QString::fromUtf8(sqlite3_column_name(Statement, C));
     Table.SetFields(Names);
-    // Filled through a raw pointer in growing blocks: appending value by value
-    // costs a third of the whole query.
+    // Filled through a raw pointer in growing blocks: QList's append takes its
+    // general insert path for every value.
     QList<QVariant> Values;
     qsizetype Count = 0;
     int Code;

@@ -23,8 +23,6 @@ else
     echo "run-demo: 演示主机文件夹 $HOST 已存在；用户 sa 的密码在首次建立时已显示。"
     echo "run-demo: 忘记密码时删除该文件夹后重新运行本脚本。"
 fi
-# The launcher lives in the host folder; its real executable stays beside MORV.
-[ -e "$HOST/morv-host" ] || ln -s "$PWD/build/bin/morv-host" "$HOST/morv-host"
 
 echo "run-demo: 启动 $HOST/morv-host：纳税人 $TAXPAYER，用户代码 sa。"
 cd "$HOST"

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -124,6 +125,7 @@ TEST_F(Setup, RunningAgainKeepsDataAndAddsWhatIsMissing)
 {
     const QStringList Region{u"--region-id"_s, u"11"_s, u"--region-code"_s, u"1100"_s};
     ASSERT_EQ(RunSetup(Region + QStringList{u"--taxpayer"_s, u"110101"_s, Host()}).ExitCode, 0);
+    EXPECT_TRUE(QFileInfo(Host() + u"morv-host"_s).isExecutable());
     const TPathInfo PathInfo = Paths(u"110101"_s);
     {
         TdsAdoDBKit Kit;

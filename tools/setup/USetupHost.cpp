@@ -6,7 +6,9 @@
 #include "UdsAdoDBKit.h"
 #include "UdsIOUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -63,6 +65,26 @@ bool ExistingDatabasesOpen(const TSetupOptions &Options, const QString &Password
     return true;
 }
 
+// The launcher in the host folder is a link to the one built beside this tool,
+// so that it finds MORV beside its real executable.
+bool InstallHostLauncher(const QString &HostDir, QTextStream &Out, QTextStream &Err)
+{
+    const QString Launcher = HostDir + u"morv-host"_s;
+    if (QFileInfo(Launcher).exists() || QFileInfo(Launcher).isSymLink())
+        return true;
+    const QString Built = QCoreApplication::applicationDirPath() + u"/morv-host"_s;
+    if (!QFileInfo(Built).isExecutable()) {
+        Err << u"找不到主机程序 %1，请先完整编译后再运行。"_s.arg(Built) << Qt::endl;
+        return false;
+    }
+    if (!QFile::link(Built, Launcher)) {
+        Err << u"无法在 %1 建立主机程序 morv-host，请检查权限。"_s.arg(HostDir) << Qt::endl;
+        return false;
+    }
+    Out << u"已安装主机程序 morv-host。"_s << Qt::endl;
+    return true;
+}
+
 } // namespace
 
 QByteArray EncodeRegionFile(const QByteArray &Xml)
@@ -98,6 +120,8 @@ int RunSetup(const TSetupOptions &Options, QTextStream &Out, QTextStream &Err)
         Err << u"无法创建文件夹 %1dat，请检查权限。"_s.arg(Options.HostDir) << Qt::endl;
         return 1;
     }
+    if (!InstallHostLauncher(Options.HostDir, Out, Err))
+        return 1;
     if (!HasPassword) {
         Settings.setValue(PasswordKey, Password);
         Settings.sync();

@@ -1,12 +1,15 @@
 // Spreadsheet export and import of 100,000 rows x 12 columns, each against openpyxl
 // (write-only and read-only mode) doing the same work in the same run. Times are
 // the work alone; peak memory is the high-water mark of a child process that does
-// one run from a fresh start (interpreter included on the Python side).
+// one run from a fresh start (interpreter included on the Python side). The import runs
+// once more into a grid on screen (offscreen platform) under the real busy window.
 
+#include "UdsBusyForm.h"
 #include "UdsExcelUtils.h"
-#include "dsGridCore.h"
+#include "dsGrid.h"
 #include "dsGridExcel.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -67,17 +70,13 @@ TdsExportPlan MakePlan()
     return Plan;
 }
 
-class TGrid : public TdsGridCore
+void AddColumns(TdsGridCore &Grid)
 {
-public:
-    TGrid()
-    {
-        static const TdsDataType Types[ColCount] = {dyString, dyInteger, dyCurrency, dyDate, dyString, dyInteger,
-                                                    dyFloat, dyString, dyInteger, dyDate, dyFloat, dyString};
-        for (int Col = 0; Col < ColCount; ++Col)
-            AddColumn(QStringLiteral("F%1").arg(Col + 1), QStringLiteral("列%1").arg(Col + 1), 90, Types[Col]);
-    }
-};
+    static const TdsDataType Types[ColCount] = {dyString, dyInteger, dyCurrency, dyDate, dyString, dyInteger,
+                                                dyFloat, dyString, dyInteger, dyDate, dyFloat, dyString};
+    for (int Col = 0; Col < ColCount; ++Col)
+        Grid.AddColumn(QStringLiteral("F%1").arg(Col + 1), QStringLiteral("列%1").arg(Col + 1), 90, Types[Col]);
+}
 
 class TQuietHost : public TdsGridExcelHost
 {
@@ -166,7 +165,8 @@ QString SampleFile()
 
 void ImportSample()
 {
-    TGrid Grid;
+    TdsGridCore Grid;
+    AddColumns(Grid);
     TQuietHost Host;
     TdsGridExcel::ImportFromExcel(Grid, Host, SampleFile());
     if (Grid.Rows() != RowCount)
@@ -206,6 +206,28 @@ void BM_ImportIntoGrid(benchmark::State &State)
     State.counters["peak_MB"] = ChildPeakMB(ImportSample);
 }
 
+void BM_ImportIntoShownGrid(benchmark::State &State)
+{
+    SampleFile();
+    TdsBusyForm::SetPauseMs(0);   // the busy window's lingering is for the eye, not work
+    QWidget Owner;
+    Owner.resize(1000, 700);
+    auto *Grid = new TdsGrid(&Owner);
+    Grid->setGeometry(Owner.rect());
+    AddColumns(*Grid);
+    Owner.show();
+    QApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        Grid->SetRows(0);
+        QApplication::processEvents();
+        State.ResumeTiming();
+        Grid->ImportFromExcel(&Owner, SampleFile(), 3, 2);
+        if (Grid->Rows() != RowCount)
+            std::abort();
+    }
+}
+
 void BM_ImportOpenpyxlReadOnly(benchmark::State &State)
 {
     double PeakMB = 0;
@@ -225,6 +247,16 @@ void BM_ImportOpenpyxlReadOnly(benchmark::State &State)
 BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportOpenpyxlWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ImportIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportIntoShownGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportOpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -54,16 +54,16 @@ public:
 
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override
     {
-        return Parent.isValid() ? 0 : FGrid.Rows();
+        return Parent.isValid() ? 0 : FFrozen ? FFrozenRows : FGrid.Rows();
     }
     int columnCount(const QModelIndex &Parent = QModelIndex()) const override
     {
-        return Parent.isValid() ? 0 : FGrid.Cols();
+        return Parent.isValid() ? 0 : FFrozen ? FFrozenCols : FGrid.Cols();
     }
 
     QVariant data(const QModelIndex &Index, int Role) const override
     {
-        if (!Index.isValid())
+        if (!InCore(Index))
             return {};
         const int DataCol = Index.column() + 1;
         const int DataRow = FGrid.DataRowAt(Index.row() + 1);
@@ -89,7 +89,7 @@ public:
 
     bool setData(const QModelIndex &Index, const QVariant &Value, int Role) override
     {
-        if (!Index.isValid() || Role != Qt::EditRole)
+        if (!InCore(Index) || Role != Qt::EditRole)
             return false;
         FGrid.SetCell(Index.column() + 1, FGrid.DataRowAt(Index.row() + 1), Value.toString());
         return true;
@@ -97,7 +97,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &Index) const override
     {
-        if (!Index.isValid())
+        if (!InCore(Index))
             return Qt::NoItemFlags;
         Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         const int DataCol = Index.column() + 1;
@@ -130,8 +130,20 @@ public:
         return Text;
     }
 
-    void BeginReset() { beginResetModel(); }
-    void EndReset() { endResetModel(); }
+    // Events run and the window repaints while the core changes rows inside a reset: the
+    // view keeps the shape it knows until the reset is announced, begun and ended at once.
+    void BeginReset()
+    {
+        FFrozenRows = FGrid.Rows();
+        FFrozenCols = FGrid.Cols();
+        FFrozen = true;
+    }
+    void EndReset()
+    {
+        beginResetModel();
+        FFrozen = false;
+        endResetModel();
+    }
     void BeginLayout() { emit layoutAboutToBeChanged(); }
     void EndLayout() { emit layoutChanged(); }
     void DisplayRowChanged(int DisplayRow)
@@ -146,7 +158,16 @@ public:
     void HeadingsChanged() { emit headerDataChanged(Qt::Horizontal, 0, FGrid.Cols() - 1); }
 
 private:
+    // A frozen shape may still name rows or columns the core has dropped.
+    bool InCore(const QModelIndex &Index) const
+    {
+        return Index.isValid() && Index.row() < FGrid.Rows() && Index.column() < FGrid.Cols();
+    }
+
     TdsGrid &FGrid;
+    bool FFrozen = false;
+    int FFrozenRows = 0;
+    int FFrozenCols = 0;
 };
 
 // The band of column totals under the rows.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -72,16 +73,8 @@ bool IsBlank(const QString &Text)
 class TdsGridCore::TBatch
 {
 public:
-    TBatch(TdsGridCore &Grid, TdsGridChange Kind) : FGrid(Grid)
-    {
-        if (FGrid.FBatchDepth++ == 0)
-            FGrid.BeginChange(Kind);
-    }
-    ~TBatch()
-    {
-        if (--FGrid.FBatchDepth == 0)
-            FGrid.EndChange();
-    }
+    TBatch(TdsGridCore &Grid, TdsGridChange Kind) : FGrid(Grid) { FGrid.OpenBatch(Kind); }
+    ~TBatch() { FGrid.CloseBatch(); }
     TBatch(const TBatch &) = delete;
     TBatch &operator=(const TBatch &) = delete;
 
@@ -107,6 +100,76 @@ TdsGridCore::TdsGridCore()
 }
 
 TdsGridCore::~TdsGridCore() = default;
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+void TdsGridCore::OpenBatch(TdsGridChange Kind)
+{
+    if (FBatchDepth++ == 0)
+        BeginChange(Kind);
+}
+
+void TdsGridCore::CloseBatch()
+{
+    if (FBatchDepth == 0 || --FBatchDepth > 0)
+        return;
+    EndChange();
+    // A view may lay out columns only for a shape its model has announced.
+    if (std::exchange(FColumnsPending, false))
+        ColumnsLayoutChanged();
+    if (std::exchange(FTotalsPending, false))
+        TotalsChanged();
+    if (std::exchange(FScrollPending, false) && FCurrentDataRow > 0)
+        ScrollToRow(FCurrentDataRow);
+}
+
+void TdsGridCore::BeginUpdate()
+{
+    OpenBatch(gcReset);
+}
+
+void TdsGridCore::EndUpdate()
+{
+    CloseBatch();
+}
+
+void TdsGridCore::NotifyRow(int DataRow)
+{
+    if (FBatchDepth == 0)
+        RowChanged(DataRow);
+}
+
+void TdsGridCore::NotifySelection()
+{
+    if (FBatchDepth == 0)
+        SelectionChanged();
+}
+
+void TdsGridCore::NotifyColumns()
+{
+    if (FBatchDepth == 0)
+        ColumnsLayoutChanged();
+    else
+        FColumnsPending = true;
+}
+
+void TdsGridCore::NotifyTotals()
+{
+    if (FBatchDepth == 0)
+        TotalsChanged();
+    else
+        FTotalsPending = true;
+}
+
+// Brings the current row into view.
+void TdsGridCore::NotifyScroll()
+{
+    if (FBatchDepth == 0)
+        ScrollToRow(FCurrentDataRow);
+    else
+        FScrollPending = true;
+}
 
 // ---------------------------------------------------------------------------
 // Shape
@@ -177,7 +240,7 @@ void TdsGridCore::RemoveRows(const std::vector<char> &Remove)
         FCurrentDataRow = Renumbered > 0 ? Renumbered : std::min(FCurrentDataRow, FRows);
     }
     InvalidateSummaries(0);
-    TotalsChanged();
+    NotifyTotals();
 }
 
 void TdsGridCore::SetCols(int Count)
@@ -197,26 +260,26 @@ void TdsGridCore::SetCols(int Count)
     if (FCurrentDataCol > Count)
         FCurrentDataCol = 0;
     FSummaryCache.assign(FColumns.size() * 2, std::nullopt);
-    ColumnsLayoutChanged();
+    NotifyColumns();
 }
 
 int TdsGridCore::AddColumn(const QString &FieldName, const QString &Heading, int Width, TdsDataType DataType)
 {
+    TBatch Batch(*this, gcReset);
     SetCols(Cols() + 1);
     TdsGridColumn &Column = FColumns.back();
     Column.FieldName = FieldName;
     Column.Heading = Heading;
     Column.Width = Width;
     Column.DataType = DataType;
-    ColumnsLayoutChanged();
     return Cols();
 }
 
 void TdsGridCore::ColumnsChanged()
 {
     InvalidateSummaries(0);
-    ColumnsLayoutChanged();
-    TotalsChanged();
+    NotifyColumns();
+    NotifyTotals();
 }
 
 void TdsGridCore::SetColVisible(int DataCol, bool Visible)
@@ -243,7 +306,7 @@ void TdsGridCore::SetDisplayCol(int DataCol, int DisplayCol)
         return;
     FColDisplayToData.erase(FColDisplayToData.begin() + Current);
     FColDisplayToData.insert(FColDisplayToData.begin() + DisplayCol, DataCol);
-    ColumnsLayoutChanged();
+    NotifyColumns();
 }
 
 // ---------------------------------------------------------------------------
@@ -269,18 +332,6 @@ void TdsGridCore::SetCell(int DataCol, int DataRow, const QString &Text)
 void TdsGridCore::WriteCheck(int DataRow, const QString &Text)
 {
     SetCell(1, DataRow, Text);
-}
-
-void TdsGridCore::NotifyRow(int DataRow)
-{
-    if (FBatchDepth == 0)
-        RowChanged(DataRow);
-}
-
-void TdsGridCore::NotifySelection()
-{
-    if (FBatchDepth == 0)
-        SelectionChanged();
 }
 
 bool TdsGridCore::RowReadOnly(int DataRow) const
@@ -445,7 +496,7 @@ void TdsGridCore::FillData(const ResultTable &DataSet, int Row)
     }
     if (FRows > 0)
         DoSelectChanged(stRowSelect, false);
-    TotalsChanged();
+    NotifyTotals();
     if (AfterDataFilled)
         AfterDataFilled();
 }
@@ -487,7 +538,7 @@ int TdsGridCore::LocateRow(const QString &FieldName1, const QString &Value1, con
         const int Row = DataRowAt(Position);
         if ((Column1 < 0 || Cell(Column1, Row) == Value1) && (Column2 < 0 || Cell(Column2, Row) == Value2)) {
             SetCurrentDataRow(Row);
-            ScrollToRow(Row);
+            NotifyScroll();
             SelectDisplayRows(1, FRows, false);
             SelectDisplayRows(Position, Position, true);
             return Row;
@@ -669,7 +720,7 @@ void TdsGridCore::ClearSortPictures(int ExceptCol)
             Changed = true;
         }
     if (Changed)
-        ColumnsLayoutChanged();
+        NotifyColumns();
 }
 
 void TdsGridCore::SortByColumn(int DataCol, int Direction, bool EmptyLast)
@@ -682,7 +733,7 @@ void TdsGridCore::SortByColumn(int DataCol, int Direction, bool EmptyLast)
         : Column.SortPicture == spUp    ? spDown
                                         : spUp;
     ClearSortPictures(DataCol);
-    ColumnsLayoutChanged();
+    NotifyColumns();
     const bool Descending = Column.SortPicture == spDown;
 
     struct TBusy {
@@ -953,7 +1004,7 @@ void TdsGridCore::SetTotalBandOn(bool On)
         return;
     FTotalBandOn = On;
     InvalidateSummaries(0);
-    TotalsChanged();
+    NotifyTotals();
 }
 
 void TdsGridCore::SetTotalBandSummary(const QString &Text)
@@ -961,7 +1012,7 @@ void TdsGridCore::SetTotalBandSummary(const QString &Text)
     if (Text == FTotalBandSummary)
         return;
     FTotalBandSummary = Text;
-    TotalsChanged();
+    NotifyTotals();
 }
 
 // ---------------------------------------------------------------------------

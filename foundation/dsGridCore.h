@@ -251,6 +251,13 @@ public:
     const QString &TotalBandSummary() const { return FTotalBandSummary; }
     void SetTotalBandSummary(const QString &Text);
 
+    // --- batch updates ---------------------------------------------------------------
+    // Between BeginUpdate and EndUpdate a view hears of no change; the outermost EndUpdate
+    // tells it of them all at once, as one reset. Pairs nest. Cells, rows and events work
+    // as ever inside.
+    void BeginUpdate();
+    void EndUpdate();
+
     // --- deletion ------------------------------------------------------------------
     // Data rows FromRow..ToRow; later rows take lower numbers.
     void DeleteRows(int FromRow, int ToRow);
@@ -271,7 +278,8 @@ public:
 protected:
     // What a view hears. A structural change is bracketed by BeginChange/EndChange
     // (nested calls collapse into the outer one); other changes come one by one,
-    // but not inside a bracket: its end stands for them all.
+    // never inside a bracket: its end stands for row, cell and selection changes, and
+    // column, totals and scroll requests made inside follow right after it.
     // gcReset: rows came or went; gcLayout: rows moved; gcCells: many cells changed.
     enum TdsGridChange { gcReset, gcLayout, gcCells };
     virtual void BeginChange(TdsGridChange) {}
@@ -290,8 +298,13 @@ protected:
 
 private:
     class TBatch;
+    void OpenBatch(TdsGridChange Kind);
+    void CloseBatch();
     void NotifyRow(int DataRow);
     void NotifySelection();
+    void NotifyColumns();
+    void NotifyTotals();
+    void NotifyScroll();
     void ApplyGridMode();
     void WriteCheck(int DataRow, const QString &Text);
     bool ValidRow(int DataRow) const { return DataRow >= 1 && DataRow <= FRows; }
@@ -320,8 +333,24 @@ private:
     QString FTotalBandSummary;
     QStringList FCheckedRows;
     int FBatchDepth = 0;
+    bool FColumnsPending = false;
+    bool FTotalsPending = false;
+    bool FScrollPending = false;
     // [2 * column + checked]: summaries are costly over many rows and painted often.
     mutable std::vector<std::optional<double>> FSummaryCache;
+};
+
+// Holds a grid's BeginUpdate for a scope, also when it is left by an exception.
+class TdsGridUpdate
+{
+public:
+    explicit TdsGridUpdate(TdsGridCore &Grid) : FGrid(Grid) { FGrid.BeginUpdate(); }
+    ~TdsGridUpdate() { FGrid.EndUpdate(); }
+    TdsGridUpdate(const TdsGridUpdate &) = delete;
+    TdsGridUpdate &operator=(const TdsGridUpdate &) = delete;
+
+private:
+    TdsGridCore &FGrid;
 };
 
 // The first of data columns 2..Cols whose Heading equals Heading exactly; 0 when none.

@@ -154,13 +154,17 @@ public:
         }
 
         FHost.ShowProgress(0, 2, QStringLiteral("正在批量导入数据"));
-        int Percent = 0;
-        for (int Index = 0; Index < FTotal; ++Index) {
-            ImportRow(Sheet, FirstRow + Index, FirstCol, Columns);
-            const int Now = qRound((Index + 1) * 100.0 / FTotal);
-            if (Now != Percent)
-                FHost.SetProgress(Percent = Now);
-            FPump.Tick();
+        {
+            // A view rebuilt per appended row would cost more than the whole import.
+            const TdsGridUpdate Update(FGrid);
+            int Percent = 0;
+            for (int Index = 0; Index < FTotal; ++Index) {
+                ImportRow(Sheet, FirstRow + Index, FirstCol, Columns);
+                const int Now = qRound((Index + 1) * 100.0 / FTotal);
+                if (Now != Percent)
+                    FHost.SetProgress(Percent = Now);
+                FPump.Tick();
+            }
         }
         if (FGrid.AfterDataImported)
             FGrid.AfterDataImported();

@@ -497,6 +497,122 @@ TEST(GridCoreColumns, ColumnByHeadingAndDisplayPositions)
     EXPECT_EQ(Grid.DisplayColOf(3), 4);
 }
 
+namespace {
+
+// Logs what a view hears; "!" marks what came inside a bracket, where the view's model
+// has not yet announced the new shape.
+class TListeningCore : public TdsGridCore
+{
+public:
+    QStringList Heard;
+
+protected:
+    void BeginChange(TdsGridChange Kind) override
+    {
+        Heard << (Kind == gcReset ? u"reset"_s : Kind == gcLayout ? u"layout"_s : u"cells"_s);
+        FInside = true;
+    }
+    void EndChange() override
+    {
+        Heard << u"end"_s;
+        FInside = false;
+    }
+    void RowChanged(int DataRow) override { Hear(u"row %1"_s.arg(DataRow)); }
+    void ColumnsLayoutChanged() override { Hear(u"columns"_s); }
+    void TotalsChanged() override { Hear(u"totals"_s); }
+    void SelectionChanged() override { Hear(u"selection"_s); }
+    void ScrollToRow(int DataRow) override { Hear(u"scroll %1"_s.arg(DataRow)); }
+
+private:
+    void Hear(const QString &What) { Heard << (FInside ? u"!"_s + What : What); }
+    bool FInside = false;
+};
+
+} // namespace
+
+TEST(GridCoreNotifications, ColumnAndTotalChangesFollowTheBracketTheyWereMadeIn)
+{
+    const struct {
+        const char *Name;
+        std::function<void(TListeningCore &)> Act;
+        QStringList Heard;
+    } Cases[] = {
+        {"a column added", [](TListeningCore &G) { G.AddColumn(u"C"_s, u"丙"_s); }, {u"reset"_s, u"end"_s, u"columns"_s}},
+        {"columns dropped", [](TListeningCore &G) { G.SetCols(2); }, {u"reset"_s, u"end"_s, u"columns"_s}},
+        {"rows deleted", [](TListeningCore &G) { G.DeleteRows(1, 1); }, {u"reset"_s, u"end"_s, u"totals"_s}},
+        {"a fill after a sort clears the arrow",
+         [](TListeningCore &G) {
+             G.SortByColumn(2, 0);
+             G.Heard.clear();
+             ResultTable Table;
+             Table.SetFields({u"A"_s});
+             Table.AppendRow({u"x"_s});
+             G.FillData(Table);
+         },
+         {u"reset"_s, u"end"_s, u"columns"_s, u"totals"_s}},
+        {"a sort", [](TListeningCore &G) { G.SortByColumn(2, 1); },
+         {u"columns"_s, u"layout"_s, u"end"_s, u"selection"_s}},
+        {"one update for rows, cells, columns, totals and a located row",
+         [](TListeningCore &G) {
+             const TdsGridUpdate Update(G);
+             G.SetRows(G.Rows() + 2);
+             G.SetCell(2, 4, u"新"_s);
+             G.AddColumn(u"C"_s, u"丙"_s);
+             G.SetColVisible(3, false);
+             G.SetDisplayCol(4, 2);
+             G.DeleteRows(1, 1);
+             G.SetTotalBandOn(true);
+             EXPECT_EQ(G.LocateRow(u"a"_s, u"新"_s), 3);
+         },
+         {u"reset"_s, u"end"_s, u"columns"_s, u"totals"_s, u"scroll 3"_s}},
+        {"nested updates end with the outer one",
+         [](TListeningCore &G) {
+             G.BeginUpdate();
+             G.BeginUpdate();
+             G.DeleteRows(1, 1);
+             G.EndUpdate();
+             EXPECT_EQ(G.Heard, QStringList{u"reset"_s});
+             G.EndUpdate();
+             G.EndUpdate();   // one too many: nothing more
+         },
+         {u"reset"_s, u"end"_s, u"totals"_s}},
+    };
+    for (const auto &C : Cases) {
+        TListeningCore Grid;
+        Grid.AddColumn(u"A"_s, u"甲"_s);
+        Grid.AddColumn(u"B"_s, u"乙"_s);
+        Grid.SetRows(2);
+        Grid.SetCell(2, 1, u"b"_s);
+        Grid.SetCell(2, 2, u"a"_s);
+        Grid.Heard.clear();
+        C.Act(Grid);
+        // A repeated notice is harmless; where it comes is what counts.
+        Grid.Heard.removeDuplicates();
+        EXPECT_EQ(Grid.Heard, C.Heard) << C.Name << ": " << Grid.Heard.join(u' ').toStdString();
+    }
+}
+
+TEST(GridCoreNotifications, CellsAndEventsWorkInsideAnUpdate)
+{
+    TdsGridCore Grid;
+    Grid.AddColumn(u"A"_s, u"甲"_s);
+    QStringList Seen;
+    {
+        const TdsGridUpdate Update(Grid);
+        for (int Row = 1; Row <= 3; ++Row) {
+            Grid.SetRows(Row);
+            Grid.SetCellText(Row, u"a"_s, u"第%1行"_s.arg(Row));
+            Seen << Grid.GetCellText(Row, u"A"_s);
+        }
+        Grid.DeleteRows(2, 2);
+        EXPECT_EQ(Grid.Rows(), 2);
+        EXPECT_EQ(Grid.Cell(2, 2), u"第3行"_s);
+        EXPECT_EQ(Grid.LocateRow(u"A"_s, u"第3行"_s), 2);
+        EXPECT_EQ(Grid.CurrentDataRow(), 2);
+    }
+    EXPECT_EQ(Seen, (QStringList{u"第1行"_s, u"第2行"_s, u"第3行"_s}));
+}
+
 TEST(ReportOptions, DefaultsAndAssign)
 {
     TdsReportOptions Options;

@@ -2,11 +2,15 @@
 #include "TSpreadsheetFiles.h"
 #include "UdsEncoding.h"
 #include "UdsBusyForm.h"
+#include "UdsResultTable.h"
 #include "dsGrid.h"
 #include "dsGridExcel.h"
+#include "dsGridExcelHost.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -572,6 +576,85 @@ TEST(GridView, SpreadsheetsRunUnderTheBusyWindow)
     ASSERT_EQ(Target->Rows(), 3);
     EXPECT_EQ(Target->Cell(2, 3), U("软件丙"));
     EXPECT_EQ(Dialogs.Texts().last(), U("共3条数据，导入成功3条，失败0条！"));
+}
+
+// Columns that arrive while the grid is on screen must reach its header only after the
+// model has announced them; the import then shows its rows through one reset.
+TEST(GridView, ColumnsAddedWhileShownThenFilledAndImported)
+{
+    TScriptedDialogs Dialogs;
+    TdsBusyForm::SetPauseMs(0);
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(U("grid.xlsx"));
+    {
+        TSampleGrid Source;
+        Source.AddSampleRows();
+        TRecordingHost Host;
+        Dialogs.FileNames = {File};
+        TdsGridExcel::ExportToExcel(Source, Host);
+    }
+
+    QWidget Owner;
+    Owner.resize(640, 400);
+    auto *Button = new QPushButton(&Owner);
+    auto *Grid = new TdsGrid(&Owner);
+    Grid->setGeometry(0, 40, 640, 360);
+    Grid->SetCheckColumnVisible(true);
+    Owner.show();
+    QApplication::processEvents();
+    AddSampleColumns(*Grid);
+    Grid->Col(3).Width = 60;
+    Grid->ColumnsChanged();
+    QApplication::processEvents();
+
+    ResultTable Table;
+    Table.SetFields({U("MC"), U("SL")});
+    Table.AppendRow({U("原有"), qint64(5)});
+    Grid->FillData(Table);
+    Grid->SortByColumn(2, 0);
+    QApplication::processEvents();
+
+    int Resets = 0;
+    QObject::connect(Grid->model(), &QAbstractItemModel::modelReset, Grid, [&] { ++Resets; });
+    QStringList Seen;
+    Grid->OnDataRowImported = [&](int Row, QString &Error) {
+        Seen << Grid->GetCellText(Row, U("mc"));
+        if (Grid->GetCellText(Row, U("SL")) == U("1"))
+            Error = U("拒绝");
+        else
+            Grid->SetCellText(Row, U("JE"), U("0"));
+        EXPECT_FALSE(Button->isEnabled());
+        // The window repaints between rows: the view keeps the shape it was told of.
+        Grid->viewport()->repaint();
+        EXPECT_EQ(Grid->model()->rowCount(), 1);
+    };
+    // The real busy window, with the result file kept out of the program's folder.
+    struct TBusyHost : TdsGridBusyHost
+    {
+        using TdsGridBusyHost::TdsGridBusyHost;
+        QString Folder;
+        QStringList Opened;
+        void OpenFile(const QString &FileName) override { Opened << FileName; }
+        QString ProgramDir() const override { return Folder; }
+    } Host(&Owner);
+    Host.Folder = Dir.path();
+    TdsGridExcel::ImportFromExcel(*Grid, Host, File, 3, 2);
+    QApplication::processEvents();
+
+    EXPECT_EQ(Resets, 1);
+    EXPECT_EQ(Seen, (QStringList{U("软件甲"), U("软件乙"), U("软件丙")}));
+    ASSERT_EQ(Grid->Rows(), 3);
+    EXPECT_EQ(Grid->model()->rowCount(), 3);
+    EXPECT_EQ(Grid->model()->index(2, 1).data().toString(), U("软件丙"));
+    EXPECT_EQ(Grid->Cell(4, 3), U("0"));
+    const QHeaderView *Header = Grid->horizontalHeader();
+    ASSERT_EQ(Header->count(), Grid->Cols());
+    for (int Col = 1; Col <= Grid->Cols(); ++Col)
+        EXPECT_EQ(Header->sectionSize(Col - 1), Grid->Col(Col).Width) << Col;
+    EXPECT_EQ(Header->sortIndicatorSection(), 1);
+    EXPECT_EQ(Dialogs.Texts().last(), U("共3条数据，导入成功2条，失败1条！"));
+    EXPECT_EQ(Host.Opened.size(), 1);
+    EXPECT_TRUE(Button->isEnabled());
 }
 
 }   // namespace

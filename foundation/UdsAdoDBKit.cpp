@@ -172,23 +172,28 @@ bool BindParams(sqlite3_stmt *Statement, const TdsParams &Params, QString &Error
     return true;
 }
 
-QVariant ColumnValue(sqlite3_stmt *Statement, int Column)
+void AppendColumn(ResultTable &Table, sqlite3_stmt *Statement, int Column)
 {
     switch (sqlite3_column_type(Statement, Column)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(Statement, Column)));
+        Table.AppendInteger(sqlite3_column_int64(Statement, Column));
+        break;
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(Statement, Column));
+        Table.AppendFloat(sqlite3_column_double(Statement, Column));
+        break;
     case SQLITE_TEXT: {
         const auto *Text = reinterpret_cast<const char *>(sqlite3_column_text(Statement, Column));
-        return QVariant(QString::fromUtf8(Text, sqlite3_column_bytes(Statement, Column)));
+        Table.AppendTextUtf8(QByteArrayView(Text, sqlite3_column_bytes(Statement, Column)));
+        break;
     }
     case SQLITE_BLOB: {
         const auto *Bytes = static_cast<const char *>(sqlite3_column_blob(Statement, Column));
-        return QVariant(QByteArray(Bytes, sqlite3_column_bytes(Statement, Column)));
+        Table.AppendBytes(QByteArray(Bytes, sqlite3_column_bytes(Statement, Column)));
+        break;
     }
     default:
-        return QVariant();
+        Table.AppendNull();
+        break;
     }
 }
 
@@ -363,24 +368,13 @@ bool TdsAdoDBKit::ReadQuery(const QString &SQL, const TdsParams &Params, ResultT
     for (int C = 0; C < Columns; ++C)
         Names << QString::fromUtf8(sqlite3_column_name(Statement, C));
     Table.SetFields(Names);
-    // Filled through a raw pointer in growing blocks: QList's append takes its
-    // general insert path for every value.
-    QList<QVariant> Values;
-    qsizetype Count = 0;
+    // A failed step comes between rows, so the table holds whole rows only.
     int Code;
-    while ((Code = sqlite3_step(Statement)) == SQLITE_ROW) {
-        if (Count + Columns > Values.size())
-            Values.resize(std::max<qsizetype>(Values.size() * 2, 1024 * Columns));
-        QVariant *Row = Values.data() + Count;
+    while ((Code = sqlite3_step(Statement)) == SQLITE_ROW)
         for (int C = 0; C < Columns; ++C)
-            Row[C] = ColumnValue(Statement, C);
-        Count += Columns;
-    }
-    Values.resize(Count);
-    if (Code == SQLITE_DONE) {
-        Table.AppendRows(std::move(Values));
+            AppendColumn(Table, Statement, C);
+    if (Code == SQLITE_DONE)
         return true;
-    }
     ErrorText = LastError(FConnection->Handle());
     return false;
 }

@@ -2,38 +2,133 @@
 
 #include "UdsMath.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
+
 void ResultTable::Clear()
 {
     FFields.clear();
     FColumns = 0;
-    FValues.clear();
+    FCells.clear();
+    FTexts.clear();
+    FBytes.clear();
+    FRooms = TTextRooms();
 }
 
 void ResultTable::SetFields(const QStringList &Names)
 {
     FFields = Names;
     FColumns = Names.size();
-    FValues.clear();
+    FCells.clear();
+    FTexts.clear();
+    FBytes.clear();
+    FRooms = TTextRooms();
+}
+
+void ResultTable::AppendFloat(double Value)
+{
+    TCell Cell{ckFloat, 0, 0, {0}};
+    Cell.Real = Value;
+    FCells.push_back(Cell);
+}
+
+template <class TValue>
+void ResultTable::AppendStored(TCellKind Kind, std::vector<TValue> &Store, TValue &&Value)
+{
+    TCell Cell{Kind, 0, 0, {0}};
+    Cell.Index = Store.size();
+    Store.push_back(std::move(Value));
+    FCells.push_back(Cell);
+}
+
+void ResultTable::AppendText(QString Value)
+{
+    AppendStored(ckText, FTexts, std::move(Value));
+}
+
+char16_t *ResultTable::TTextRooms::Reserve(qsizetype Length)
+{
+    // Small results keep small rooms: a text kept from one holds its whole room.
+    constexpr qsizetype FirstRoom = 1024, LargestRoom = 32768;
+    const qsizetype Last = Rooms.empty() ? 0 : Rooms.back().size();
+    if (Last - Used < Length + 1) {
+        Rooms.emplace_back(std::max(Length + 1, std::clamp(Last * 2, FirstRoom, LargestRoom)), Qt::Uninitialized);
+        Used = 0;
+    }
+    // Not data(): the room is shared with the texts already in it, and that would copy it.
+    return Rooms.back().data_ptr().data() + Used;
+}
+
+void ResultTable::AppendTextUtf8(QByteArrayView Value)
+{
+    // A UTF-8 byte never makes more than one UTF-16 unit.
+    char16_t *Begin = FRooms.Reserve(Value.size());
+    QStringDecoder Decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const auto *End = reinterpret_cast<char16_t *>(Decoder.appendToBuffer(reinterpret_cast<QChar *>(Begin), Value));
+    const auto Length = quint32(End - Begin);
+    Begin[Length] = u'\0';
+    FRooms.Used += Length + 1;
+    TCell Cell{ckRoomText, quint32(FRooms.Rooms.size() - 1), Length, {0}};
+    Cell.Begin = Begin;
+    FCells.push_back(Cell);
+}
+
+void ResultTable::AppendBytes(QByteArray Value)
+{
+    AppendStored(ckBytes, FBytes, std::move(Value));
+}
+
+void ResultTable::AppendValue(QVariant &&Value)
+{
+    switch (Value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        AppendNull();
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        AppendInteger(Value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        AppendFloat(Value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        AppendBytes(std::move(*static_cast<QByteArray *>(Value.data())));
+        break;
+    case QMetaType::QString:
+        AppendText(std::move(*static_cast<QString *>(Value.data())));
+        break;
+    default:
+        AppendText(Value.toString());
+        break;
+    }
 }
 
 void ResultTable::AppendRow(QList<QVariant> Values)
 {
     Values.resize(FColumns);
-    FValues.append(std::move(Values));
+    for (QVariant &Value : Values)
+        AppendValue(std::move(Value));
 }
 
 void ResultTable::AppendRows(QList<QVariant> Values)
 {
     Values.resize(Values.size() - (FColumns == 0 ? Values.size() : Values.size() % FColumns));
-    if (FValues.isEmpty())
-        FValues = std::move(Values);
-    else
-        FValues.append(std::move(Values));
+    for (QVariant &Value : Values)
+        AppendValue(std::move(Value));
 }
 
 void ResultTable::Reserve(int Rows)
 {
-    FValues.reserve(qsizetype(Rows) * FColumns);
+    FCells.reserve(size_t(Rows) * size_t(FColumns));
 }
 
 int ResultTable::FieldIndex(const QString &Name) const
@@ -44,23 +139,47 @@ int ResultTable::FieldIndex(const QString &Name) const
     return -1;
 }
 
-QString ResultTable::ValueText(const QVariant &Value)
+QVariant ResultTable::Value(int Row, int Column) const
 {
-    switch (Value.typeId()) {
-    case QMetaType::UnknownType:
-        return QString();
-    case QMetaType::Double:
-        return TdsMath::FloatToStrGeneral(Value.toDouble());
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(Value.toByteArray());
-    default:
-        return Value.toString();
+    const TCell &Cell = this->Cell(Row, Column);
+    switch (Cell.Kind) {
+    case ckInteger:
+        return QVariant(Cell.Integer);
+    case ckFloat:
+        return QVariant(Cell.Real);
+    case ckText:
+    case ckRoomText:
+        return QVariant(Text(Row, Column));
+    case ckBytes:
+        return QVariant(FBytes[Cell.Index]);
+    case ckNull:
+        break;
     }
+    return QVariant();
 }
 
 QString ResultTable::Text(int Row, int Column) const
 {
-    return ValueText(Value(Row, Column));
+    const TCell &Cell = this->Cell(Row, Column);
+    switch (Cell.Kind) {
+    case ckInteger:
+        return QString::number(Cell.Integer);
+    case ckFloat:
+        return TdsMath::FloatToStrGeneral(Cell.Real);
+    case ckText:
+        return FTexts[Cell.Index];
+    case ckRoomText: {
+        QString::DataPointer Room = FRooms.Rooms[Cell.Room].data_ptr();
+        Room.ptr = Cell.Begin;
+        Room.size = Cell.Length;
+        return QString(std::move(Room));
+    }
+    case ckBytes:
+        return QString::fromUtf8(FBytes[Cell.Index]);
+    case ckNull:
+        break;
+    }
+    return QString();
 }
 
 QString ResultTable::Text(int Row, const QString &FieldName) const

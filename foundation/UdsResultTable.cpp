@@ -119,13 +119,6 @@ void ResultTable::AppendRow(QList<QVariant> Values)
         AppendValue(std::move(Value));
 }
 
-void ResultTable::AppendRows(QList<QVariant> Values)
-{
-    Values.resize(Values.size() - (FColumns == 0 ? Values.size() : Values.size() % FColumns));
-    for (QVariant &Value : Values)
-        AppendValue(std::move(Value));
-}
-
 void ResultTable::Reserve(int Rows)
 {
     FCells.reserve(size_t(Rows) * size_t(FColumns));

@@ -17,8 +17,6 @@ public:
     void Clear();
     void SetFields(const QStringList &Names);
     void AppendRow(QList<QVariant> Values);
-    // Whole rows at once, FieldCount values each; a torn last row is dropped.
-    void AppendRows(QList<QVariant> Values);
     void Reserve(int Rows);
 
     // One value each, row after row: a reader that knows the kinds fills the

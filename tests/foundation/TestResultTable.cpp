@@ -63,16 +63,6 @@ TEST(ResultTable, ValuesComeBackWithTheirKinds)
     EXPECT_EQ(Table.Integer(1, QStringLiteral("N"), -2), -2);        // NULL: the default
 }
 
-TEST(ResultTable, AppendRowsKeepsWholeRowsOnly)
-{
-    ResultTable Table;
-    Table.SetFields({QStringLiteral("A"), QStringLiteral("B")});
-    Table.AppendRow({qint64(1), qint64(2)});
-    Table.AppendRows({qint64(3), qint64(4), qint64(5), qint64(6), qint64(7)});  // a torn last row is dropped
-    ASSERT_EQ(Table.RecordCount(), 3);
-    EXPECT_EQ(Table.Text(2, 1), QStringLiteral("6"));
-}
-
 TEST(ResultTable, Utf8TextsDecodeAsFromUtf8)
 {
     const QByteArray Cases[] = {

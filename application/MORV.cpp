@@ -2,6 +2,9 @@
 #include "UStartup.h"
 #include "UdsMessageBoxDialogs.h"
 #include "UdsReportRenderer.h"
+#include "UdsSystemPrinters.h"
+
+#include "MorvVersion.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -20,12 +23,15 @@ int main(int argc, char *argv[])
     QApplication Application(argc, argv);
     // The application name, not the display name, which Qt would append to every window title.
     QApplication::setApplicationName(TStartup::AppTitle);
+    QApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
     QTranslator QtTranslator;
     if (QtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&QtTranslator);
     TdsReportRenderer::InstallFontSubstitutions();
     TdsMessageBoxDialogs Dialogs;
     TdsDialogs::Install(&Dialogs);
+    TdsSystemPrintEnvironment Printers;
+    TdsPrinters::Install(&Printers);
 
     std::unique_ptr<TGlobal> State = TStartup::CheckStart(QApplication::arguments().mid(1));
     if (!State)
@@ -44,6 +50,7 @@ int main(int argc, char *argv[])
     InstanceLock.unlock();
     if (Relogin)
         TStartup::StartHost(HostFileName);
+    TdsPrinters::Install(nullptr);
     TdsDialogs::Install(nullptr);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test.
-# MORV_SANITIZE=1 builds with AddressSanitizer + UBSan into build-asan/.
+# MORV_SANITIZE=1 builds with AddressSanitizer + UBSan into build-asan/;
+# MORV_WERROR=1 (as CI sets it) turns every warning into an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,12 @@ if [ "${MORV_SANITIZE:-0}" = 1 ]; then
 else
     BUILD=build
     CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+
+if [ "${MORV_WERROR:-0}" = 1 ]; then
+    CONFIG+=(-DMORV_WERROR=ON)
+else
+    CONFIG+=(-DMORV_WERROR=OFF)
 fi
 
 JOBS=$(nproc)

@@ -1,4 +1,3 @@
-#include "MorvVersion.h"
 #include "UdsErrors.h"
 #include "UdsIOUtils.h"
 
@@ -8,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -153,51 +154,54 @@ TEST_F(IOUtilsFiles, StringToFileWritesExactBytes)
 {
     static const char Raw[] = "<BEGIN>\r\n\xd6\xd0\0tail";
     const QByteArray Bytes(Raw, sizeof Raw - 1);
-    ASSERT_TRUE(TdsIOUtils::StringToFile(Bytes, Path("a.dat")));
-    EXPECT_EQ(TdsIOUtils::FileToString(Path("a.dat")), Bytes);   // no line break added
-    ASSERT_TRUE(TdsIOUtils::StringToFile("short", Path("a.dat")));
-    EXPECT_EQ(TdsIOUtils::FileToString(Path("a.dat")), QByteArray("short"));
-    ASSERT_TRUE(TdsIOUtils::StringToFile(QByteArray(), Path("empty.dat")));
-    EXPECT_EQ(QFileInfo(Path("empty.dat")).size(), 0);
+    ASSERT_TRUE(TdsIOUtils::StringToFile(Bytes, Path(u"a.dat"_s)));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"a.dat"_s)), Bytes);   // no line break added
+    ASSERT_TRUE(TdsIOUtils::StringToFile("short", Path(u"a.dat"_s)));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"a.dat"_s)), QByteArray("short"));
+    ASSERT_TRUE(TdsIOUtils::StringToFile(QByteArray(), Path(u"empty.dat"_s)));
+    EXPECT_EQ(QFileInfo(Path(u"empty.dat"_s)).size(), 0);
 }
 
 TEST_F(IOUtilsFiles, StringToFileReplacesAReadOnlyFile)
 {
-    WriteFile(Path("ro.dat"), "old");
-    QFile::setPermissions(Path("ro.dat"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    ASSERT_TRUE(TdsIOUtils::StringToFile("new", Path("ro.dat")));
-    EXPECT_EQ(TdsIOUtils::FileToString(Path("ro.dat")), QByteArray("new"));
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{"ro.dat"});   // no temporary left behind
+    WriteFile(Path(u"ro.dat"_s), "old");
+    QFile::setPermissions(Path(u"ro.dat"_s), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ASSERT_TRUE(TdsIOUtils::StringToFile("new", Path(u"ro.dat"_s)));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"ro.dat"_s)), QByteArray("new"));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{u"ro.dat"_s});   // no temporary left behind
 }
 
 TEST_F(IOUtilsFiles, StringToFileReportsWhatItCannotWrite)
 {
-    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path("missing/a.dat")));
-    QDir(FDir.path()).mkdir("folder");
-    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path("folder")));   // a folder is not replaced
-    EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
+    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path(u"missing/a.dat"_s)));
+    QDir(FDir.path()).mkdir(u"folder"_s);
+    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path(u"folder"_s)));   // a folder is not replaced
+    EXPECT_TRUE(QFileInfo(Path(u"folder"_s)).isDir());
 }
 
 TEST_F(IOUtilsFiles, FileToStringOfAMissingFileRaises)
 {
-    EXPECT_THROW(TdsIOUtils::FileToString(Path("missing.vqk")), EdsError);
+    EXPECT_THROW(TdsIOUtils::FileToString(Path(u"missing.vqk"_s)), EdsError);
 }
 
 TEST_F(IOUtilsFiles, DeleteFileEx)
 {
-    WriteFile(Path("ro.txt"), "x");
-    QFile::setPermissions(Path("ro.txt"), QFileDevice::ReadOwner);
-    EXPECT_TRUE(TdsIOUtils::DeleteFileEx(Path("ro.txt")));
-    EXPECT_FALSE(QFile::exists(Path("ro.txt")));
-    EXPECT_TRUE(TdsIOUtils::DeleteFileEx(Path("missing.txt")));
-    QDir(FDir.path()).mkdir("folder");
-    EXPECT_FALSE(TdsIOUtils::DeleteFileEx(Path("folder")));
+    WriteFile(Path(u"ro.txt"_s), "x");
+    QFile::setPermissions(Path(u"ro.txt"_s), QFileDevice::ReadOwner);
+    EXPECT_TRUE(TdsIOUtils::DeleteFileEx(Path(u"ro.txt"_s)));
+    EXPECT_FALSE(QFile::exists(Path(u"ro.txt"_s)));
+    EXPECT_TRUE(TdsIOUtils::DeleteFileEx(Path(u"missing.txt"_s)));
+    QDir(FDir.path()).mkdir(u"folder"_s);
+    EXPECT_FALSE(TdsIOUtils::DeleteFileEx(Path(u"folder"_s)));
 }
 
 TEST(IOUtils, OnlyTheRunningProgramHasAVersion)
 {
-    EXPECT_EQ(TdsIOUtils::GetFileVersion(QCoreApplication::applicationFilePath()), QStringLiteral(MORV_VERSION_TEXT));
-    EXPECT_EQ(TdsIOUtils::GetVersionInfoValue(QCoreApplication::applicationFilePath(), "CompanyName"), QString());
+    const QString Saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.1.4.1"));
+    EXPECT_EQ(TdsIOUtils::GetFileVersion(QCoreApplication::applicationFilePath()), QStringLiteral("3.1.4.1"));
+    QCoreApplication::setApplicationVersion(Saved);
+    EXPECT_EQ(TdsIOUtils::GetVersionInfoValue(QCoreApplication::applicationFilePath(), u"CompanyName"_s), QString());
     EXPECT_EQ(TdsIOUtils::GetFileVersion(QStringLiteral("/bin/sh")), QString());
     EXPECT_EQ(TdsIOUtils::GetFileVersion(QStringLiteral("/nonexistent/MORV")), QString());
 }

@@ -1,7 +1,10 @@
 #include "dsCoolBarCore.h"
 #include "dsHyperlink.h"
+#include "UdsSysUtilsWidgets.h"
 
+#include <QAction>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -73,4 +76,17 @@ TEST(CoolBarCore, BandRows)
         EXPECT_EQ(TdsCoolBarCore::BandRects(C.Bands, 500, 1), C.Expected) << C.Name;
         EXPECT_EQ(TdsCoolBarCore::BarHeight(C.Bands, 1), C.Height) << C.Name;
     }
+}
+
+TEST(SysUtilsWidgets, ToolBarButtonsWidthCountsVisibleButtons)
+{
+    QToolBar Bar;
+    QAction *First = Bar.addAction(QStringLiteral("新增"));
+    Bar.addAction(QStringLiteral("修改"));
+    const int Both = TdsSysUtilsWidgets::GetToolBarButtonsWidth(&Bar);
+    const int FirstWidth = Bar.widgetForAction(First)->sizeHint().width();
+    EXPECT_GT(FirstWidth, 0);
+    EXPECT_GT(Both, FirstWidth);
+    First->setVisible(false);
+    EXPECT_EQ(TdsSysUtilsWidgets::GetToolBarButtonsWidth(&Bar), Both - FirstWidth);
 }

@@ -1,6 +1,6 @@
 #include "dsToolBar.h"
 
-#include "UdsSysUtils.h"
+#include "UdsSysUtilsWidgets.h"
 
 TdsToolBar::TdsToolBar(QWidget *Parent)
     : QToolBar(Parent)
@@ -12,5 +12,5 @@ TdsToolBar::TdsToolBar(QWidget *Parent)
 
 int TdsToolBar::OptimalWidth() const
 {
-    return TdsSysUtils::GetToolBarButtonsWidth(this);
+    return TdsSysUtilsWidgets::GetToolBarButtonsWidth(this);
 }

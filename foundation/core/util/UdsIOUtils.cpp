@@ -1,6 +1,5 @@
 #include "UdsIOUtils.h"
 
-#include "MorvVersion.h"
 #include "UdsErrors.h"
 
 #include <QCoreApplication>
@@ -25,7 +24,7 @@ bool IsRunningProgram(const QString &FileName)
 QString TdsIOUtils::GetVersionInfoValue(const QString &FileName, const QString &Key)
 {
     if (Key.compare(QLatin1String("FileVersion"), Qt::CaseInsensitive) == 0 && IsRunningProgram(FileName))
-        return QStringLiteral(MORV_VERSION_TEXT);
+        return QCoreApplication::applicationVersion();
     return QString();
 }
 

@@ -15,7 +15,8 @@ struct TdsPaperInfo
     bool operator==(const TdsPaperInfo &) const = default;
 };
 
-// The printers of the system as printing sees them; tests install their own.
+// The printers as printing sees them: programs install the system's
+// (TdsSystemPrintEnvironment), tests their own.
 class TdsPrintEnvironment
 {
 public:
@@ -35,7 +36,7 @@ public:
     // True when the system lists a printer; else "没有可用的打印机驱动程序！".
     static bool CheckPrinter();
 
-    // nullptr restores the system's printers.
-    static void Install(TdsPrintEnvironment *Environment);
+    // nullptr leaves no printer.
+    static void Install(const TdsPrintEnvironment *Environment);
     static const TdsPrintEnvironment &Environment();
 };

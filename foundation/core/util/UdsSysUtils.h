@@ -3,8 +3,6 @@
 #include <QString>
 #include <functional>
 
-class QToolBar;
-
 class TdsSysUtils
 {
 public:
@@ -16,8 +14,6 @@ public:
     // Kind 0 "2.00", kind 1 "2.0.0", any other the whole text.
     static QString GetFileVersionText(const QString &FileName, int Kind);
     static QString GetAppVersionText(int Kind);
-    // Defined in the widget library.
-    static int GetToolBarButtonsWidth(const QToolBar *ToolBar);
     // A missing file: "帮助文件“%s”不存在！" with kind 2.
     static void OpenDocument(const QString &FileName, bool Maximized);
     // nullptr restores the default opener (the desktop's "open" through xdg-open).

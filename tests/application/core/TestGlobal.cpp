@@ -4,6 +4,7 @@
 #include "UdsAdoDBKit.h"
 #include "UdsAppLogger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,9 +88,12 @@ TEST_F(GlobalStateTest, TaxpayerPathsFollowTheLoadedNumber)
     EXPECT_EQ(GlobalState->PathInfo->GetTaxpayerDBFile(), HostDir() + u"dat/220/MORV.db"_s);
 }
 
-TEST_F(GlobalStateTest, VersionIsTheBuildVersion)
+TEST(GlobalVersion, IsTheVersionTheProgramSetsFromTheBuild)
 {
-    EXPECT_EQ(GlobalState->Version, QStringLiteral(MORV_VERSION_TEXT));
+    const QString Saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
+    EXPECT_EQ(TGlobal::GetAppVersion(), QStringLiteral(MORV_VERSION_TEXT));
+    QCoreApplication::setApplicationVersion(Saved);
 }
 
 TEST_F(GlobalStateTest, SystemDatabaseHeldElsewhereIsRefusedAfterThreeAttempts)

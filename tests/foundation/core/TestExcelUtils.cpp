@@ -425,7 +425,7 @@ TEST_F(ExcelFiles, WritesTheExportLayout)
     }
     for (int Row = 2; Row <= 6; ++Row)
         for (const char Col : {'A', 'B', 'C', 'D', 'E', 'F'}) {
-            const QString Name = QChar(Col) + QString::number(Row);
+            const QString Name = QChar::fromLatin1(Col) + QString::number(Row);
             EXPECT_EQ(Cells[Name].toObject()[U("border")].toArray(),
                       (QJsonArray{U("thin"), U("thin"), U("thin"), U("thin")})) << Name.toStdString();
         }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 TEST(StrUtils, CharacterClassTests)
 {
     const struct { const char *Text; bool AlphaNumeric; bool Digits; } Cases[] = {
@@ -42,17 +44,17 @@ TEST(StrUtils, IsNumeric)
 TEST(StrUtils, SplitString)
 {
     const struct { const char *Text; const char *Separator; QStringList Expected; } Cases[] = {
-        {"a,,b", ",", {"a", "", "b"}},                  // empty fields between separators stay
-        {",a", ",", {"a"}},
-        {"a,", ",", {"a"}},
-        {",,", ",", {""}},
+        {"a,,b", ",", {u"a"_s, u""_s, u"b"_s}},                  // empty fields between separators stay
+        {",a", ",", {u"a"_s}},
+        {"a,", ",", {u"a"_s}},
+        {",,", ",", {u""_s}},
         {",", ",", {}},
         {"", ",", {}},
-        {"abc", ",", {"abc"}},
-        {"abc", "", {"abc"}},
-        {"2.0.0.1", ".", {"2", "0", "0", "1"}},
-        {"a||b||", "||", {"a", "b"}},
-        {"甲、乙", "、", {"甲", "乙"}},
+        {"abc", ",", {u"abc"_s}},
+        {"abc", "", {u"abc"_s}},
+        {"2.0.0.1", ".", {u"2"_s, u"0"_s, u"0"_s, u"1"_s}},
+        {"a||b||", "||", {u"a"_s, u"b"_s}},
+        {"甲、乙", "、", {u"甲"_s, u"乙"_s}},
     };
     for (const auto &C : Cases) {
         QStringList List{QStringLiteral("left over")};
@@ -75,8 +77,8 @@ TEST(StrUtils, FieldValuesToList)
 
 TEST(StrUtils, JoinQuoted)
 {
-    EXPECT_EQ(TdsStrUtils::JoinQuoted({"1", "2", "O'Brien"}, u','), QStringLiteral("'1','2','O''Brien'"));
-    EXPECT_EQ(TdsStrUtils::JoinQuoted({"x"}, u','), QStringLiteral("'x'"));
+    EXPECT_EQ(TdsStrUtils::JoinQuoted({u"1"_s, u"2"_s, u"O'Brien"_s}, u','), QStringLiteral("'1','2','O''Brien'"));
+    EXPECT_EQ(TdsStrUtils::JoinQuoted({u"x"_s}, u','), QStringLiteral("'x'"));
     EXPECT_EQ(TdsStrUtils::JoinQuoted({}, u','), QString());
 }
 

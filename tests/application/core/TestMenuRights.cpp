@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The seed menu, in FOrder, with one extra entry of owner 5 granted only through rights.
 ResultTable SeedMenu()
 {
     ResultTable Rows;
-    Rows.SetFields({"FCode", "FParentCode", "FCaption", "FOwner", "FOrder"});
+    Rows.SetFields({u"FCode"_s, u"FParentCode"_s, u"FCaption"_s, u"FOwner"_s, u"FOrder"_s});
     const struct { const char *Code, *Parent, *Caption; int Owner; } Menu[] = {
         {"S", " ", "系统管理", 0}, {"B", " ", "业务管理", 0}, {"H", " ", "帮助", 0},
         {"UR", "S", "角色管理", 1}, {"UU", "S", "用户管理", 1}, {"S1", "S", "-", 0}, {"UP", "S", "修改密码", 0},
@@ -50,21 +52,21 @@ TEST(MenuRights, TreeCaptionsAndCommandOrder)
     QStringList Codes;
     for (const TMenuNode *Entry : CommandEntries(Tree))
         Codes << Entry->Code;
-    EXPECT_EQ(Codes, QStringList({"UR", "UU", "UP", "SB", "UL", "UX", "ST", "MS", "TT", "XQ", "HC", "HA"}));
+    EXPECT_EQ(Codes, QStringList({u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"XQ"_s, u"HC"_s, u"HA"_s}));
 }
 
 TEST(MenuRights, GrantsByRoleLevel)
 {
-    const QStringList Everyone{"UP", "UL", "UX", "HA"};
+    const QStringList Everyone{u"UP"_s, u"UL"_s, u"UX"_s, u"HA"_s};
     const struct { const char *Name; int Level; QStringList Authorities; QStringList Expected; } Cases[] = {
-        {"level 0 gets owners 0, 1, 2 and ignores rights", 0, {"XQ"},
-         {"UR", "UU", "UP", "SB", "UL", "UX", "ST", "MS", "TT", "HA"}},
-        {"level 1 gets owners 0 and 1", 1, {"XQ", "MS"}, {"UR", "UU", "UP", "SB", "UL", "UX", "HA"}},
-        {"level 2 gets owners 0 and 2", 2, {"UR"}, {"UP", "UL", "UX", "ST", "MS", "TT", "HA"}},
-        {"level 3 gets owner 0 and exactly its rights", 3, {"XQ", "MS", "NOPE"}, {"UP", "UL", "UX", "MS", "XQ", "HA"}},
-        {"a negative level reads its rights too", -1, {"TT"}, {"UP", "UL", "UX", "TT", "HA"}},
+        {"level 0 gets owners 0, 1, 2 and ignores rights", 0, {u"XQ"_s},
+         {u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"HA"_s}},
+        {"level 1 gets owners 0 and 1", 1, {u"XQ"_s, u"MS"_s}, {u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"HA"_s}},
+        {"level 2 gets owners 0 and 2", 2, {u"UR"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"HA"_s}},
+        {"level 3 gets owner 0 and exactly its rights", 3, {u"XQ"_s, u"MS"_s, u"NOPE"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"MS"_s, u"XQ"_s, u"HA"_s}},
+        {"a negative level reads its rights too", -1, {u"TT"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"TT"_s, u"HA"_s}},
         {"level 3 without rights gets owner 0 only", 3, {}, Everyone},
-        {"the help entry is never offered", 3, {"HC"}, Everyone},
+        {"the help entry is never offered", 3, {u"HC"_s}, Everyone},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(EnabledCodes(C.Level, C.Authorities), C.Expected) << C.Name;
@@ -73,7 +75,7 @@ TEST(MenuRights, GrantsByRoleLevel)
 TEST(MenuRights, CyclicRowsDoNotRecurseForever)
 {
     ResultTable Rows;
-    Rows.SetFields({"FCode", "FParentCode", "FCaption", "FOwner"});
+    Rows.SetFields({u"FCode"_s, u"FParentCode"_s, u"FCaption"_s, u"FOwner"_s});
     Rows.AppendRow({QStringLiteral("S"), QStringLiteral(" "), QStringLiteral("系统"), qint64(0)});
     Rows.AppendRow({QStringLiteral("AA"), QStringLiteral("S"), QStringLiteral("甲"), qint64(0)});
     Rows.AppendRow({QStringLiteral("BB"), QStringLiteral("AA"), QStringLiteral("乙"), qint64(0)});

@@ -11,8 +11,8 @@ public:
     // Inflated output beyond this is refused: the region file is outside input.
     static constexpr qsizetype DefaultInflateLimit = 16 * 1024 * 1024;
 
-    // Version values come from the build (no version resource on this platform):
-    // the running program answers its own version, any other file nothing.
+    // No version resource on this platform: the running program answers the
+    // version its main set (QCoreApplication::applicationVersion), any other file nothing.
     static QString GetVersionInfoValue(const QString &FileName, const QString &Key);
     static QString GetFileVersion(const QString &FileName);
     // Both "\" and "/" separate folders.

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString PageInfo = QStringLiteral("第 [Page#] 页　　共 [TotalPages#] 页");
@@ -201,13 +203,13 @@ TEST(ReportPaginator, WrapsAtTheOverflowingCharacterAndKeepsLatinWordsWhole)
     TdsReportFont Font;
     Font.Height = 10;
     const struct { const char *Text; double Width; bool Wrap; QStringList Expected; } Cases[] = {
-        {"一二三四五六七", 30, true, {"一二三", "四五六", "七"}},
-        {"ab cdef", 50, true, {"ab ", "cdef"}},              // "cdef" moves whole
-        {"abcdefgh", 50, true, {"abcde", "fgh"}},            // no blank: breaks inside
-        {"一二\n三", 100, true, {"一二", "三"}},
-        {"一二三四五六七", 30, false, {"一二三四五六七"}},
-        {"一二", 5, true, {"一", "二"}},                       // one character per line at least
-        {"", 30, true, {""}},
+        {"一二三四五六七", 30, true, {u"一二三"_s, u"四五六"_s, u"七"_s}},
+        {"ab cdef", 50, true, {u"ab "_s, u"cdef"_s}},              // "cdef" moves whole
+        {"abcdefgh", 50, true, {u"abcde"_s, u"fgh"_s}},            // no blank: breaks inside
+        {"一二\n三", 100, true, {u"一二"_s, u"三"_s}},
+        {"一二三四五六七", 30, false, {u"一二三四五六七"_s}},
+        {"一二", 5, true, {u"一"_s, u"二"_s}},                       // one character per line at least
+        {"", 30, true, {u""_s}},
     };
     for (const auto &C : Cases) {
         QStringList Expected;

@@ -1,10 +1,10 @@
-#include "UdsSysUtils.h"
+#include "UdsSysUtilsWidgets.h"
 
 #include <QAction>
 #include <QToolBar>
 #include <QWidget>
 
-int TdsSysUtils::GetToolBarButtonsWidth(const QToolBar *ToolBar)
+int TdsSysUtilsWidgets::GetToolBarButtonsWidth(const QToolBar *ToolBar)
 {
     // Size hints, not geometry: the main window asks before the bar is laid out,
     // and a horizontal bar gives each button its hinted width.

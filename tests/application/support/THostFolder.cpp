@@ -5,6 +5,9 @@
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
 
+#include "MorvVersion.h"
+
+#include <QCoreApplication>
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,8 @@ void THostTest::SetUp()
 {
     ASSERT_TRUE(Dir.isValid());
     ASSERT_TRUE(MakeHostFolder(HostDir(), THostFolder::NSRSBH));
+    // As the program's main does before the global state exists.
+    QCoreApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
     GlobalState = std::make_unique<TGlobal>(HostFileName());
     GlobalState->Wait = [this](int Milliseconds) { Waits << Milliseconds; };
     SetGlobal(GlobalState.get());

@@ -1,6 +1,5 @@
 #include "UMainForm.h"
 
-#include "UAboutForm.h"
 #include "UBusinessForm.h"
 #include "UGlobal.h"
 #include "UTaxpayer.h"
@@ -86,6 +85,7 @@ TMainForm::TMainForm(QWidget *Parent)
       FUserManageBiz(std::make_unique<TUserManageBiz>())
 {
     setObjectName(u"MainForm"_s);
+    RegisterMenuCommands(FCommands);
     Image1->setObjectName(u"Image1"_s);
     cbrMenu->setObjectName(u"cbrMenu"_s);
     MainMenu1->setObjectName(u"MainMenu1"_s);
@@ -152,7 +152,7 @@ void TMainForm::AddToolButton(TdsToolBar *ToolBar, const QString &Code, const QS
     QWidget *Button = ToolBar->widgetForAction(Action);
     Button->setObjectName(u"tb"_s + Code);
     Button->setMinimumWidth(ToolBar == tbrMain ? 79 : 55);
-    connect(Action, &QAction::triggered, this, [this, Code] { MenuItem_Click(Code); });
+    ConnectCommand(Action, Code);
 }
 
 void TMainForm::CreateStatusBar()
@@ -203,15 +203,20 @@ void TMainForm::BuildSubMenu(QMenu *Parent, const TMenuNode &Node, QHash<QString
             BuildSubMenu(Menu, Child, Entries);
     }
     Action->setObjectName(Name);
-    const QString Code = Node.Code;
-    connect(Action, &QAction::triggered, this, [this, Code] { MenuItem_Click(Code); });
-    Entries.insert(Code, Action);
+    ConnectCommand(Action, Node.Code);
+    Entries.insert(Node.Code, Action);
+}
+
+void TMainForm::ConnectCommand(QAction *Action, const QString &Code)
+{
+    Action->setData(Code);
+    connect(Action, &QAction::triggered, this, [this, Action] { MenuItem_Click(Action->data().toString()); });
 }
 
 QAction *TMainForm::FindMenuItem(const QString &Code) const
 {
     for (QAction *Entry : FMenuItems)
-        if (Entry->objectName().mid(2) == Code)
+        if (Entry->data().toString() == Code)
             return Entry;
     return nullptr;
 }
@@ -235,24 +240,18 @@ void TMainForm::RefreshRights()
         FMenuItems[I]->setEnabled(Granted.value(I));
 
     for (QAction *Button : tbrMain->actions()) {
-        const QAction *Entry = FindMenuItem(tbrMain->widgetForAction(Button)->objectName().mid(2));
+        const QAction *Entry = FindMenuItem(Button->data().toString());
         Button->setEnabled(Entry && Entry->isEnabled());
     }
 }
 
 void TMainForm::MenuItem_Click(const QString &Code)
 {
-    using TCommand = void (*)(TMainForm &);
-    static const QHash<QString, TCommand> Commands{
-        {u"UL"_s, [](TMainForm &Form) { Form.Relogin(); }},
-        {u"UX"_s, [](TMainForm &Form) { Form.close(); }},
-        {u"HA"_s, [](TMainForm &) { TBusinessForm::ShowModalForm<TAboutForm>(); }},
-    };
-    const TCommand Command = Commands.value(Code);
+    const TMenuCommands::TCommand *Command = FCommands.Find(Code);
     if (!Command)
         return;
     try {
-        Command(*this);
+        (*Command)(*this);
     } catch (const EdsError &Error) {
         TdsDialogs::ShowMessage(Error.Message(), mkError);
     } catch (const std::exception &Error) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "UMenuCommands.h"
 #include "UMenuRights.h"
 
-#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
@@ -43,6 +43,8 @@ public:
     // Set when the user chose to log in anew: the host is to be started once
     // this process has let go of the lock and the system database.
     bool ReloginRequested() const { return FRelogin; }
+    // Closes the window without asking and asks for a new login.
+    void Relogin();
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -56,11 +58,12 @@ private:
     void BuildMenu();
     void BuildSubMenu(QMenu *Parent, const TMenuNode &Node, QHash<QString, QAction *> &Entries);
     QAction *FindMenuItem(const QString &Code) const;
-    void Relogin();
+    void ConnectCommand(QAction *Action, const QString &Code);
 
     std::unique_ptr<TUserManageBiz> FUserManageBiz;
     QList<TMenuNode> FMenuTree;
     // The entries that carry a command, in the order of CommandEntries.
     QList<QAction *> FMenuItems;
+    TMenuCommands FCommands;
     bool FRelogin = false;
 };

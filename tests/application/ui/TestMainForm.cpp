@@ -170,3 +170,32 @@ TEST_F(MainFormTest, AboutBoxShowsTheVersionOfTheCaption)
     About.BitBtn1->click();
     EXPECT_FALSE(About.isVisible());
 }
+
+TEST_F(MainFormTest, EntriesAndButtonsCarryTheirCodes)
+{
+    TMainForm Form;
+    for (const QString &Code : CommandCodes) {
+        const auto *Entry = Form.findChild<QAction *>(u"mi"_s + Code);
+        ASSERT_NE(Entry, nullptr) << Code.toStdString();
+        EXPECT_EQ(Entry->data().toString(), Code);
+    }
+    for (QAction *Button : Form.tbrMain->actions() + Form.tbrSystem->actions()) {
+        const QWidget *Widget = Form.tbrMain->widgetForAction(Button);
+        if (!Widget)
+            Widget = Form.tbrSystem->widgetForAction(Button);
+        ASSERT_NE(Widget, nullptr);
+        EXPECT_EQ(u"tb"_s + Button->data().toString(), Widget->objectName());
+    }
+}
+
+TEST(MenuCommands, RunsWhatWasAddedUnderItsCodeOnly)
+{
+    TMenuCommands Commands;
+    Commands.Add(u"ZZ"_s, [](TMainForm &) {});
+    EXPECT_EQ(Commands.Find(u"YY"_s), nullptr);
+    ASSERT_NE(Commands.Find(u"ZZ"_s), nullptr);
+    TMenuCommands All;
+    RegisterMenuCommands(All);
+    for (const QString &Code : {u"UL"_s, u"UX"_s, u"HA"_s})
+        EXPECT_NE(All.Find(Code), nullptr) << Code.toStdString();
+}

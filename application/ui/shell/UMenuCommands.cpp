@@ -1,0 +1,20 @@
+#include "UMenuCommands.h"
+
+#include "UShellCommands.h"
+
+void TMenuCommands::Add(const QString &Code, TCommand Command)
+{
+    Q_ASSERT(!FCommands.contains(Code));
+    FCommands.insert(Code, std::move(Command));
+}
+
+const TMenuCommands::TCommand *TMenuCommands::Find(const QString &Code) const
+{
+    const auto Found = FCommands.constFind(Code);
+    return Found == FCommands.constEnd() ? nullptr : &*Found;
+}
+
+void RegisterMenuCommands(TMenuCommands &Commands)
+{
+    RegisterShellCommands(Commands);
+}

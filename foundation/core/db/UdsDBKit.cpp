@@ -34,6 +34,18 @@ void TdsDBKit::Close()
     ConnectInfo.Clear();
 }
 
+QString TdsDBKit::LikePrefix(const QString &Prefix)
+{
+    QString Pattern;
+    Pattern.reserve(Prefix.size() + 1);
+    for (const QChar Char : Prefix) {
+        if (Char == u'%' || Char == u'_' || Char == u'\\')
+            Pattern += u'\\';
+        Pattern += Char;
+    }
+    return Pattern + u'%';
+}
+
 void TdsDBKit::ReportFailure(const QString &ErrorText, bool RaiseError, TdsMessageKind Kind)
 {
     if (RaiseError)

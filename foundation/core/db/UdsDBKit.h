@@ -53,6 +53,10 @@ public:
 
     virtual void Close();
 
+    // A LIKE pattern for the texts that begin with Prefix, its "%", "_" and "\"
+    // taken literally; the statement must say ESCAPE '\'.
+    static QString LikePrefix(const QString &Prefix);
+
     // Record count, or -1. Only read-only statements are accepted.
     virtual int OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsParams &Params, bool RaiseError) = 0;
     int OpenQuery(ResultTable &DataSet, const QString &SQL, bool RaiseError);

@@ -236,6 +236,28 @@ TEST_F(DBKit, BoundValuesRoundTripWithTheirTypes)
     EXPECT_TRUE(Table.IsNull(0, 1));
 }
 
+TEST_F(DBKit, LikePrefixMatchesItsWildcardsLiterally)
+{
+    for (const QString &Name : {u"100%_a"_s, u"100x_a"_s, u"100%xa"_s, u"a\\b"_s, u"ab"_s, u"中文名"_s, u"中文"_s})
+        Insert(Name);
+    const struct { QString Prefix; QStringList Expected; } Cases[] = {
+        {u"100%_"_s, {u"100%_a"_s}},
+        {u"100%"_s, {u"100%_a"_s, u"100%xa"_s}},
+        {u"a\\"_s, {u"a\\b"_s}},
+        {u"中文"_s, {u"中文"_s, u"中文名"_s}},
+        {QString(), {u"100%_a"_s, u"100%xa"_s, u"100x_a"_s, u"a\\b"_s, u"ab"_s, u"中文"_s, u"中文名"_s}},
+    };
+    for (const auto &C : Cases) {
+        ResultTable Table;
+        Kit.OpenQuery(Table, u"SELECT Name FROM T WHERE Name LIKE ? ESCAPE '\\' ORDER BY Name"_s,
+                      TdsParams{TdsDBKit::LikePrefix(C.Prefix)}, true);
+        QStringList Names;
+        for (int Row = 0; Row < Table.RecordCount(); ++Row)
+            Names << Table.Text(Row, 0);
+        EXPECT_EQ(Names, C.Expected) << C.Prefix.toStdString();
+    }
+}
+
 TEST_F(DBKit, OnlyOneStatementPerCall)
 {
     const struct { const char *SQL; bool Accepted; } Cases[] = {

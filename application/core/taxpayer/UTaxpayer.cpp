@@ -2,6 +2,7 @@
 
 #include "UGlobal.h"
 #include "UdsAdoDBKit.h"
+#include "UdsDialogs.h"
 
 #include <QStringList>
 
@@ -102,4 +103,12 @@ bool TTaxpayer::AreProductsComplete(const QList<qint64> &IDList)
     if (Kit().OpenQuery(DataTable, SQL) < 1)
         return false;
     return DataTable.Value(0, 0).toLongLong() <= 0;
+}
+
+bool CheckTaxpayerComplete(const TTaxpayer &Taxpayer)
+{
+    if (Taxpayer.IsComplete())
+        return true;
+    TdsDialogs::ShowMessage(u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s, mkWarning);
+    return false;
 }

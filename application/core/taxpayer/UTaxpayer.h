@@ -37,3 +37,7 @@ public:
 private:
     TdsParams RecordParams() const;
 };
+
+// The product and refund lists open only over a complete taxpayer record;
+// otherwise a warning tells the user where to complete it.
+bool CheckTaxpayerComplete(const TTaxpayer &Taxpayer);

@@ -1,0 +1,174 @@
+#include "UManagerForm.h"
+
+#include "UdsDialogs.h"
+#include "UdsErrors.h"
+#include "dsCoolBar.h"
+#include "dsGrid.h"
+#include "dsPanel.h"
+#include "dsStatusBar.h"
+#include "dsToolBar.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QToolButton *PlaceButton(TdsToolBar *ToolBar, QAction *Action, const QString &Name, int Width)
+{
+    // Qt trims a caption derived from the text; the ideographic spaces belong to the caption.
+    Action->setIconText(Action->text());
+    auto *Button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(Action));
+    Button->setObjectName(Name);
+    Button->setFixedSize(Width, 51);
+    return Button;
+}
+
+// A grid action's failure is told in a box: nothing may leave a handler into the event loop.
+template <class TAction>
+void Guarded(TAction Action)
+{
+    try {
+        Action();
+    } catch (const EdsError &Error) {
+        TdsDialogs::ShowMessage(Error.Message(), mkError);
+    } catch (const std::exception &Error) {
+        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
+    }
+}
+
+} // namespace
+
+TManagerForm::TManagerForm(QWidget *Parent)
+    : TBusinessForm(Parent),
+      cbrMain(new TdsCoolBar(this)),
+      tbrMain(new TdsToolBar),
+      tbrPublic(new TdsToolBar),
+      tbtnClose(nullptr),
+      pnlMain(new TdsPanel(this)),
+      sbrMain(new TdsStatusBar(pnlMain)),
+      dgdMain(new TdsGrid(pnlMain))
+{
+    setObjectName(u"ManagerForm"_s);
+    setWindowTitle(u"ManagerForm"_s);
+    resize(738, 505);
+    actPrintSetup = CreateAction(u"actPrintSetup"_s, &TManagerForm::actPrintSetupExecute);
+    actPreview = CreateAction(u"actPreview"_s, &TManagerForm::actPreviewExecute);
+    actPrint = CreateAction(u"actPrint"_s, &TManagerForm::actPrintExecute);
+    actExport = CreateAction(u"actExport"_s, &TManagerForm::actExportExecute);
+    actImport = CreateAction(u"actImport"_s, &TManagerForm::actImportExecute);
+    CreateBars();
+    CreateGrid();
+
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(cbrMain);
+    Layout->addWidget(pnlMain, 1);
+}
+
+QAction *TManagerForm::CreateAction(const QString &Name, void (TManagerForm::*Handler)())
+{
+    auto *Action = new QAction(this);
+    Action->setObjectName(Name);
+    connect(Action, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+    return Action;
+}
+
+void TManagerForm::CreateBars()
+{
+    cbrMain->setObjectName(u"cbrMain"_s);
+    tbrMain->setObjectName(u"tbrMain"_s);
+    tbrPublic->setObjectName(u"tbrPublic"_s);
+    for (TdsToolBar *Bar : {tbrMain, tbrPublic})
+        Bar->setIconSize(QSize(32, 32));
+    QAction *Close = tbrPublic->addAction(QIcon(u":/icons/Return.svg"_s), u"　返回　"_s);
+    connect(Close, &QAction::triggered, this, &TManagerForm::tbtnCloseClick);
+    tbtnClose = PlaceButton(tbrPublic, Close, u"tbtnClose"_s, 55);
+    cbrMain->Band(0)->SetControl(tbrMain);
+    cbrMain->Band(0)->SetMinHeight(51);
+    cbrMain->Band(1)->SetControl(tbrPublic);
+    cbrMain->Band(1)->SetMinHeight(51);
+}
+
+void TManagerForm::CreateGrid()
+{
+    pnlMain->setObjectName(u"pnlMain"_s);
+    pnlMain->setFrameShape(QFrame::NoFrame);
+    sbrMain->setObjectName(u"sbrMain"_s);
+    dgdMain->setObjectName(u"dgdMain"_s);
+
+    QFont Font(u"宋体"_s, 9);
+    dgdMain->setFont(Font);
+    dgdMain->SetHeadingHeight(20);
+    dgdMain->SetDefaultRowHeight(18);
+    dgdMain->Col(0).Width = 36;
+    dgdMain->GridOptionEnabled = true;
+    dgdMain->ReportOptions.Orientation = poLandscape;
+    dgdMain->ColumnsChanged();
+
+    // The grid keeps a pixel inside the panel and ends where the status bar begins.
+    auto *Layout = new QVBoxLayout(pnlMain);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    auto *GridLayout = new QVBoxLayout;
+    GridLayout->setContentsMargins(1, 1, 1, 0);
+    GridLayout->addWidget(dgdMain);
+    Layout->addLayout(GridLayout, 1);
+    Layout->addWidget(sbrMain);
+    dgdMain->SetRows(0);
+}
+
+QToolButton *TManagerForm::AddToolButton(const QString &Name, const QString &Caption, const QString &Icon)
+{
+    QAction *Action = tbrMain->addAction(QIcon(u":/icons/"_s + Icon + u".svg"_s), Caption);
+    Action->setToolTip(Caption.trimmed());
+    return PlaceButton(tbrMain, Action, Name, 73);
+}
+
+QToolButton *TManagerForm::AddToolButton(const QString &Name, const QString &Caption, const QString &Icon,
+                                         QAction *Action)
+{
+    QToolButton *Button = AddToolButton(Name, Caption, Icon);
+    connect(Button->defaultAction(), &QAction::triggered, Action, &QAction::trigger);
+    return Button;
+}
+
+void TManagerForm::resizeEvent(QResizeEvent *Event)
+{
+    TBusinessForm::resizeEvent(Event);
+    cbrMain->AdjustBands();
+}
+
+void TManagerForm::tbtnCloseClick()
+{
+    reject();
+}
+
+void TManagerForm::actPrintSetupExecute()
+{
+    Guarded([this] { dgdMain->ShowPageSetup(); });
+}
+
+void TManagerForm::actPreviewExecute()
+{
+    Guarded([this] { dgdMain->PreviewReport(); });
+}
+
+void TManagerForm::actPrintExecute()
+{
+    Guarded([this] { dgdMain->PrintReport(); });
+}
+
+void TManagerForm::actExportExecute()
+{
+    Guarded([this] { dgdMain->ExportToExcel(this); });
+}
+
+void TManagerForm::actImportExecute()
+{
+    Guarded([this] { dgdMain->ImportFromExcel(this); });
+}

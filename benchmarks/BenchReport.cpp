@@ -31,7 +31,7 @@ void FillGrid(TdsGridCore &Grid)
     Grid.AddColumn(QStringLiteral("JE"), QStringLiteral("金额"), 100, dyCurrency);
     Grid.AddColumn(QStringLiteral("SL"), QStringLiteral("税率"), 50, dyFloat);
     Grid.AddColumn(QStringLiteral("JCJG"), QStringLiteral("检测机构"), 100);
-    Grid.Col(7).HorzAlignment = htaRight;
+    Grid.Col(7).HorzAlignment = taRightJustify;
     Grid.Col(8).DisplayFormat = QStringLiteral("0.00");
     Grid.ColumnsChanged();
     Grid.SetRows(RowCount);

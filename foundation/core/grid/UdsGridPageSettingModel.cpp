@@ -52,7 +52,7 @@ QString TdsGridPageSettingModel::InitialHeightText() const
 
 TdsGridPageSettingModel::TPaperView TdsGridPageSettingModel::ChangePaper(int Index, const QString &WidthText,
                                                                          const QString &HeightText,
-                                                                         quint8 Orientation)
+                                                                         TPrinterOrientation Orientation)
 {
     double Width = 0;
     double Height = 0;
@@ -67,7 +67,7 @@ TdsGridPageSettingModel::TPaperView TdsGridPageSettingModel::ChangePaper(int Ind
         Width = SizeValue(WidthText) * 10;
         Height = SizeValue(HeightText) * 10;
     }
-    if (Orientation != 0)
+    if (Orientation == poLandscape)
         std::swap(Width, Height);
     TPaperView View{SizeText(Width), SizeText(Height), 0};
     View.MaxMargin = FMaxMargin = MaxMarginFor(View.WidthText, View.HeightText);
@@ -108,11 +108,11 @@ QString TdsGridPageSettingModel::MarginText(double Value)
 }
 
 TdsPageSettings TdsGridPageSettingModel::Accept(const QString &Left, const QString &Right, const QString &Top,
-                                                const QString &Bottom, quint8 Orientation) const
+                                                const QString &Bottom, TPrinterOrientation Orientation) const
 {
     TdsPageSettings Result = FSettings;
     Result.PaperSize = FCurrentPaper;
-    Result.Orientation = Orientation == 0 ? 0 : 1;
+    Result.Orientation = Orientation;
     Result.MarginLeft = MarginValue(NormalisedMargin(Left, FMaxMargin));
     Result.MarginRight = MarginValue(NormalisedMargin(Right, FMaxMargin));
     Result.MarginTop = MarginValue(NormalisedMargin(Top, FMaxMargin));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UdsPrinters.h"
+#include "UdsTypes.h"
 
 #include <QChar>
 
@@ -8,7 +9,7 @@
 struct TdsPageSettings
 {
     qint32 PaperSize = 9;     // Windows paper number: 8 A3, 9 A4, 256 custom
-    quint8 Orientation = 0;   // 0 portrait, 1 landscape
+    TPrinterOrientation Orientation = poPortrait;
     double MarginLeft = 1;    // centimetres
     double MarginRight = 1;
     double MarginTop = 1;
@@ -40,7 +41,8 @@ public:
     QString InitialWidthText() const;
     QString InitialHeightText() const;
     // The paper of entry Index (or, for -1, the custom size of the two boxes) in that orientation.
-    TPaperView ChangePaper(int Index, const QString &WidthText, const QString &HeightText, quint8 Orientation);
+    TPaperView ChangePaper(int Index, const QString &WidthText, const QString &HeightText,
+                           TPrinterOrientation Orientation);
     double MaxMargin() const { return FMaxMargin; }
     int CurrentPaper() const { return FCurrentPaper; }
 
@@ -57,7 +59,7 @@ public:
     // OK: the four margin texts are normalised first, then read; the paper is the one
     // chosen last, and stays the opened one when the printer knows no entry for it.
     TdsPageSettings Accept(const QString &Left, const QString &Right, const QString &Top, const QString &Bottom,
-                           quint8 Orientation) const;
+                           TPrinterOrientation Orientation) const;
 
 private:
     TdsPageSettings FSettings;

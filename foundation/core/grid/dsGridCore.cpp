@@ -558,6 +558,11 @@ int ColumnByHeading(const TdsGridCore &Grid, const QString &Heading)
 // ---------------------------------------------------------------------------
 // Ticks
 
+bool IsCheckedText(const QString &Text)
+{
+    return Text == CheckedText || Text == QLatin1String("True");
+}
+
 const QStringList &TdsGridCore::GetCheckedRows()
 {
     FCheckedRows.clear();
@@ -567,6 +572,20 @@ const QStringList &TdsGridCore::GetCheckedRows()
             FCheckedRows.append(QString::number(Row));
     }
     return FCheckedRows;
+}
+
+QList<int> TdsGridCore::OutputDataRows()
+{
+    QList<int> Rows;
+    if (CheckColumnVisible()) {
+        for (const QString &Row : GetCheckedRows())
+            Rows.append(Row.toInt());
+    } else {
+        Rows.reserve(FRows);
+        for (int DisplayRow = 1; DisplayRow <= FRows; ++DisplayRow)
+            Rows.append(DataRowAt(DisplayRow));
+    }
+    return Rows;
 }
 
 bool TdsGridCore::IsRowChecked(int DataRow) const
@@ -641,7 +660,7 @@ void TdsGridCore::ClickCell(int DataColDown, int DataRowDown, int DataColUp, int
         } else if (!Column.ReadOnly) {
             SetCell(DataColDown, DataRowDown, New);
             if (OnDataCellChecked)
-                OnDataCellChecked(DataRowDown, DataColDown, New == CheckedText || New == QLatin1String("True"));
+                OnDataCellChecked(DataRowDown, DataColDown, IsCheckedText(New));
         }
     }
     if (OnClickCell)
@@ -705,10 +724,7 @@ void TdsGridCore::DoSelectChanged(TdsSelectType SelectType, bool ByUser)
 
 bool TdsGridCore::IsNumericColumn(int DataCol) const
 {
-    if (!ValidCol(DataCol))
-        return false;
-    const TdsDataType Type = Col(DataCol).DataType;
-    return Type == dyInteger || Type == dyFloat || Type == dyCurrency;
+    return ValidCol(DataCol) && Col(DataCol).IsNumeric();
 }
 
 void TdsGridCore::ClearSortPictures(int ExceptCol)

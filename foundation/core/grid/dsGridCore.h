@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UdsTypes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,20 +16,6 @@ class ResultTable;
 // Report options: the title, paper, orientation, margins and title font of a
 // grid's printout. A value object: assigning copies every option.
 
-enum TPrinterOrientation { poPortrait, poLandscape };
-
-// A font described without a display: what the options store and compare.
-struct TdsFontSpec
-{
-    QString Name;
-    int Charset = 1;       // 134 is GB2312
-    int Size = 9;          // points
-    bool Bold = false;
-    bool Italic = false;
-
-    bool operator==(const TdsFontSpec &) const = default;
-};
-
 class TdsReportOptions
 {
 public:
@@ -38,7 +26,7 @@ public:
     double MarginRight = 1.0;
     double MarginTop = 1.0;
     double MarginBottom = 1.0;
-    TdsFontSpec FontTitle{QStringLiteral("楷体_GB2312"), 134, 16, true, false};
+    TdsReportFont FontTitle{QStringLiteral("楷体_GB2312"), 16 * dsUnitsPerInch / 72, true};   // 16 points
 
     void Assign(const TdsReportOptions &Source) { *this = Source; }
     bool operator==(const TdsReportOptions &) const = default;
@@ -48,8 +36,6 @@ public:
 // Column definitions.
 
 enum TdsDataType { dyString, dyInteger, dyFloat, dyCurrency, dyDate, dyTime, dyDateTime, dyBoolean };
-enum TdsHorzAlignment { htaDefault, htaLeft, htaRight, htaCenter };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TdsSummaryOp { gsoNone, gsoCount, gsoSum, gsoMax, gsoMin, gsoAvg };
 enum TdsSortPicture { spNone, spUp, spDown, spBullet };
 enum TdsControlType { ctText, ctCheck };
@@ -66,7 +52,7 @@ struct TdsGridColumn
     TdsDataType DataType = dyString;
     TdsControlType ControlType = ctText;
     QString CheckBoxValues = QStringLiteral("1|0");
-    TdsHorzAlignment HorzAlignment = htaDefault;
+    TAlignment HorzAlignment = taLeftJustify;
     QString DisplayFormat;      // float mask for numeric cells
     TdsSortPicture SortPicture = spNone;
     TdsSummaryOp GroupSummaryOp = gsoNone;
@@ -75,7 +61,12 @@ struct TdsGridColumn
     QString TotalFormat = QStringLiteral("%d");
     bool Printable = true;
     int DataFieldIndex = 0;     // the bound dataset field, -1 when none; set by MapColumnsToFields
+
+    bool IsNumeric() const { return DataType == dyInteger || DataType == dyFloat || DataType == dyCurrency; }
 };
+
+// A check-box cell is ticked when it holds "1" or "True", whichever pair of values it uses.
+bool IsCheckedText(const QString &Text);
 
 // ---------------------------------------------------------------------------
 // The grid core: everything of the data grid but the widget. Rows and columns
@@ -198,6 +189,9 @@ public:
     // Data rows whose check text is not "0", in display order; owned by the grid,
     // refilled at each call.
     const QStringList &GetCheckedRows();
+    // What a printout or an export holds: the ticked data rows while the check column
+    // shows, else every data row, in display order.
+    QList<int> OutputDataRows();
     bool IsRowChecked(int DataRow) const;
     // Mode 0 tick all, 1 tick none, 2 invert; read-only rows are skipped.
     void CheckRows(int Mode);

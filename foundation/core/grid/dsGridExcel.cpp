@@ -98,15 +98,6 @@ QString WithXlsxExtension(const QString &FileName)
     return (Dot > Folder ? FileName.left(Dot) : FileName) + QStringLiteral(".xlsx");
 }
 
-TdsExportAlign ExportAlign(TAlignment Alignment)
-{
-    switch (Alignment) {
-    case taLeftJustify: return eaLeft;
-    case taRightJustify: return eaRight;
-    default: return eaCenter;
-    }
-}
-
 // Data columns 2..Cols in data-column order whose Visible is set: what an import reads.
 QList<int> ImportedColumns(const TdsGridCore &Grid)
 {
@@ -270,7 +261,7 @@ TdsExportPlan TdsGridExcel::ExportPlan(TdsGridCore &Grid)
 {
     TdsExportPlan Plan;
     Plan.Title = Grid.ReportOptions.Title;
-    Plan.Landscape = Grid.ReportOptions.Orientation == poLandscape;
+    Plan.Orientation = Grid.ReportOptions.Orientation;
 
     QList<int> Columns;
     for (int Position = 2; Position <= Grid.Cols(); ++Position) {
@@ -282,14 +273,7 @@ TdsExportPlan TdsGridExcel::ExportPlan(TdsGridCore &Grid)
     }
 
     const bool CheckedOnly = Grid.CheckColumnVisible();
-    QList<int> Rows;
-    if (CheckedOnly) {
-        for (const QString &Row : Grid.GetCheckedRows())
-            Rows.append(Row.toInt());
-    } else {
-        for (int Position = 1; Position <= Grid.Rows(); ++Position)
-            Rows.append(Grid.DataRowAt(Position));
-    }
+    const QList<int> Rows = Grid.OutputDataRows();
     Plan.Rows.reserve(Rows.size());
     for (const int Row : std::as_const(Rows)) {
         QStringList Texts;
@@ -309,8 +293,8 @@ TdsExportPlan TdsGridExcel::ExportPlan(TdsGridCore &Grid)
         case gsoNone:
             break;
         case gsoCount:
-            Total.Text = CheckedOnly ? Grid.GetTotalText(Col) : Grid.TotalText(Col);
-            Total.Align = ExportAlign(Grid.Col(Col).TotalAlignment);
+            Total.Text = Grid.ShownTotalText(Col);
+            Total.Align = Grid.Col(Col).TotalAlignment;
             break;
         default:
             // each operation over the ticked rows while the check column shows, as the total band

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UdsTypes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
@@ -8,27 +10,12 @@
 
 #include <functional>
 
-// Report lengths are units of 1/96 inch; paper sizes and margins are millimetres.
-constexpr double dsUnitsPerInch = 96.0;
-constexpr double dsUnitsPerMM = dsUnitsPerInch / 25.4;
-
 // Tokens that the paginator replaces in texts.
 inline const QString dsLineToken = QStringLiteral("[Line#]");
 inline const QString dsPageToken = QStringLiteral("[Page#]");
 inline const QString dsTotalPagesToken = QStringLiteral("[TotalPages#]");
 
-struct TdsReportFont
-{
-    QString Name = QStringLiteral("宋体");
-    double Height = 12;   // character height in units, as the forms give it
-    bool Bold = false;
-
-    bool operator==(const TdsReportFont &) const = default;
-};
-
-enum TdsHAlign { haLeft, haCenter, haRight };
 enum TdsVAlign { vaTop, vaCenter, vaBottom };
-enum TdsOrientation { orPortrait, orLandscape };
 
 // Frame sides, combinable.
 enum TdsFrameSide { fsNone = 0, fsLeft = 1, fsTop = 2, fsRight = 4, fsBottom = 8, fsAll = 15 };
@@ -50,7 +37,7 @@ struct TdsReportElement
     QString Text;
     int Binding = -1;         // index of the master record's value shown instead of Text
     TdsReportFont Font;
-    TdsHAlign HAlign = haLeft;
+    TAlignment HAlign = taLeftJustify;
     TdsVAlign VAlign = vaTop;
     bool WordWrap = true;
     double LineSpacing = 0;   // extra units between lines
@@ -89,10 +76,10 @@ struct TdsPaper
 {
     double Width = 210;   // mm, as the paper stands in portrait
     double Height = 297;
-    TdsOrientation Orientation = orPortrait;
+    TPrinterOrientation Orientation = poPortrait;
 
-    double PageWidthMM() const { return Orientation == orLandscape ? Height : Width; }
-    double PageHeightMM() const { return Orientation == orLandscape ? Width : Height; }
+    double PageWidthMM() const { return Orientation == poLandscape ? Height : Width; }
+    double PageHeightMM() const { return Orientation == poLandscape ? Width : Height; }
     bool operator==(const TdsPaper &) const = default;
 };
 

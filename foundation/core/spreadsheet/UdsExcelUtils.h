@@ -1,11 +1,14 @@
 #pragma once
 
+#include "UdsTypes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 // The first worksheet of a workbook as texts, cells stored sparsely.
 // Rows and columns count from 1; a cell that the file does not hold reads "".
@@ -53,7 +56,6 @@ struct TdsSheetLimits
 
 // How an exported column formats its cells.
 enum TdsExportFormat { efGeneral, efText, efCurrency, efDate };
-enum TdsExportAlign { eaDefault, eaLeft, eaCenter, eaRight };
 
 struct TdsExportColumn
 {
@@ -67,14 +69,14 @@ struct TdsExportTotal
     bool IsNumber = false;
     double Number = 0;
     QString Text;
-    TdsExportAlign Align = eaDefault;
+    std::optional<TAlignment> Align;   // none: the sheet's own
 };
 
 // Everything the workbook holds, taken from the grid before writing starts.
 struct TdsExportPlan
 {
     QString Title;
-    bool Landscape = false;
+    TPrinterOrientation Orientation = poPortrait;
     QList<TdsExportColumn> Columns;
     QList<QStringList> Rows;        // per row the texts of Columns, in order
     bool HasTotals = false;

@@ -55,7 +55,7 @@ public:
         const int N = int(FPlan.Columns.size());
         FWidths.fill(0, N + 1);
         FWidths[0] = TdsExcelUtils::DisplayWidth(TdsExcelUtils::SequenceHeading);
-        if (FPlan.Landscape)
+        if (FPlan.Orientation == poLandscape)
             worksheet_set_landscape(FSheet);
         else
             worksheet_set_portrait(FSheet);
@@ -91,18 +91,20 @@ private:
     static constexpr int HeadingRow = 1;
     static constexpr int FirstDataRow = 2;
 
-    lxw_format *Format(TNumberFormat NumberFormat, TdsExportAlign Align)
+    // Without an alignment the cell keeps the sheet's own.
+    lxw_format *Format(TNumberFormat NumberFormat, std::optional<TAlignment> Align = std::nullopt)
     {
-        const int Key = int(NumberFormat) * 4 + int(Align);
+        const int Key = int(NumberFormat) * 4 + (Align ? int(*Align) + 1 : 0);
         if (lxw_format *Found = FFormats.value(Key))
             return Found;
         lxw_format *Made = workbook_add_format(FWorkbook);
         format_set_border(Made, LXW_BORDER_THIN);
         if (const QString Code = NumberFormatCode(NumberFormat); !Code.isEmpty())
             format_set_num_format(Made, Code.toUtf8().constData());
-        static const lxw_format_alignments Aligns[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT};
-        if (Align != eaDefault)
-            format_set_align(Made, Aligns[Align]);
+        if (Align)
+            format_set_align(Made, *Align == taLeftJustify    ? LXW_ALIGN_LEFT
+                                   : *Align == taRightJustify ? LXW_ALIGN_RIGHT
+                                                              : LXW_ALIGN_CENTER);
         FFormats.insert(Key, Made);
         return Made;
     }
@@ -154,7 +156,7 @@ private:
 
     void WriteHeadings()
     {
-        lxw_format *Centred = Format(nfGeneral, eaCenter);
+        lxw_format *Centred = Format(nfGeneral, taCenter);
         WriteString(HeadingRow, 0, TdsExcelUtils::SequenceHeading, Centred);
         for (int Col = 0; Col < FPlan.Columns.size(); ++Col) {
             const QString &Heading = FPlan.Columns[Col].Heading;
@@ -168,7 +170,7 @@ private:
     {
         const int Row = FirstDataRow + Index;
         const int Sequence = Index + 1;
-        Keep(worksheet_write_number(FSheet, lxw_row_t(Row), 0, Sequence, Format(nfText, eaCenter)));
+        Keep(worksheet_write_number(FSheet, lxw_row_t(Row), 0, Sequence, Format(nfText, taCenter)));
         FWidths[0] = qMax(FWidths[0], int(QString::number(Sequence).size()));
         const QStringList &Texts = FPlan.Rows[Index];
         for (int Col = 0; Col < FPlan.Columns.size(); ++Col) {
@@ -186,17 +188,17 @@ private:
         const TdsExcelValue Value = TdsExcelUtils::ClassifyValue(Text, ColumnFormatKind);
         switch (Value.Kind) {
         case TdsExcelValue::vkBlank:
-            Keep(worksheet_write_blank(FSheet, lxw_row_t(Row), lxw_col_t(Col), Format(NumberFormat, eaDefault)));
+            Keep(worksheet_write_blank(FSheet, lxw_row_t(Row), lxw_col_t(Col), Format(NumberFormat)));
             return;
         case TdsExcelValue::vkNumber:
-            Keep(worksheet_write_number(FSheet, lxw_row_t(Row), lxw_col_t(Col), Value.Number, Format(NumberFormat, eaDefault)));
+            Keep(worksheet_write_number(FSheet, lxw_row_t(Row), lxw_col_t(Col), Value.Number, Format(NumberFormat)));
             break;
         case TdsExcelValue::vkDate:
             // a date typed into any cell that is not text becomes a date
-            Keep(worksheet_write_number(FSheet, lxw_row_t(Row), lxw_col_t(Col), Value.Number, Format(nfDate, eaDefault)));
+            Keep(worksheet_write_number(FSheet, lxw_row_t(Row), lxw_col_t(Col), Value.Number, Format(nfDate)));
             break;
         case TdsExcelValue::vkText:
-            WriteString(Row, Col, Text, Format(NumberFormat, eaDefault));
+            WriteString(Row, Col, Text, Format(NumberFormat));
             break;
         }
         FWidths[Col] = qMax(FWidths[Col], TdsExcelUtils::CellWidth(Text, ColumnFormatKind, Value));
@@ -206,14 +208,14 @@ private:
     {
         const int Row = FirstDataRow + int(FPlan.Rows.size());
         CheckCellLength(FPlan.TotalSummary, QStringLiteral("合计行"));
-        WriteString(Row, 0, FPlan.TotalSummary, Format(nfGeneral, eaCenter));
+        WriteString(Row, 0, FPlan.TotalSummary, Format(nfGeneral, taCenter));
         FWidths[0] = qMax(FWidths[0], TdsExcelUtils::DisplayWidth(FPlan.TotalSummary));
         for (int Col = 0; Col < FPlan.Columns.size(); ++Col) {
             const TdsExportTotal Total = Col < FPlan.Totals.size() ? FPlan.Totals[Col] : TdsExportTotal();
             const TNumberFormat NumberFormat = ColumnFormat(FPlan.Columns[Col].Format);
             if (Total.IsNumber) {
                 Keep(worksheet_write_number(FSheet, lxw_row_t(Row), lxw_col_t(Col + 1), Total.Number,
-                                            Format(NumberFormat, eaDefault)));
+                                            Format(NumberFormat)));
                 FWidths[Col + 1] = qMax(FWidths[Col + 1], TdsExcelUtils::CellWidth(QString::number(Total.Number, 'f', 2),
                                                                                    FPlan.Columns[Col].Format));
             } else if (Total.Text.isEmpty()) {

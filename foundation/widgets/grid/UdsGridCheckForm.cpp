@@ -1,6 +1,7 @@
 #include "UdsGridCheckForm.h"
 
 #include "UdsDialogs.h"
+#include "UdsPlace.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,19 +11,6 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
-
-namespace {
-
-template <typename TWidget>
-TWidget *Place(QWidget *Parent, const char *Name, const QRect &Geometry)
-{
-    auto *Widget = new TWidget(Parent);
-    Widget->setObjectName(QLatin1StringView(Name));
-    Widget->setGeometry(Geometry);
-    return Widget;
-}
-
-}   // namespace
 
 TdsGridCheckForm::TdsGridCheckForm(QWidget *Parent) : QDialog(Parent)
 {

@@ -1,6 +1,7 @@
 #include "UdsGridPageSettingForm.h"
 
 #include "UdsDialogs.h"
+#include "UdsPlace.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
 
@@ -15,14 +16,6 @@
 #include <tuple>
 
 namespace {
-
-template <typename TWidget> TWidget *Place(QWidget *Parent, const char *Name, const QRect &Geometry)
-{
-    auto *Widget = new TWidget(Parent);
-    Widget->setObjectName(QLatin1StringView(Name));
-    Widget->setGeometry(Geometry);
-    return Widget;
-}
 
 QLabel *PlaceLabel(QWidget *Parent, const char *Name, const QRect &Geometry, const QString &Caption)
 {
@@ -144,7 +137,7 @@ void TdsGridPageSettingForm::FormCreate()
     edtHeight->setText(FModel.InitialHeightText());
     FBusy = false;
     cbxPaperClick();
-    (FSettings.Orientation != 0 ? rbtnLandscape : rbtnPortrait)->setChecked(true);
+    (FSettings.Orientation == poLandscape ? rbtnLandscape : rbtnPortrait)->setChecked(true);
     ShowMargins();
 }
 
@@ -156,9 +149,9 @@ void TdsGridPageSettingForm::ShowMargins()
     edtMarginBottom->setText(TdsGridPageSettingModel::MarginText(FSettings.MarginBottom));
 }
 
-quint8 TdsGridPageSettingForm::ChosenOrientation() const
+TPrinterOrientation TdsGridPageSettingForm::ChosenOrientation() const
 {
-    return rbtnPortrait->isChecked() ? 0 : 1;
+    return rbtnPortrait->isChecked() ? poPortrait : poLandscape;
 }
 
 void TdsGridPageSettingForm::cbxPaperClick()
@@ -224,7 +217,7 @@ bool TdsGridPageSettingForm::Execute(TdsReportOptions &Options, QWidget *Owner)
         return false;
     TdsPageSettings Settings;
     Settings.PaperSize = Options.PaperSize;
-    Settings.Orientation = Options.Orientation == poLandscape ? 1 : 0;
+    Settings.Orientation = Options.Orientation;
     Settings.MarginLeft = Options.MarginLeft;
     Settings.MarginRight = Options.MarginRight;
     Settings.MarginTop = Options.MarginTop;
@@ -239,7 +232,7 @@ bool TdsGridPageSettingForm::Execute(TdsReportOptions &Options, QWidget *Owner)
         return false;
     }
     Options.PaperSize = Settings.PaperSize;
-    Options.Orientation = Settings.Orientation == 0 ? poPortrait : poLandscape;
+    Options.Orientation = Settings.Orientation;
     Options.MarginLeft = Settings.MarginLeft;
     Options.MarginRight = Settings.MarginRight;
     Options.MarginTop = Settings.MarginTop;

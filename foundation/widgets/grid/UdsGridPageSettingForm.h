@@ -72,7 +72,7 @@ protected:
 private:
     void FormCreate();
     void ShowMargins();
-    quint8 ChosenOrientation() const;
+    TPrinterOrientation ChosenOrientation() const;
 
     TdsPageSettings FSettings;
     TdsGridPageSettingModel FModel;

@@ -29,13 +29,13 @@ TdsPaper PaperOf(int PaperSize, TPrinterOrientation Orientation)
         Paper.Width = MM.width();
         Paper.Height = MM.height();
     }
-    Paper.Orientation = Orientation == poLandscape ? orLandscape : orPortrait;
+    Paper.Orientation = Orientation;
     return Paper;
 }
 
 // A table cell: stretched to the band's tallest, framed in the style's font.
 TdsReportElement &AddCell(TdsReportBand &Band, const QString &Text, TMemoStyle Style, double Left, double Width,
-                          TdsHAlign Align)
+                          TAlignment Align)
 {
     TdsReportElement Memo = TdsGridReportDM::CreateReportMemo(Band, Text);
     Memo.Stretch = true;
@@ -47,33 +47,6 @@ TdsReportElement &AddCell(TdsReportBand &Band, const QString &Text, TMemoStyle S
     return Band.Add(Memo);
 }
 
-TdsHAlign DataAlign(TdsHorzAlignment Alignment)
-{
-    switch (Alignment) {
-    case htaRight:
-        return haRight;
-    case htaCenter:
-        return haCenter;
-    case htaLeft:
-    case htaDefault:
-        break;
-    }
-    return haLeft;
-}
-
-TdsHAlign TotalAlign(TAlignment Alignment)
-{
-    switch (Alignment) {
-    case taRightJustify:
-        return haRight;
-    case taCenter:
-        return haCenter;
-    case taLeftJustify:
-        break;
-    }
-    return haLeft;
-}
-
 QList<int> PrintedColumns(const TdsGridCore &Grid)
 {
     QList<int> Columns;
@@ -83,19 +56,6 @@ QList<int> PrintedColumns(const TdsGridCore &Grid)
             Columns.append(DataCol);
     }
     return Columns;
-}
-
-QList<int> PrintedRows(TdsGridCore &Grid)
-{
-    QList<int> Rows;
-    if (Grid.CheckColumnVisible()) {
-        for (const auto &Row : Grid.GetCheckedRows())
-            Rows.append(Row.toInt());
-    } else {
-        for (int DisplayRow = 1; DisplayRow <= Grid.Rows(); ++DisplayRow)
-            Rows.append(Grid.DataRowAt(DisplayRow));
-    }
-    return Rows;
 }
 
 } // namespace
@@ -112,7 +72,7 @@ TdsReportElement TdsGridReportDM::CreateReportMemo(const TdsReportBand &Band, co
 
 QString TdsGridReportDM::CellText(const TdsGridColumn &Column, const QString &Value)
 {
-    if (Value.isEmpty() || (Column.DataType != dyInteger && Column.DataType != dyFloat && Column.DataType != dyCurrency))
+    if (Value.isEmpty() || !Column.IsNumeric())
         return Value;
     const QString Mask = !Column.DisplayFormat.isEmpty() ? Column.DisplayFormat
                          : Column.DataType == dyCurrency ? CurrencyMask
@@ -153,7 +113,7 @@ TdsReport TdsGridReportDM::BuildReport(TdsGridCore &Grid, const TdsGridReportEve
     const QList<int> Columns = PrintedColumns(Grid);
     QList<double> AAbscissas;
     AAbscissas.reserve(Columns.size() + 2);
-    const double UsableWidth = (Page.Paper.PageWidthMM() - Page.MarginLeft - Page.MarginRight) * UnitsPerMM;
+    const double UsableWidth = Page.UsableWidth();
     // The table starts at the left margin whether or not it fits: no scaling.
     const double StartPos = 0;
     AAbscissas.append(StartPos);
@@ -162,38 +122,38 @@ TdsReport TdsGridReportDM::BuildReport(TdsGridCore &Grid, const TdsGridReportEve
     TitleMemo.Name = QStringLiteral("mvTitle");
     TitleMemo.Font = TdsReportFont{QStringLiteral("楷体"), 24, true};
     TitleMemo.Rect = QRectF(StartPos, 0, UsableWidth, 25);
-    TitleMemo.HAlign = haCenter;
+    TitleMemo.HAlign = taCenter;
     TitleMemo.VAlign = vaTop;
     Title.Add(TitleMemo);
     if (Events.OnPrepareReportTitle)
         Events.OnPrepareReportTitle(Title, StartPos, UsableWidth);
 
     double X = StartPos;
-    AddCell(ColumnHeader, QStringLiteral("序号"), msColHeader, X, SequenceWidth, haCenter);
-    AddCell(MasterData, dsLineToken, msMasterData, X, SequenceWidth, haCenter);
+    AddCell(ColumnHeader, QStringLiteral("序号"), msColHeader, X, SequenceWidth, taCenter);
+    AddCell(MasterData, dsLineToken, msMasterData, X, SequenceWidth, taCenter);
     if (Grid.TotalBandOn())
-        AddCell(Footer, Grid.TotalBandSummary(), msColHeader, X, SequenceWidth, haCenter);
+        AddCell(Footer, Grid.TotalBandSummary(), msColHeader, X, SequenceWidth, taCenter);
     X += SequenceWidth;
     AAbscissas.append(X);
 
     for (int Index = 0; Index < Columns.size(); ++Index) {
         const TdsGridColumn &Column = Grid.Col(Columns.at(Index));
-        AddCell(ColumnHeader, Column.Heading, msColHeader, X, Column.Width, haCenter);
+        AddCell(ColumnHeader, Column.Heading, msColHeader, X, Column.Width, taCenter);
         TdsReportElement &Data =
-            AddCell(MasterData, QString(), msMasterData, X, Column.Width, DataAlign(Column.HorzAlignment));
+            AddCell(MasterData, QString(), msMasterData, X, Column.Width, Column.HorzAlignment);
         // Bound to its column by position: field names need not be unique.
         Data.Binding = Index;
         if (Grid.TotalBandOn()) {
             TdsReportElement &Total = AddCell(Footer, Grid.ShownTotalText(Columns.at(Index)), msColHeader, X,
                                               Column.Width, Data.HAlign);
             if (Column.GroupSummaryOp == gsoCount)
-                Total.HAlign = TotalAlign(Column.TotalAlignment);
+                Total.HAlign = Column.TotalAlignment;
         }
         X += Column.Width;
         AAbscissas.append(X);
     }
 
-    for (const int DataRow : PrintedRows(Grid)) {
+    for (const int DataRow : Grid.OutputDataRows()) {
         QStringList Record;
         Record.reserve(Columns.size());
         for (const int DataCol : Columns)
@@ -205,7 +165,7 @@ TdsReport TdsGridReportDM::BuildReport(TdsGridCore &Grid, const TdsGridReportEve
     PageInfo.Name = QStringLiteral("mvPageInfo");
     PageInfo.Font.Bold = true;
     PageInfo.Rect = QRectF(0, 0, UsableWidth, 20);
-    PageInfo.HAlign = haCenter;
+    PageInfo.HAlign = taCenter;
     PageInfo.VAlign = vaBottom;
 
     if (Events.OnPrepareReportPageHeader) {

@@ -33,7 +33,6 @@ public:
     TdsGridReportDM() = delete;
 
     static constexpr double SequenceWidth = 40;
-    static constexpr double UnitsPerMM = 3.77953;
     static const QString CurrencyMask;
 
     // The report of the grid as it stands: printed columns in display order, the

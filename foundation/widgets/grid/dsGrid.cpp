@@ -16,32 +16,19 @@
 
 namespace {
 
-Qt::Alignment CellAlignment(const TdsGridColumn &Column)
+Qt::Alignment CellAlignment(TAlignment Alignment)
 {
-    switch (Column.HorzAlignment) {
-    case htaRight: return Qt::AlignRight | Qt::AlignVCenter;
-    case htaCenter: return Qt::AlignCenter;
-    case htaDefault:
-    case htaLeft: break;
+    switch (Alignment) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignCenter;
+    case taLeftJustify: break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 Qt::Alignment TotalAlignment(const TdsGridColumn &Column)
 {
-    if (Column.GroupSummaryOp != gsoCount)
-        return CellAlignment(Column);
-    switch (Column.TotalAlignment) {
-    case taLeftJustify: return Qt::AlignLeft | Qt::AlignVCenter;
-    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter: break;
-    }
-    return Qt::AlignCenter;
-}
-
-bool IsNumericType(TdsDataType Type)
-{
-    return Type == dyInteger || Type == dyFloat || Type == dyCurrency;
+    return CellAlignment(Column.GroupSummaryOp == gsoCount ? Column.TotalAlignment : Column.HorzAlignment);
 }
 
 } // namespace
@@ -79,9 +66,10 @@ public:
         case Qt::CheckStateRole:
             if (Column.ControlType != ctCheck)
                 return {};
-            return Text == QLatin1String("1") || Text == QLatin1String("True") ? Qt::Checked : Qt::Unchecked;
+            return IsCheckedText(Text) ? Qt::Checked : Qt::Unchecked;
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Column.ControlType == ctCheck ? Qt::AlignCenter : CellAlignment(Column));
+            return QVariant::fromValue(Column.ControlType == ctCheck ? Qt::AlignCenter
+                                                                     : CellAlignment(Column.HorzAlignment));
         default:
             return {};
         }
@@ -125,7 +113,7 @@ public:
     static QString DisplayText(const TdsGridColumn &Column, const QString &Text)
     {
         double Value = 0;
-        if (IsNumericType(Column.DataType) && !Column.DisplayFormat.isEmpty() && TdsMath::TryStrToFloat(Text, Value))
+        if (Column.IsNumeric() && !Column.DisplayFormat.isEmpty() && TdsMath::TryStrToFloat(Text, Value))
             return TdsMath::FormatFloat(Column.DisplayFormat, Value);
         return Text;
     }

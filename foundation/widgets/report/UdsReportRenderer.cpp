@@ -74,7 +74,7 @@ QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
 {
     const QPageSize Size(QSizeF(Paper.Width, Paper.Height), QPageSize::Millimeter, QString(),
                          QPageSize::FuzzyMatch);
-    return QPageLayout(Size, Paper.Orientation == orLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageLayout(Size, Paper.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Millimeter);
 }
 
@@ -140,9 +140,9 @@ void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item
     for (const auto &Line : Lines) {
         if (!Line.isEmpty()) {
             double X = Inner.left();
-            if (Item.HAlign != haLeft) {
+            if (Item.HAlign != taLeftJustify) {
                 const double Spare = Inner.width() - FMeasurer.TextWidth(Line, Item.Font);
-                X += Item.HAlign == haCenter ? Spare / 2 : Spare;
+                X += Item.HAlign == taCenter ? Spare / 2 : Spare;
             }
             Painter.drawText(QPointF(X, Y + FCurrentAscent), Line);
         }

@@ -359,7 +359,7 @@ TdsExportPlan SamplePlan()
 {
     TdsExportPlan Plan;
     Plan.Title = U("软件产品清单");
-    Plan.Landscape = true;
+    Plan.Orientation = poLandscape;
     Plan.Columns = {{U("名称"), efText}, {U("数量"), efGeneral}, {U("金额"), efCurrency}, {U("日期"), efDate},
                     {U("备注"), efGeneral}};
     Plan.Rows = {
@@ -369,7 +369,11 @@ TdsExportPlan SamplePlan()
     };
     Plan.HasTotals = true;
     Plan.TotalSummary = U("合计");
-    Plan.Totals = {{false, 0, U("3"), eaLeft}, {}, {true, 1227.5, QString(), eaDefault}, {}, {false, 0, U("x"), eaRight}};
+    Plan.Totals = {{false, 0, U("3"), taLeftJustify},
+                   {},
+                   {true, 1227.5, QString(), std::nullopt},
+                   {},
+                   {false, 0, U("x"), taRightJustify}};
     return Plan;
 }
 

@@ -621,14 +621,14 @@ TEST(ReportOptions, DefaultsAndAssign)
     EXPECT_EQ(Options.Orientation, poPortrait);
     for (double Margin : {Options.MarginLeft, Options.MarginRight, Options.MarginTop, Options.MarginBottom})
         EXPECT_DOUBLE_EQ(Margin, 1.0);
-    EXPECT_EQ(Options.FontTitle, (TdsFontSpec{u"楷体_GB2312"_s, 134, 16, true, false}));
+    EXPECT_EQ(Options.FontTitle, (TdsReportFont{u"楷体_GB2312"_s, 16 * dsUnitsPerInch / 72, true}));   // 16 points
 
     TdsReportOptions Other;
     Other.Title = u"软件产品信息"_s;
     Other.PaperSize = 8;
     Other.Orientation = poLandscape;
     Other.MarginLeft = 2;
-    Other.FontTitle.Size = 12;
+    Other.FontTitle.Height = 16;
     Options.Assign(Other);
     EXPECT_EQ(Options, Other);
 }

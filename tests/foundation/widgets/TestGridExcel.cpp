@@ -174,7 +174,7 @@ TEST(GridExportPlan, FormatsByDataType)
     Grid.ReportOptions.Orientation = poLandscape;
     const TdsExportPlan Plan = TdsGridExcel::ExportPlan(Grid);
     EXPECT_EQ(Plan.Title, U("清单"));
-    EXPECT_TRUE(Plan.Landscape);
+    EXPECT_EQ(Plan.Orientation, poLandscape);
 }
 
 TEST(GridExportPlan, TotalsPerOperation)
@@ -208,10 +208,10 @@ TEST(GridExportPlan, TotalsPerOperation)
         ASSERT_EQ(Plan.Totals.size(), 5);
         EXPECT_FALSE(Plan.Totals[0].IsNumber);
         EXPECT_EQ(Plan.Totals[0].Text, QString());
-        EXPECT_EQ(Plan.Totals[0].Align, eaDefault);
+        EXPECT_EQ(Plan.Totals[0].Align, std::nullopt);
         EXPECT_FALSE(Plan.Totals[1].IsNumber);
         EXPECT_EQ(Plan.Totals[1].Text, U(C.CountText));
-        EXPECT_EQ(Plan.Totals[1].Align, eaRight);
+        EXPECT_EQ(Plan.Totals[1].Align, taRightJustify);
         EXPECT_TRUE(Plan.Totals[2].IsNumber);
         EXPECT_DOUBLE_EQ(Plan.Totals[2].Number, C.Sum);
         EXPECT_TRUE(Plan.Totals[4].IsNumber);

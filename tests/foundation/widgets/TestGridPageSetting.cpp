@@ -63,7 +63,7 @@ namespace {
 class GridPageSettingForm : public ::testing::Test
 {
 protected:
-    std::unique_ptr<TdsGridPageSettingForm> Open(int PaperSize, quint8 Orientation = 0)
+    std::unique_ptr<TdsGridPageSettingForm> Open(int PaperSize, TPrinterOrientation Orientation = poPortrait)
     {
         TdsPageSettings Settings;
         Settings.PaperSize = PaperSize;
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(GridPageSettingForm, OpensOnThePaperWithItsSizeMarginsAndLimit)
 {
-    auto Form = Open(9, 1);
+    auto Form = Open(9, poLandscape);
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("页面设置"));
     EXPECT_EQ(Form->cbxPaper->findText(QStringLiteral("自定")), -1);
     EXPECT_EQ(Form->cbxPaper->currentText(), QStringLiteral("A4"));
@@ -125,7 +125,7 @@ TEST_F(GridPageSettingForm, OkStoresPaperOrientationAndMarginsHeldToTheLimit)
     Form->edtMarginBottom->setText(QString());
     Form->btnOkClick();
     EXPECT_EQ(Form->result(), QDialog::Accepted);
-    const TdsPageSettings Expected{11, 1, 2, 5, 1.5, 1};
+    const TdsPageSettings Expected{11, poLandscape, 2, 5, 1.5, 1};
     EXPECT_EQ(Form->Settings(), Expected);
     EXPECT_EQ(Form->edtMarginRight->text(), QStringLiteral("5"));
 }

@@ -23,7 +23,7 @@ protected:
         Memo = Grid.AddColumn(QStringLiteral("BZ"), QStringLiteral("备注"), 80);
         Rate = Grid.AddColumn(QStringLiteral("SLV"), QStringLiteral("税率"), 70, dyFloat);
         Grid.Col(Memo).Printable = false;
-        Grid.Col(Amount).HorzAlignment = htaRight;
+        Grid.Col(Amount).HorzAlignment = taRightJustify;
         Grid.Col(Rate).DisplayFormat = QStringLiteral("0.00");
         Grid.ColumnsChanged();
         const char *Names[] = {"甲", "乙", "丙", "丁", "戊", "己"};
@@ -100,7 +100,7 @@ TEST_F(GridReport, PrintsVisiblePrintableColumnsInDisplayOrderOnTheirAbscissas)
     EXPECT_EQ(Texts(*Page.FindBand(bkColumnHeader)),
               (QStringList{QStringLiteral("序号"), QStringLiteral("税率"), QStringLiteral("名称"), QStringLiteral("金额")}));
     EXPECT_EQ(Abscissas, (QList<double>{0, 40, 110, 210, 330}));
-    EXPECT_NEAR(Usable, 190 * 3.77953, 1e-9);
+    EXPECT_NEAR(Usable, 190 * dsUnitsPerMM, 1e-9);
     EXPECT_EQ(Page.FindBand(bkPageHeader)->Height, 25);
     EXPECT_EQ(Page.Records.at(0), (QStringList{QStringLiteral("0.13"), QStringLiteral("甲"), QStringLiteral("￥1,000.50")}));
     // Data cells: bound by position, aligned as their columns, as tall as the band's tallest.
@@ -108,8 +108,8 @@ TEST_F(GridReport, PrintsVisiblePrintableColumnsInDisplayOrderOnTheirAbscissas)
     ASSERT_EQ(Data.size(), 4);
     EXPECT_EQ(Data.at(0).Text, dsLineToken);
     EXPECT_EQ(Data.at(3).Binding, 2);
-    EXPECT_EQ(Data.at(3).HAlign, haRight);
-    EXPECT_EQ(Data.at(2).HAlign, haLeft);
+    EXPECT_EQ(Data.at(3).HAlign, taRightJustify);
+    EXPECT_EQ(Data.at(2).HAlign, taLeftJustify);
     EXPECT_TRUE(Data.at(3).Stretch);
     EXPECT_EQ(Data.at(3).Rect, QRectF(210, 0, 120, 20));
 }
@@ -163,9 +163,9 @@ TEST_F(GridReport, TotalsRowOnlyWhenTheTotalBandShows)
     ASSERT_EQ(Footer.Elements.size(), 5);
     EXPECT_EQ(Footer.Elements.at(0).Text, QStringLiteral("合计"));
     EXPECT_EQ(Footer.Elements.at(1).Text, Grid.ShownTotalText(Name));
-    EXPECT_EQ(Footer.Elements.at(1).HAlign, haRight);        // a count takes its total alignment
+    EXPECT_EQ(Footer.Elements.at(1).HAlign, taRightJustify);        // a count takes its total alignment
     EXPECT_EQ(Footer.Elements.at(2).Text, Grid.ShownTotalText(Amount));
-    EXPECT_EQ(Footer.Elements.at(2).HAlign, haRight);        // a sum keeps its column's
+    EXPECT_EQ(Footer.Elements.at(2).HAlign, taRightJustify);        // a sum keeps its column's
     EXPECT_TRUE(Footer.Elements.at(2).Font.Bold);
 }
 
@@ -178,18 +178,18 @@ TEST_F(GridReport, PageSetupDecidesPaperMarginsAndTheTitlesWidthWithoutScalingTh
     Grid.Col(Name).Width = 2000;              // wider than any paper
     Grid.ColumnsChanged();
     TdsReportPage Page = Build();
-    EXPECT_EQ(Page.Paper, (TdsPaper{297, 420, orLandscape}));
+    EXPECT_EQ(Page.Paper, (TdsPaper{297, 420, poLandscape}));
     EXPECT_EQ(Page.MarginLeft, 20);
     EXPECT_EQ(Page.MarginTop, 10);
     const TdsReportElement *Title = Page.Band(bkReportTitle).Find(QStringLiteral("mvTitle"));
     ASSERT_NE(Title, nullptr);
     EXPECT_EQ(Title->Text, QStringLiteral("软件产品列表"));
-    EXPECT_NEAR(Title->Rect.width(), (420 - 40) * 3.77953, 1e-9);
+    EXPECT_NEAR(Title->Rect.width(), (420 - 40) * dsUnitsPerMM, 1e-9);
     EXPECT_EQ(Page.Band(bkMasterData).Elements.at(2).Rect.left(), 2040);
 
     Grid.ReportOptions.PaperSize = 256;        // a custom size without dimensions stays A4
     Grid.ReportOptions.Orientation = poPortrait;
-    EXPECT_EQ(Build().Paper, (TdsPaper{210, 297, orPortrait}));
+    EXPECT_EQ(Build().Paper, (TdsPaper{210, 297, poPortrait}));
 }
 
 TEST_F(GridReport, HandlersAddToTheirBandsAndKeepThePageNumbers)
@@ -198,7 +198,7 @@ TEST_F(GridReport, HandlersAddToTheirBandsAndKeepThePageNumbers)
     Events.OnPrepareReportPageFooter = [](TdsReportBand &Band, const QList<double> &, double, TdsReportElement &Info) {
         for (int Index = 0; Index < 20; ++Index)
             Band.Add(TdsReportElement());
-        Info.HAlign = haRight;
+        Info.HAlign = taRightJustify;
     };
     Events.OnPrepareReportSummary = [](TdsReportBand &Band, double, double Width) {
         TdsReportElement Sign;
@@ -210,7 +210,7 @@ TEST_F(GridReport, HandlersAddToTheirBandsAndKeepThePageNumbers)
     const TdsReportElement *Info = Page.Band(bkPageFooter).Find(QStringLiteral("mvPageInfo"));
     ASSERT_NE(Info, nullptr);
     EXPECT_EQ(Info->Text, QStringLiteral("第 [Page#] 页　　共 [TotalPages#] 页"));
-    EXPECT_EQ(Info->HAlign, haRight);
+    EXPECT_EQ(Info->HAlign, taRightJustify);
     EXPECT_EQ(Page.Band(bkReportSummary).Height, 60);
     EXPECT_EQ(Page.Band(bkReportSummary).Elements.size(), 1);
     EXPECT_TRUE(Page.Band(bkPageHeader).IsEmpty());

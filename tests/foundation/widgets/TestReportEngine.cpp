@@ -226,7 +226,7 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
         GTEST_SKIP() << "poppler-utils missing";
     TdsReport Report;
     TdsReportPage Table = TablePage(60);
-    Table.Paper = {297, 420, orLandscape};   // A3 landscape
+    Table.Paper = {297, 420, poLandscape};   // A3 landscape
     auto &Title = Table.Band(bkReportTitle);
     TdsReportElement Amount;
     Amount.Kind = ekCells;

@@ -15,7 +15,7 @@ TdsPreparedReport ThreePages()
     for (int PageNo = 1; PageNo <= 3; ++PageNo) {
         TdsPreparedPage Page;
         if (PageNo == 2)
-            Page.Paper = {297, 420, orLandscape};
+            Page.Paper = {297, 420, poLandscape};
         TdsReportElement Item;
         Item.Text = QStringLiteral("预览第%1页").arg(PageNo);
         Item.Rect = QRectF(50, 50, 300, 20);

@@ -1,0 +1,68 @@
+// The whole refund print (the form three times, three product list pages, the
+// approval table twice, one continuation page) prepared and rendered to PDF,
+// and one QR barcode made and written as a bitmap file.
+#include "TPrintSamples.h"
+#include "UCommon.h"
+#include "UFormPrints.h"
+#include "UPrintRecords.h"
+#include "URefundForms.h"
+#include "UdsReportRenderer.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Writes the sample's QR files once, as the print does before it prepares.
+QString ReportDirWithPictures(const QTemporaryDir &Dir, const TRefundPrintData &Data)
+{
+    const QString ReportDir = Dir.path() + u'/';
+    TCommon::SaveQRFiles(ApplicationRecord(Data).Text(), ReportDir + QStringLiteral("tssp.bmp"));
+    TCommon::SaveQRFiles(VoucherRecord(Data).Text(), ReportDir + QStringLiteral("jks.bmp"));
+    for (int PageNo = 1; PageNo <= ProductListPageCount(int(Data.Products.size())); ++PageNo)
+        TCommon::SaveQRFiles(ProductListRecord(Data, PageNo).Text(),
+                             ReportDir + QStringLiteral("tsrjcp%1.bmp").arg(PageNo));
+    return ReportDir;
+}
+
+void BM_RefundPrintToPdf(benchmark::State &State)
+{
+    const TRefundPrintData Data = SampleRefund(17, 3);
+    QTemporaryDir Dir;
+    const QString ReportDir = ReportDirWithPictures(Dir, Data);
+    const TdsFontTextMeasurer Measurer;
+    const TdsReportRenderer Renderer(Measurer);
+    for (auto _ : State) {
+        const TdsPreparedReport Prepared = PrepareRefundForms(Data, ReportDir, Measurer);
+        if (Prepared.Pages.size() != 9 || !Renderer.SavePdf(Dir.path() + QStringLiteral("/refund.pdf"), Prepared))
+            State.SkipWithError("the refund print did not come out as nine pages");
+    }
+}
+
+void BM_QRPicture(benchmark::State &State)
+{
+    const TRefundPrintData Data = SampleRefund(8, 0);
+    const QString Record = ProductListRecord(Data, 1).Text();
+    QTemporaryDir Dir;
+    for (auto _ : State)
+        if (!TCommon::SaveQRPicture(Record, Dir.path() + QStringLiteral("/tsrjcp1.bmp")))
+            State.SkipWithError("no barcode");
+}
+
+} // namespace
+
+BENCHMARK(BM_RefundPrintToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QRPicture)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

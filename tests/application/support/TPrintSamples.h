@@ -1,0 +1,17 @@
+#pragma once
+
+#include "UPrintData.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The bytes zbarimg reads from a picture (PNG, BMP...), without its closing line
+// break; empty when it finds no code. HasZbar: the program is there.
+bool HasZbar();
+QByteArray DecodeQR(const QString &FileName);
+
+// A refund application with Products products and Vouchers vouchers of 100.5,
+// 200.5, ...; Chinese names, one empty issuer.
+TRefundPrintData SampleRefund(int Products, int Vouchers);
+// A confirmation table of Products ticked products.
+TConfirmPrintData SampleConfirmation(int Products);

@@ -1,0 +1,141 @@
+#include "THostFolder.h"
+#include "TPdfTools.h"
+#include "TPrintSamples.h"
+#include "TTestPrinters.h"
+#include "UFormPrinting.h"
+#include "UdsAdoDBKit.h"
+#include "UdsIOUtils.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The print buttons' path to the preview, and the previewed pages saved as the
+// preview's PDF export saves them.
+class FormPrinting : public THostTest
+{
+protected:
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        for (int ID = 1; ID <= 20; ++ID)
+            Exec(*GlobalState->DBKit, u"INSERT INTO RJXX (ID, JCZMZH, JCJGMC, ZZQZSZH) VALUES (?, 'T', 'B', 'Z')"_s,
+                 {ID});
+        // Kept for a look at the pages when asked for.
+        Dir.setAutoRemove(qEnvironmentVariableIsEmpty("MORV_KEEP_TEST_FILES"));
+    }
+
+    // The previewed pages as a PDF; the text of each page, in page order.
+    QStringList SavePdf(const QString &Name)
+    {
+        EXPECT_EQ(Output.Previewed.size(), 1);
+        if (Output.Previewed.isEmpty())
+            return {};
+        PdfFile = HostDir() + Name;
+        TdsFontTextMeasurer Measurer;
+        EXPECT_TRUE(TdsReportRenderer(Measurer).SavePdf(PdfFile, Output.Previewed.first()));
+        QStringList Pages = PdfText(PdfFile).split(u'\f');
+        Pages.removeLast();   // after the last page's form feed
+        return Pages;
+    }
+    // One page rendered as zbarimg reads a printout: 150 dpi.
+    QString PagePng(int PageNo)
+    {
+        const QString Prefix = HostDir() + u"page%1"_s.arg(PageNo);
+        QProcess::execute(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, QString::number(PageNo),
+                                          u"-l"_s, QString::number(PageNo), PdfFile, Prefix});
+        return Prefix + u".png"_s;
+    }
+    QString ReportFile(const QString &Name) const { return GlobalState->PathInfo->GetReportDir() + Name; }
+
+    TTestPrintEnvironment Printers;
+    TRecordedReportOutput Output;
+    QString PdfFile;
+};
+
+QString WithoutBlanks(QString Text)
+{
+    return Text.remove(QRegularExpression(u"\\s"_s)).remove(u'　');
+}
+
+// pdftotext gives full-width blanks as blanks, and places by position: blanks are not compared.
+bool HasAll(const QString &Page, const QStringList &Texts)
+{
+    for (const auto &Text : Texts)
+        if (!WithoutBlanks(Page).contains(WithoutBlanks(Text))) {
+            ADD_FAILURE() << "missing " << qPrintable(Text) << " in\n" << qPrintable(Page);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    PrintRefundForms(SampleRefund(17, 3), nullptr);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << qPrintable(Dialogs.Texts().join(u'\n'));
+    const QStringList Pages = SavePdf(u"refund.pdf"_s);
+    ASSERT_EQ(Pages.size(), 9);
+    EXPECT_EQ(PdfPageCount(PdfFile), 9);
+    EXPECT_TRUE(PdfPageSize(PdfFile).contains(u"A4"_s));
+    for (int Copy = 0; Copy < 3; ++Copy)
+        EXPECT_TRUE(HasAll(Pages[Copy], {u"增值税即征即退申请表"_s, u"2011 年 09 月"_s, u"北京华林软件有限公司"_s,
+                                          u"110108123456789"_s, u"1000.00"_s, u"800.00"_s, u"72.00"_s,
+                                          u"见附件《申请退还增值税款的软件产品清单》"_s, u"第 1 页  共 4 页"_s}));
+    for (int List = 1; List <= 3; ++List)
+        EXPECT_TRUE(HasAll(Pages[2 + List], {u"《申请退还增值税款的软件产品清单》"_s, u"2011 年 10 月 08 日"_s,
+                                              u"华林财务软件V%1.0"_s.arg(List * 8 - 7),
+                                              u"第 %1 页　　共 4 页"_s.arg(List + 1)}));
+    for (int Copy = 6; Copy < 8; ++Copy)
+        EXPECT_TRUE(HasAll(Pages[Copy], {u"Hollinvale退税申请审批表"_s, u"2011年10月08日"_s, u"软件产品"_s, u"张三"_s,
+                                          u"010-12345678"_s, u"中国工商银行海淀支行"_s, u"0200001234567890"_s,
+                                          u"软件产品增值税实际税负超过3%的部分即征即退"_s, u"第 1 页  共 2 页"_s}));
+    EXPECT_TRUE(HasAll(Pages[8], {u"缴款书信息"_s, u"32011"_s, u"32012"_s, u"32013"_s, u"合计"_s, u"第 2 页  共 2 页"_s}));
+
+    // The barcode as printed on the form page reads back as the framed record.
+    if (!HasZbar())
+        GTEST_SKIP() << "zbarimg missing";
+    ASSERT_TRUE(PdfRendersToPng(PdfFile, HostDir() + u"refund"_s));
+    EXPECT_EQ(DecodeQR(PagePng(1)),
+              "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"tssp.dat"_s)) + "<END>");
+}
+
+TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    PrintConfirmationTable(SampleConfirmation(11), nullptr);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    const QStringList Pages = SavePdf(u"confirmation.pdf"_s);
+    ASSERT_EQ(Pages.size(), 3);
+    EXPECT_TRUE(HasAll(Pages[0], {u"软件产品增值税优惠政策审批确认表"_s, u"北京华林软件有限公司"_s, u"110108123456789"_s,
+                                  u"北京市海淀区中关村大街1号"_s, u"010-12345678"_s, u"华林财务软件V1.0"_s,
+                                  u"华林财务软件V2.0"_s, u"财税［2011］100号"_s, u"第 1 页　　共 3 页"_s}));
+    EXPECT_FALSE(Pages[0].contains(u"华林财务软件V3.0"_s));
+    EXPECT_TRUE(HasAll(Pages[1], {u"纳税人申请享受增值税优惠政策的软件产品清单"_s, u"华林财务软件V3.0"_s,
+                                  u"华林财务软件V10.0"_s, u"第 2 页　　共 3 页"_s}));
+    EXPECT_TRUE(HasAll(Pages[2], {u"华林财务软件V11.0"_s, u"第 3 页　　共 3 页"_s}));
+    if (!HasZbar())
+        GTEST_SKIP() << "zbarimg missing";
+    ASSERT_TRUE(PdfRendersToPng(PdfFile, HostDir() + u"confirmation"_s));
+    EXPECT_EQ(DecodeQR(PagePng(2)),
+              "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"rjcp1.dat"_s)) + "<END>");
+}
+
+TEST_F(FormPrinting, AFailureEndsInABoxAndNoPreview)
+{
+    QDir(GlobalState->PathInfo->GetReportDir()).removeRecursively();
+    QFile(GlobalState->PathInfo->GetTaxpayerDir() + u"Report"_s).open(QIODevice::WriteOnly);   // a file in the folder's place
+    PrintRefundForms(SampleRefund(1, 1), nullptr);
+    EXPECT_TRUE(Output.Previewed.isEmpty());
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
+}

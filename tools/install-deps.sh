@@ -10,7 +10,7 @@ PACKAGES=(
     libsqlcipher-dev sqlcipher libssl-dev zlib1g-dev
     libqrencode-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
     libzip-dev unzip unixodbc-dev unixodbc libsqliteodbc uuid-dev
-    fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
+    fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     zbar-tools poppler-utils python3 python3-openpyxl python3-xlwt
     xvfb xauth x11-utils imagemagick xdotool libxcb1-dev

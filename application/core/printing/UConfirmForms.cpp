@@ -5,8 +5,13 @@
 
 using namespace Qt::StringLiterals;
 
-const QString ConfirmDeclaration =
-    u"　　我单位承诺此表所申请的软件产品均属于本单位自行开发生产。现就上述软件产品申请享受《财政部　国家税务总局关于软件产品增值税政策的通知》（财税［2011］100号）规定的软件产品增值税优惠政策。我单位销售软件产品的同时销售其他货物或者应税劳务的，对于无法划分的进项税额，选择按照（　 实际成本  　销售收入）比例确定软件产品应分摊的进项税额。"_s;
+QString ConfirmDeclaration(const QString &JXSE_FTBZ)
+{
+    const bool BySales = JXSE_FTBZ == u"2"_s;
+    return u"　　我单位承诺此表所申请的软件产品均属于本单位自行开发生产。现就上述软件产品申请享受《财政部　国家税务总局关于软件产品增值税政策的通知》（财税［2011］100号）规定的软件产品增值税优惠政策。我单位销售软件产品的同时销售其他货物或者应税劳务的，对于无法划分的进项税额，选择按照（"_s
+        + (BySales ? u'☐' : u'☑') + u" 实际成本  "_s + (BySales ? u'☑' : u'☐')
+        + u"销售收入）比例确定软件产品应分摊的进项税额。"_s;
+}
 
 namespace {
 
@@ -16,9 +21,9 @@ const QStringList ProductHeadings{u"软件产品名称"_s, u"检测证明的字�
                                   u"《软件产品登记证书》的字号及证件发放部门"_s,
                                   u"《计算机软件著作权登记证书》的字号及证件发放部门"_s};
 
-constexpr TFormLook Centred{.HAlign = haCenter, .VAlign = vaCenter};
+constexpr TFormLook Centred{.HAlign = taCenter, .VAlign = vaCenter};
 constexpr TFormLook Middle{.VAlign = vaCenter};
-constexpr TFormLook Title{.HAlign = haCenter, .Size = 19, .Bold = true, .WordWrap = false};
+constexpr TFormLook Title{.HAlign = taCenter, .Size = 19, .Bold = true, .WordWrap = false};
 constexpr TFormLook ProductText{.VAlign = vaCenter, .Size = 12};
 
 QStringList ProductCells(const TConfirmProduct &Product)
@@ -37,15 +42,6 @@ void AddProductRow(TFormBand &Band, const QString &Prefix, double Top, double Bo
         if (Bound)
             Element.Binding = Column;
     }
-}
-
-// A check box of the declaration's choice: a framed square, ticked or not.
-void AddCheckBox(TFormBand &Form, const QString &Name, double X, double Y, bool Ticked)
-{
-    auto &Box = Form.Text(Name, X, Y, 15, 16, Ticked ? u"√"_s : QString(), {.HAlign = haCenter, .Size = 12});
-    Box.Frame = fsAll;
-    Box.GapX = 0;
-    Box.GapY = 0;
 }
 
 // The tax office's three opinion sections, headed at Top.
@@ -73,7 +69,7 @@ void AddForm(TdsReport &Report, const TConfirmPrintData &Data, const QString &Re
             Form.Text({}, InfoColumns.at(Column) + 2, 180 + Row * 40, InfoColumns.at(Column + 1) - InfoColumns.at(Column) - 4,
                       40, InfoRows[Row].at(Column), Column % 2 ? Middle : Centred);
     Form.Text({}, 0, 260, 718, 32, u"纳税人申请享受增值税优惠政策的软件产品情况"_s, Centred);
-    AddProductRow(Form, u"Heading"_s, 292, 352, ProductHeadings, {.HAlign = haCenter, .VAlign = vaCenter, .Size = 12});
+    AddProductRow(Form, u"Heading"_s, 292, 352, ProductHeadings, {.HAlign = taCenter, .VAlign = vaCenter, .Size = 12});
     const double ProductEdges[] = {352, 432, 516};
     for (int Index = 0; Index < ConfirmFormProducts; ++Index)
         AddProductRow(Form, u"Product%1_"_s.arg(Index + 1), ProductEdges[Index], ProductEdges[Index + 1],
@@ -81,10 +77,7 @@ void AddForm(TdsReport &Report, const TConfirmPrintData &Data, const QString &Re
                       ProductText);
 
     Form.Text({}, 4, 522, 300, 18.9, u"纳税人申请意见及声明："_s);
-    Form.Text(u"mvDeclaration"_s, 7, 549, 704, 72, ConfirmDeclaration);
-    const bool BySales = Data.Taxpayer.JXSE_FTBZ == u"2"_s;
-    AddCheckBox(Form, u"chkSJCB"_s, 630, 582, !BySales);
-    AddCheckBox(Form, u"chkXSSR"_s, 12, 600, BySales);
+    Form.Text(u"mvDeclaration"_s, 7, 549, 704, 72, ConfirmDeclaration(Data.Taxpayer.JXSE_FTBZ));
     Form.Text({}, 8, 640, 150, 18.9, u"经办人："_s);
     Form.Text({}, 240, 640, 200, 18.9, u"法人代表（负责人）："_s);
     Form.Text({}, 553, 640, 160, 18.9, u"纳税人（公章）"_s);
@@ -97,7 +90,7 @@ void AddForm(TdsReport &Report, const TConfirmPrintData &Data, const QString &Re
     Form.Text({}, 0, 984, 718, 40,
               u"注：1、因纳税人申请的软件产品数量较多无法在本表中全部填列的，可以在附件中列明并加盖纳税人公章；\n"
               u"　　2、本表一式一份，主管局长进行审批后由税务所留存。"_s);
-    Form.Text(u"mvPageInfo"_s, 0, 1026, 718, 18.9, PageInfo, {.HAlign = haCenter});
+    Form.Text(u"mvPageInfo"_s, 0, 1026, 718, 18.9, PageInfo, {.HAlign = taCenter});
 
     Form.Rectangle(0, 180, 718, 798);
     Form.HRules({220, 260, 292, 352, 432, 516, 696}, 0, 718);
@@ -118,11 +111,11 @@ void AddAttachment(TdsReport &Report, const TConfirmPrintData &Data, int PageCou
         TFormBand Header(Band);
         Header.Picture(u"pvBarCodeSub"_s, 471, 4, 240, 240);
         Header.Text({}, 101, 88, 292, 50, u"纳税人申请享受增值税优惠政策的软件产品清单"_s,
-                    {.HAlign = haCenter, .Size = 19, .Bold = true});
+                    {.HAlign = taCenter, .Size = 19, .Bold = true});
         QStringList Headings = ProductHeadings;
         Headings[0] = u"申请软件名称"_s;
         AddProductRow(Header, u"Heading"_s, 248, 316, Headings,
-                      {.HAlign = haCenter, .VAlign = vaCenter, .Size = 12, .Bold = true});
+                      {.HAlign = taCenter, .VAlign = vaCenter, .Size = 12, .Bold = true});
         Header.HRules({248, 316}, 0, 718);
         Header.VRules(ProductColumns, 248, 316);
     }
@@ -138,7 +131,7 @@ void AddAttachment(TdsReport &Report, const TConfirmPrintData &Data, int PageCou
         TdsReportBand &Band = Page.Band(bkPageFooter);
         Band.Height = 87;
         TFormBand Footer(Band);
-        Footer.Text({}, 580, 8, 100, 18.9, u"盖章"_s, {.HAlign = haCenter});
+        Footer.Text({}, 580, 8, 100, 18.9, u"盖章"_s, {.HAlign = taCenter});
         Footer.Text(u"mvRJDate"_s, 536, 48, 166.3, 18.9, StampDateText(Data.Today));
         Footer.Text({}, 0, 68, 718, 18.9, PageInfo, Centred);
     }

@@ -8,5 +8,6 @@
 // come from the QR files in ReportDir (ending in "/").
 TdsReport ConfirmationReport(const TConfirmPrintData &Data, const QString &ReportDir);
 
-// The declaration of the form, with the blanks in which the two choices are ticked.
-extern const QString ConfirmDeclaration;
+// The declaration of the form; its two choices carry their check boxes as
+// characters in the blanks before them, so the boxes stay on their words in any font.
+QString ConfirmDeclaration(const QString &JXSE_FTBZ);

@@ -16,7 +16,9 @@ TdsReportElement &TFormBand::Add(TdsElementKind Kind, const QString &Name, const
     Element.HAlign = Look.HAlign;
     Element.VAlign = Look.VAlign;
     Element.LineSpacing = Look.LineSpacing;
-    Element.WordWrap = Look.WordWrap;
+    // A box one line high keeps its line whole: the fonts here run a little wider
+    // than those the positions were made for, and a wrapped line would vanish below.
+    Element.WordWrap = Look.WordWrap && Rect.height() >= 2 * Look.Size;
     return FBand.Add(Element);
 }
 

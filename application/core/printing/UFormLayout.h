@@ -10,7 +10,7 @@
 // How a form's text looks: the forms' base font is "宋体" 15 units high.
 struct TFormLook
 {
-    TdsHAlign HAlign = haLeft;
+    TAlignment HAlign = taLeftJustify;
     TdsVAlign VAlign = vaTop;
     double Size = 15;
     bool Bold = false;

@@ -13,11 +13,11 @@ const QString ListPageInfo = u"第 [Page#] 页　　共 [TotalPages#] 页"_s;
 const QString ListTitle = u"《申请退还增值税款的软件产品清单》"_s;
 const QList<double> ListColumns{0, 216, 384, 552, 718};
 
-constexpr TFormLook Centred{.HAlign = haCenter};
-constexpr TFormLook Right{.HAlign = haRight};
+constexpr TFormLook Centred{.HAlign = taCenter};
+constexpr TFormLook Right{.HAlign = taRightJustify};
 constexpr TFormLook Middle{.VAlign = vaCenter};
 constexpr TFormLook Bottom{.VAlign = vaBottom};
-constexpr TFormLook Title{.HAlign = haCenter, .Size = 19, .Bold = true, .WordWrap = false};
+constexpr TFormLook Title{.HAlign = taCenter, .Size = 19, .Bold = true, .WordWrap = false};
 
 QString TaxPeriodText(const QString &SKSSQ)
 {
@@ -44,8 +44,8 @@ void AddApplicationForm(TdsReport &Report, const TRefundPrintData &Data, const Q
               u"其中：申请增值税即征即退的产品及劳务名称："_s + u"见附件"_s + ListTitle, {.LineSpacing = 12});
 
     constexpr TFormLook Cell{.VAlign = vaBottom};
-    constexpr TFormLook Number{.HAlign = haCenter, .VAlign = vaBottom};
-    constexpr TFormLook Amount{.HAlign = haRight, .VAlign = vaBottom};
+    constexpr TFormLook Number{.HAlign = taCenter, .VAlign = vaBottom};
+    constexpr TFormLook Amount{.HAlign = taRightJustify, .VAlign = vaBottom};
     Form.Text(u"Memo64"_s, 11.3, 428.9, 173.9, 18.9, u"项目"_s, Number);
     Form.Text(u"Memo65"_s, 198.4, 428.9, 158.7, 18.9, u"序号"_s, Number);
     Form.Text(u"Memo66"_s, 366.6, 428.9, 158.7, 18.9, u"一般货物及劳务"_s, Number);
@@ -87,7 +87,7 @@ void AddApplicationForm(TdsReport &Report, const TRefundPrintData &Data, const Q
               u"注：1.实行增值税即征即退优惠政策的纳税人，应按月向主管国税机关报送本表；\n"
               u"　　2. 本表一式三份，税务所、货物和劳务税管理部门、收入规划核算部门各留存一份。"_s,
               {.LineSpacing = 8});
-    Form.Text(u"mvPageInfo2"_s, 0, 990.2, 680.3, 18.9, PageInfo, {.HAlign = haCenter, .VAlign = vaBottom});
+    Form.Text(u"mvPageInfo2"_s, 0, 990.2, 680.3, 18.9, PageInfo, {.HAlign = taCenter, .VAlign = vaBottom});
 
     Form.HRules({260, 304, 344, 406, 466.6, 504.4, 542.2, 580, 617.8, 655.6, 693.4, 732, 766, 928}, 0, 680);
     Form.VRules({0, 680}, 260, 928);
@@ -107,7 +107,7 @@ void AddProductList(TdsReport &Report, const TRefundPrintData &Data)
         TFormBand Header(Band);
         Header.Picture(u"pvBarCodeList"_s, 471, 4, 240, 240);
         Header.Text(u"Memo1"_s, 100.8, 87.8, 324.6, 42.5, ListTitle, Title);
-        constexpr TFormLook Heading{.HAlign = haCenter, .VAlign = vaCenter, .Size = 12, .Bold = true};
+        constexpr TFormLook Heading{.HAlign = taCenter, .VAlign = vaCenter, .Size = 12, .Bold = true};
         constexpr TFormLook Label{.VAlign = vaCenter, .Size = 12, .Bold = true};
         Header.Text(u"Memo2"_s, 40, 251.8, 136.1, 60, u"申请软件名称"_s, Heading);
         Header.Text(u"Memo4"_s, 244.8, 251.8, 111.1, 60, u"检测证明的字号及检测机构名称"_s, Label);
@@ -134,7 +134,7 @@ void AddProductList(TdsReport &Report, const TRefundPrintData &Data)
         TFormBand Footer(Band);
         Footer.Text(u"Memo17"_s, 580, 8, 100, 18.9, u"盖章"_s, Centred);
         Footer.Text(u"mvRJDate"_s, 536, 48, 166.3, 18.9, StampDateText(Data.Today));
-        Footer.Text(u"Memo6"_s, 0, 68, 718, 18.9, ListPageInfo, {.HAlign = haCenter, .VAlign = vaCenter});
+        Footer.Text(u"Memo6"_s, 0, 68, 718, 18.9, ListPageInfo, {.HAlign = taCenter, .VAlign = vaCenter});
     }
     for (const auto &Product : Data.Products)
         Page.Records.append({Product.SQRJMC, Product.JCZHJG(), Product.CPZSZHBM(), Product.ZZQZHBM()});
@@ -218,7 +218,7 @@ void AddApprovalTable(TdsReport &Report, const TRefundPrintData &Data, const QSt
     Form.Cells(u"Memo38"_s, ColumnCells, Column);
     Form.Text(u"Memo37"_s, 51, 227, 52.9, 17, u"税种"_s, Centred);
     Form.Text(u"Memo36"_s, 132.3, 227, 71.8, 17, u"预算科目"_s, Centred);
-    Form.Text(u"Memo35"_s, 234.3, 227, 105.8, 17, u"税款所属时期"_s, {.HAlign = haCenter, .VAlign = vaCenter});
+    Form.Text(u"Memo35"_s, 234.3, 227, 105.8, 17, u"税款所属时期"_s, {.HAlign = taCenter, .VAlign = vaCenter});
     Form.Text(u"Memo34"_s, 353.4, 227, 132.3, 17, u"税票号码"_s, Centred);
     Form.Text(u"Memo27"_s, 570.7, 210, 92.6, 17, u"税　　　　额"_s);
     const QList<double> DigitEdges{489.4, 514, 536.7, 559.4, 582, 604.7, 627.4, 650.1, 672.8, 695.4, 718.1};
@@ -255,7 +255,7 @@ void AddApprovalTable(TdsReport &Report, const TRefundPrintData &Data, const QSt
     Form.Text(u"Memo44"_s, 304.2, 376.3, 109.6, 18.9, u"人民币（大写）"_s);
     const QList<double> CapitalXs{321.3, 361, 400.6, 438.4, 478.1, 515.9, 553.7, 593.4, 631.2, 670.9};
     Form.Cells(u"mvD"_s, TFormBand::Row(CapitalXs, 404.6, 18.9, 18.9), CapitalRowText(RefundCells),
-               {.HAlign = haCenter, .VAlign = vaCenter, .Bold = true});
+               {.HAlign = taCenter, .VAlign = vaCenter, .Bold = true});
     QList<double> UnitXs;
     for (const double X : CapitalXs)
         UnitXs << X + 18.9;

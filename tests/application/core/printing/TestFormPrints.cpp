@@ -286,12 +286,10 @@ TEST_F(FormPrints, ConfirmationPagesPicturesAndTickedBox)
                       TdsIOUtils::FileToString(ReportDir + u"rjcp%1.bmp"_s.arg(PageNo - 1)));
     }
     EXPECT_TRUE(PageText(3).contains(u"华林财务软件V11.0"_s));
-    EXPECT_EQ(Item(1, u"chkSJCB"_s)->Text, u"√"_s);
-    EXPECT_EQ(Item(1, u"chkXSSR"_s)->Text, QString());
+    EXPECT_TRUE(Item(1, u"mvDeclaration"_s)->Text.endsWith(u"选择按照（☑ 实际成本  ☐销售收入）比例确定软件产品应分摊的进项税额。"_s));
     TConfirmPrintData BySales = SampleConfirmation(1);
     BySales.Taxpayer.JXSE_FTBZ = u"2"_s;
     ASSERT_TRUE(PrintConfirmation(BySales));
-    EXPECT_EQ(Item(1, u"chkSJCB"_s)->Text, QString());
-    EXPECT_EQ(Item(1, u"chkXSSR"_s)->Text, u"√"_s);
+    EXPECT_TRUE(Item(1, u"mvDeclaration"_s)->Text.endsWith(u"选择按照（☐ 实际成本  ☑销售收入）比例确定软件产品应分摊的进项税额。"_s));
     EXPECT_TRUE(TdsIOUtils::FileToString(ReportDir + u"rjcp.dat"_s).contains("%$#2%$#"));
 }

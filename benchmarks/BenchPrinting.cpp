@@ -1,6 +1,6 @@
 // The whole refund print (the form three times, three product list pages, the
 // approval table twice, one continuation page) prepared and rendered to PDF,
-// and one QR barcode made and written as a bitmap file.
+// and one QR barcode of a full product list page made, with and without writing its file.
 #include "TPrintSamples.h"
 #include "UCommon.h"
 #include "UFormPrints.h"
@@ -51,8 +51,18 @@ void BM_QRPicture(benchmark::State &State)
             State.SkipWithError("no barcode");
 }
 
+// The barcode and its bitmap bytes alone, without the file.
+void BM_QRBitmap(benchmark::State &State)
+{
+    const QString Text = TCommon::FrameRecord(ProductListRecord(SampleRefund(8, 0), 1).Text());
+    int Status = 0;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TCommon::EncodeQRBitmap(Text, Status));
+}
+
 } // namespace
 
+BENCHMARK(BM_QRBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefundPrintToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QRPicture)->Unit(benchmark::kMillisecond);
 

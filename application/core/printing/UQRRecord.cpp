@@ -20,14 +20,9 @@ TQRRecord::TQRRecord(const QString &Kind)
     Field(u"记录类型"_s, Kind);
 }
 
-void TQRRecord::Check(const QString &Label, const QString &Value)
-{
-    FValues.append({Label, Value});
-}
-
 TQRRecord &TQRRecord::Field(const QString &Label, const QString &Value)
 {
-    Check(Label, Value);
+    FValues.append({Label, Value});
     FText += Value + FieldSeparator;
     return *this;
 }
@@ -35,10 +30,10 @@ TQRRecord &TQRRecord::Field(const QString &Label, const QString &Value)
 TQRRecord &TQRRecord::List(const QString &Label, const QStringList &SubFields, const QString &Tail)
 {
     for (const auto &Sub : SubFields) {
-        Check(Label, Sub);
+        FValues.append({Label, Sub});
         FText += Sub + ListSeparator;
     }
-    Check(Label, Tail);
+    FValues.append({Label, Tail});
     FText += Tail + FieldSeparator;
     return *this;
 }

@@ -32,10 +32,8 @@ private:
         QString Text;
     };
 
-    void Check(const QString &Label, const QString &Value);
-
     QString FText;
-    QList<TValue> FValues;
+    QList<TValue> FValues;   // every field and sub-field, for the separator check
 };
 
 // The refusal of a form whose records hold a separator in a field, or nothing.

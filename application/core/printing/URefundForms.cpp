@@ -245,7 +245,7 @@ void AddApprovalTable(TdsReport &Report, const TRefundPrintData &Data, const QSt
     Form.HRules({347.9}, 256.1, 256.1 + 60.5);
     Form.HRules({347.9}, 379.8, 379.8 + 75.6);
 
-    Form.Text(u"Memo41"_s, 1.9, 381.9, 62.4, 37.8, u"申请退税\n　金额"_s);
+    Form.Text(u"Memo41"_s, 1.9, 381.9, 62.4, 37.8, u"申请退税\n　金额"_s, {.WordWrap = false});
     const QList<double> RefundEdges{66.1, 90.7, 113.4, 136.1, 158.7, 181.4, 204.1, 226.8, 249.4, 272.1, 294.8};
     Form.Cells(u"Memo42"_s, TFormBand::Between(RefundEdges, 376.3, 18.9), AmountCellUnits);
     const QString RefundCells = AmountCellsOf(Data.Amounts[1].TSQTHZSS);

@@ -51,10 +51,32 @@ QList<qint64> ProductIDs(const TRefundPrintData &Data)
     return IDs;
 }
 
+// The records of a refund print: the form's, the vouchers', one per product list page.
+struct TRefundRecords
+{
+    TQRRecord Application;
+    TQRRecord Vouchers;
+    QList<TQRRecord> Lists;
+
+    explicit TRefundRecords(const TRefundPrintData &Data)
+        : Application(ApplicationRecord(Data)), Vouchers(VoucherRecord(Data))
+    {
+        for (int PageNo = 1; PageNo <= ProductListPageCount(int(Data.Products.size())); ++PageNo)
+            Lists << ProductListRecord(Data, PageNo);
+    }
+};
+
+QList<TQRRecord> ConfirmRecords(const TConfirmPrintData &Data)
+{
+    QList<TQRRecord> Records{ConfirmFormRecord(Data)};
+    for (int PageNo = 1; PageNo <= TConfirmPlan::For(int(Data.Products.size())).PageCount; ++PageNo)
+        Records << ConfirmPageRecord(Data, PageNo);
+    return Records;
+}
+
 } // namespace
 
-bool PrepareRefundPrint(const TRefundPrintData &Data, TTaxpayer &Taxpayer, const QString &ReportDir,
-                        const TdsTextMeasurer &Measurer, TdsPreparedReport &Prepared)
+bool CheckRefundPrint(const TRefundPrintData &Data, TTaxpayer &Taxpayer)
 {
     if (!TdsPrinters::CheckPrinter())
         return false;
@@ -64,22 +86,23 @@ bool PrepareRefundPrint(const TRefundPrintData &Data, TTaxpayer &Taxpayer, const
         return Refuse(u"申请退还增值税税款的软件产品不能为空！"_s);
     if (!Taxpayer.AreProductsComplete(ProductIDs(Data)))
         return Refuse(u"申请退还增值税税款的软件产品信息填写不完整！"_s);
-    const int Pages = ProductListPageCount(int(Data.Products.size()));
-    QList<TQRRecord> Lists;
-    for (int PageNo = 1; PageNo <= Pages; ++PageNo)
-        Lists << ProductListRecord(Data, PageNo);
-    const TQRRecord Application = ApplicationRecord(Data);
-    const TQRRecord Vouchers = VoucherRecord(Data);
-    if (const auto Message = SeparatorMessage(QList<TQRRecord>{Application, Vouchers} + Lists))
+    const TRefundRecords Records(Data);
+    if (const auto Message = SeparatorMessage(QList<TQRRecord>{Records.Application, Records.Vouchers} + Records.Lists))
         return Refuse(*Message);
     WarnOfLargeAmounts(Data);
+    return true;
+}
 
+bool PrepareRefundPrint(const TRefundPrintData &Data, const QString &ReportDir, const TdsTextMeasurer &Measurer,
+                        TdsPreparedReport &Prepared)
+{
+    const TRefundRecords Records(Data);
     // The form prints without its barcode when only that one fails.
-    TCommon::SaveQRFiles(Application.Text(), ReportDir + u"tssp.bmp"_s);
-    if (!TCommon::SaveQRFiles(Vouchers.Text(), ReportDir + u"jks.bmp"_s))
+    TCommon::SaveQRFiles(Records.Application.Text(), ReportDir + u"tssp.bmp"_s);
+    if (!TCommon::SaveQRFiles(Records.Vouchers.Text(), ReportDir + u"jks.bmp"_s))
         return false;
-    for (int PageNo = 1; PageNo <= Pages; ++PageNo)
-        if (!TCommon::SaveQRFiles(Lists.at(PageNo - 1).Text(), ReportDir + u"tsrjcp%1.bmp"_s.arg(PageNo)))
+    for (qsizetype Index = 0; Index < Records.Lists.size(); ++Index)
+        if (!TCommon::SaveQRFiles(Records.Lists.at(Index).Text(), ReportDir + u"tsrjcp%1.bmp"_s.arg(Index + 1)))
             return false;
     Prepared = PrepareRefundForms(Data, ReportDir, Measurer);
     return true;
@@ -96,19 +119,18 @@ bool CheckConfirmationPrint(const QList<qint64> &TickedIDs, TTaxpayer &Taxpayer)
     return true;
 }
 
-bool PrepareConfirmationPrint(const TConfirmPrintData &Data, const QString &ReportDir,
-                              const TdsTextMeasurer &Measurer, TdsPreparedReport &Prepared)
+bool CheckConfirmationRecords(const TConfirmPrintData &Data)
 {
-    const TConfirmPlan Plan = TConfirmPlan::For(int(Data.Products.size()));
-    QList<TQRRecord> Records{ConfirmFormRecord(Data)};
-    for (int PageNo = 1; PageNo <= Plan.PageCount; ++PageNo)
-        Records << ConfirmPageRecord(Data, PageNo);
-    if (const auto Message = SeparatorMessage(Records))
-        return Refuse(*Message);
-    // A picture that fails has shown its box; the table prints all the same.
+    const auto Message = SeparatorMessage(ConfirmRecords(Data));
+    return Message ? Refuse(*Message) : true;
+}
+
+TdsPreparedReport PrepareConfirmationPrint(const TConfirmPrintData &Data, const QString &ReportDir,
+                                           const TdsTextMeasurer &Measurer)
+{
+    const QList<TQRRecord> Records = ConfirmRecords(Data);
     for (qsizetype Index = 0; Index < Records.size(); ++Index)
         TCommon::SaveQRFiles(Records.at(Index).Text(),
                              ReportDir + (Index ? u"rjcp%1.bmp"_s.arg(Index) : u"rjcp.bmp"_s));
-    Prepared = TdsReportPaginator(Measurer).Prepare(ConfirmationReport(Data, ReportDir));
-    return true;
+    return TdsReportPaginator(Measurer).Prepare(ConfirmationReport(Data, ReportDir));
 }

@@ -2,6 +2,8 @@
 
 #include "UFormPrints.h"
 #include "UGlobal.h"
+#include "UPrintSnapshots.h"
+#include "UTaxpayer.h"
 #include "UdsBusyForm.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
@@ -9,38 +11,65 @@
 
 namespace {
 
-template <typename TPrepare>
-void PrintForms(QWidget *Parent, TPrepare Prepare)
+// Check runs first, without the hourglass, as it may ask or warn; then Prepare
+// under the hourglass; then the preview.
+template <typename TCheck, typename TPrepare>
+bool PrintForms(QWidget *Parent, TCheck Check, TPrepare Prepare)
 {
     try {
+        if (!Check())
+            return false;
         TdsPreparedReport Prepared;
         {
             TdsWaitCursor Cursor;
             Cursor.Set();
             const TdsFontTextMeasurer Measurer;
             if (!Prepare(Global().PathInfo->GetReportDir(), Measurer, Prepared))
-                return;
+                return false;
         }
         TdsReportOutput::Current().Preview(Prepared, Parent);
+        return true;
     } catch (const EdsError &Error) {
         TdsDialogs::ShowMessage(Error.Message(), mkError);
     } catch (const std::exception &Error) {
         TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
     }
+    return false;
 }
 
 } // namespace
 
-void PrintRefundForms(const TRefundPrintData &Data, QWidget *Parent)
+void PrintRefundForms(const std::function<TRefundPrintData()> &ReadData, QWidget *Parent)
 {
-    PrintForms(Parent, [&Data](const QString &ReportDir, const TdsTextMeasurer &Measurer, TdsPreparedReport &Prepared) {
-        return PrepareRefundPrint(Data, *Global().Taxpayer, ReportDir, Measurer, Prepared);
-    });
+    TRefundPrintData Data;
+    PrintForms(
+        Parent,
+        [&] {
+            Data = ReadData();
+            return CheckRefundPrint(Data, *Global().Taxpayer);
+        },
+        [&](const QString &ReportDir, const TdsTextMeasurer &Measurer, TdsPreparedReport &Prepared) {
+            return PrepareRefundPrint(Data, ReportDir, Measurer, Prepared);
+        });
 }
 
-void PrintConfirmationTable(const TConfirmPrintData &Data, QWidget *Parent)
+TConfirmPlan PrintConfirmationTable(TdsGridCore &Grid, const std::function<bool()> &ConfirmChoice,
+                                    QWidget *Parent)
 {
-    PrintForms(Parent, [&Data](const QString &ReportDir, const TdsTextMeasurer &Measurer, TdsPreparedReport &Prepared) {
-        return PrepareConfirmationPrint(Data, ReportDir, Measurer, Prepared);
-    });
+    TConfirmPrintData Data;
+    const bool Printed = PrintForms(
+        Parent,
+        [&] {
+            TTaxpayer &Taxpayer = *Global().Taxpayer;
+            if (!CheckConfirmationPrint(TickedProductIDs(Grid), Taxpayer) || !ConfirmChoice())
+                return false;
+            // The dialog has stored the choice and reloaded the taxpayer record.
+            Data = ConfirmPrintData(Grid, Taxpayer, QDate::currentDate());
+            return CheckConfirmationRecords(Data);
+        },
+        [&](const QString &ReportDir, const TdsTextMeasurer &Measurer, TdsPreparedReport &Prepared) {
+            Prepared = PrepareConfirmationPrint(Data, ReportDir, Measurer);
+            return true;
+        });
+    return Printed ? TConfirmPlan::For(int(Data.Products.size())) : TConfirmPlan();
 }

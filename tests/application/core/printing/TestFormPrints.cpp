@@ -45,11 +45,14 @@ protected:
 
     bool PrintRefund(const TRefundPrintData &Data)
     {
-        return PrepareRefundPrint(Data, *GlobalState->Taxpayer, ReportDir, Measurer, Prepared);
+        return CheckRefundPrint(Data, *GlobalState->Taxpayer) && PrepareRefundPrint(Data, ReportDir, Measurer, Prepared);
     }
     bool PrintConfirmation(const TConfirmPrintData &Data)
     {
-        return PrepareConfirmationPrint(Data, ReportDir, Measurer, Prepared);
+        if (!CheckConfirmationRecords(Data))
+            return false;
+        Prepared = PrepareConfirmationPrint(Data, ReportDir, Measurer);
+        return true;
     }
     QStringList ReportFiles() const { return QDir(ReportDir).entryList(QDir::Files, QDir::Name); }
     // The texts of a prepared page, joined by line breaks.
@@ -258,6 +261,16 @@ TEST_F(FormPrints, ConfirmationChecksBeforeItsDialog)
         EXPECT_EQ(CheckConfirmationPrint(C.IDs, *GlobalState->Taxpayer), C.Message == nullptr);
         EXPECT_EQ(Dialogs.Texts(), C.Message ? QStringList{QString::fromUtf16(C.Message)} : QStringList());
     }
+}
+
+TEST_F(FormPrints, ConfirmationRefusesASeparatorInAField)
+{
+    TConfirmPrintData Data = SampleConfirmation(3);
+    Data.Taxpayer.JYDZ = u"海淀区#$%1号"_s;
+    EXPECT_FALSE(PrintConfirmation(Data));
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{u"“经营地址”中含有二维条码的分隔符“%$#”或“#$%”，税务机关将无法识读，请修改后再打印！"_s});
+    EXPECT_TRUE(ReportFiles().isEmpty());
 }
 
 TEST_F(FormPrints, ConfirmationPagesPicturesAndTickedBox)

@@ -3,8 +3,11 @@
 #include "TPrintSamples.h"
 #include "TTestPrinters.h"
 #include "UFormPrinting.h"
+#include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
+#include "UdsErrors.h"
 #include "UdsIOUtils.h"
+#include "dsGridCore.h"
 
 #include <QDir>
 #include <QProcess>
@@ -64,6 +67,24 @@ QString WithoutBlanks(QString Text)
 }
 
 // pdftotext gives full-width blanks as blanks, and places by position: blanks are not compared.
+// The product grid as the list window fills it, every row ticked.
+void FillProductGrid(TdsGridCore &Grid, int Products)
+{
+    const QStringList Fields{u"ID"_s, u"SQRJMC"_s, u"JCZHJG"_s, u"CPZSZHBM"_s, u"ZZQZHBM"_s};
+    for (const auto &Field : Fields)
+        Grid.AddColumn(Field, Field);
+    Grid.ColumnsChanged();
+    Grid.SetRows(Products);
+    const TConfirmPrintData Data = SampleConfirmation(Products);
+    for (int Row = 1; Row <= Products; ++Row) {
+        const auto &Product = Data.Products.at(Row - 1);
+        Grid.SetCell(1, Row, u"1"_s);
+        const QStringList Texts{QString::number(Row), Product.SQRJMC, Product.JCZHJG, Product.CPZSZHBM, Product.ZZQZHBM};
+        for (int Column = 0; Column < Texts.size(); ++Column)
+            Grid.SetCell(Column + 2, Row, Texts.at(Column));
+    }
+}
+
 bool HasAll(const QString &Page, const QStringList &Texts)
 {
     for (const auto &Text : Texts)
@@ -80,7 +101,7 @@ TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)
 {
     if (!HasPdfTools())
         GTEST_SKIP() << "poppler-utils missing";
-    PrintRefundForms(SampleRefund(17, 3), nullptr);
+    PrintRefundForms([] { return SampleRefund(17, 3); }, nullptr);
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << qPrintable(Dialogs.Texts().join(u'\n'));
     const QStringList Pages = SavePdf(u"refund.pdf"_s);
     ASSERT_EQ(Pages.size(), 9);
@@ -112,11 +133,22 @@ TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
 {
     if (!HasPdfTools())
         GTEST_SKIP() << "poppler-utils missing";
-    PrintConfirmationTable(SampleConfirmation(11), nullptr);
+    TdsGridCore Grid;
+    FillProductGrid(Grid, 11);
+    // The record as the dialog leaves it; the number names the host folder's taxpayer.
+    const TPrintTaxpayer Sample = SampleConfirmation(0).Taxpayer;
+    GlobalState->Taxpayer->SetData(THostFolder::NSRSBH, Sample.NSRMC, Sample.ZYCPLWMC, Sample.JBR, Sample.JYDZ,
+                                   Sample.LXDH, Sample.KHYH, Sample.KHYHZH);
+    int Asked = 0;
+    const TConfirmPlan Plan = PrintConfirmationTable(Grid, [&Asked] { return ++Asked > 0; }, nullptr);
+    EXPECT_EQ(Asked, 1);
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    EXPECT_EQ(Plan.PrintCount, 11);
+    EXPECT_EQ(Plan.PageCount, 2);
+    EXPECT_EQ(Plan.LastPageCount, 1);
     const QStringList Pages = SavePdf(u"confirmation.pdf"_s);
     ASSERT_EQ(Pages.size(), 3);
-    EXPECT_TRUE(HasAll(Pages[0], {u"软件产品增值税优惠政策审批确认表"_s, u"北京华林软件有限公司"_s, u"110108123456789"_s,
+    EXPECT_TRUE(HasAll(Pages[0], {u"软件产品增值税优惠政策审批确认表"_s, u"北京华林软件有限公司"_s, THostFolder::NSRSBH,
                                   u"北京市海淀区中关村大街1号"_s, u"010-12345678"_s, u"华林财务软件V1.0"_s,
                                   u"华林财务软件V2.0"_s, u"财税［2011］100号"_s, u"第 1 页　　共 3 页"_s}));
     EXPECT_FALSE(Pages[0].contains(u"华林财务软件V3.0"_s));
@@ -130,11 +162,31 @@ TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
               "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"rjcp1.dat"_s)) + "<END>");
 }
 
+TEST_F(FormPrinting, ConfirmationStopsBeforeAndAtItsDialog)
+{
+    TdsGridCore Grid;
+    FillProductGrid(Grid, 3);
+    int Asked = 0;
+    const auto Cancel = [&Asked] { return ++Asked < 0; };
+    EXPECT_EQ(PrintConfirmationTable(Grid, Cancel, nullptr).PrintCount, 0);
+    EXPECT_EQ(Asked, 1);
+    Grid.CheckRows(1);
+    EXPECT_EQ(PrintConfirmationTable(Grid, Cancel, nullptr).PrintCount, 0);
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请复选要打印的记录！"_s});
+    EXPECT_TRUE(Output.Previewed.isEmpty());
+    EXPECT_TRUE(QDir(GlobalState->PathInfo->GetReportDir()).isEmpty());
+}
+
 TEST_F(FormPrinting, AFailureEndsInABoxAndNoPreview)
 {
+    PrintRefundForms([]() -> TRefundPrintData { throw EdsError(u"Unknown field name 'SE'"_s); }, nullptr);
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"Unknown field name 'SE'"_s});
+    Dialogs.Shown.clear();
+
     QDir(GlobalState->PathInfo->GetReportDir()).removeRecursively();
     QFile(GlobalState->PathInfo->GetTaxpayerDir() + u"Report"_s).open(QIODevice::WriteOnly);   // a file in the folder's place
-    PrintRefundForms(SampleRefund(1, 1), nullptr);
+    PrintRefundForms([] { return SampleRefund(1, 1); }, nullptr);
     EXPECT_TRUE(Output.Previewed.isEmpty());
     ASSERT_EQ(Dialogs.Shown.size(), 1);
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);

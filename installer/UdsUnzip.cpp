@@ -89,9 +89,10 @@ std::optional<TEntry> PlanEntry(zip_t *Zip, zip_uint64_t Index)
     bool IsFolder = Name.back() == '/';
     if (System == ZIP_OPSYS_UNIX && (Attributes >> 16) != 0) {
         const mode_t Unix = mode_t(Attributes >> 16);
+        // Writers such as Python's zipfile store the permissions alone: no type is a plain file.
         if (S_ISDIR(Unix))
             IsFolder = true;
-        else if (!S_ISREG(Unix))
+        else if ((Unix & S_IFMT) != 0 && !S_ISREG(Unix))
             return std::nullopt;
         Mode = (Unix & 0777) | 0600;
     }

@@ -2,14 +2,37 @@
 #include "TZipMaker.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <optional>
 
 namespace fs = std::filesystem;
+
+extern char **environ;
 
 namespace {
 
 int Unzip(const fs::path &Archive, const char *Password, const fs::path &Dest)
 {
     return VQK(UnzipFile)(Ansi(Archive.string()).c_str(), Password, Ansi(Dest.string()).c_str());
+}
+
+// The exit status of python3 running Script with Args; nothing when there is no python3.
+std::optional<int> RunPython(const std::string &Script, const std::vector<std::string> &Args)
+{
+    std::vector<char *> Argv{const_cast<char *>("python3"), const_cast<char *>("-c"),
+                             const_cast<char *>(Script.c_str())};
+    for (const std::string &Arg : Args)
+        Argv.push_back(const_cast<char *>(Arg.c_str()));
+    Argv.push_back(nullptr);
+    pid_t Pid = 0;
+    if (posix_spawnp(&Pid, "python3", nullptr, nullptr, Argv.data(), environ) != 0)
+        return std::nullopt;
+    int Status = 0;
+    if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status))
+        return -1;
+    return WEXITSTATUS(Status);
 }
 
 } // namespace
@@ -103,4 +126,53 @@ TEST(VqkUnzip, FailuresGiveMinusOne)
     EXPECT_TRUE(Messages.Texts().empty());
     EXPECT_EQ(Unzip(Folder / "缺少.zip", nullptr, Folder / "dest"), -1);
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"待解压文件“" + (Folder / "缺少.zip").string() + "”不存在！"});
+}
+
+TEST(VqkUnzip, AnEntryWhoseModeHasNoFileTypeIsAPlainFile)
+{
+    // zipfile.writestr stores a Unix mode of 0600 with no type bits. Each archive holds
+    // such entries and, but for the first, one entry of the mode given, type bits included.
+    const std::string Script = R"(import sys, zipfile
+for Index, Mode in enumerate(sys.argv[2:]):
+    with zipfile.ZipFile('%s/%d.zip' % (sys.argv[1], Index), 'w', zipfile.ZIP_DEFLATED) as Zip:
+        Zip.writestr('plain.txt', 'plain')
+        Zip.writestr('sub/', '')
+        Zip.writestr('sub/nested.txt', 'nested')
+        if Mode != '-':
+            Entry = zipfile.ZipInfo('special')
+            Entry.create_system = 3
+            Entry.external_attr = int(Mode, 8) << 16
+            Zip.writestr(Entry, 'x')
+)";
+    const struct { const char *What; const char *Mode; int Expected; } Cases[] = {
+        {"modes without a type only", "-", 2},
+        {"regular file", "100640", 3},
+        {"no type, group-readable", "0640", 3},
+        {"symbolic link", "120777", -1},
+        {"character device", "020644", -1},
+        {"block device", "060644", -1},
+        {"FIFO", "010644", -1},
+        {"socket", "140644", -1},
+    };
+    TTempFolder Folder;
+    std::vector<std::string> Args{Folder.Path().string()};
+    for (const auto &C : Cases)
+        Args.push_back(C.Mode);
+    const std::optional<int> Made = RunPython(Script, Args);
+    if (!Made)
+        GTEST_SKIP() << "python3 missing";
+    ASSERT_EQ(*Made, 0);
+    for (size_t Index = 0; Index < std::size(Cases); ++Index) {
+        const auto &C = Cases[Index];
+        const fs::path Dest = Folder / ("dest" + std::to_string(Index));
+        EXPECT_EQ(Unzip(Folder / (std::to_string(Index) + ".zip"), nullptr, Dest), C.Expected) << C.What;
+        if (C.Expected < 0) {
+            EXPECT_FALSE(fs::exists(Dest)) << C.What;
+            continue;
+        }
+        EXPECT_EQ(ReadFile(Dest / "plain.txt"), "plain") << C.What;
+        EXPECT_EQ(ReadFile(Dest / "sub/nested.txt"), "nested") << C.What;
+        const fs::perms Owner = fs::status(Dest / "plain.txt").permissions() & fs::perms::owner_all;
+        EXPECT_EQ(Owner, fs::perms::owner_read | fs::perms::owner_write) << C.What;
+    }
 }

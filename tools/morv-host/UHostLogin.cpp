@@ -6,11 +6,11 @@
 #include "UdsAdoDBKit.h"
 #include "UdsErrors.h"
 #include "UdsResultTable.h"
+#include "UdsSysUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -58,8 +58,8 @@ QString THostLogin::MainProgram()
 
 bool THostLogin::StartMain(const QString &TaxpayerID, const QString &UserCode) const
 {
-    return QProcess::startDetached(MainProgram(), {TaxpayerID, UserCode, FHostFileName},
-                                   QFileInfo(FHostFileName).absolutePath());
+    return TdsSysUtils::StartProgram(MainProgram(), {TaxpayerID, UserCode, FHostFileName},
+                                    QFileInfo(FHostFileName).absolutePath());
 }
 
 QString THostLogin::StartedPath(const QString &Argument0)

@@ -5,10 +5,10 @@
 #include "UUserManageBiz.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsSysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
@@ -81,5 +81,5 @@ bool TStartup::LoadRegion(TGlobal &State)
 
 bool TStartup::StartHost(const QString &HostFileName)
 {
-    return QProcess::startDetached(HostFileName, {}, QFileInfo(HostFileName).absolutePath());
+    return TdsSysUtils::StartProgram(HostFileName, {}, QFileInfo(HostFileName).absolutePath());
 }

@@ -13,7 +13,18 @@ namespace {
 // The desktop's own "open"; a window manager decides the size, so Maximized has no say.
 bool OpenWithDesktop(const QString &FileName, bool)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {FileName});
+    return TdsSysUtils::StartProgram(QStringLiteral("xdg-open"), {FileName}, QString());
+}
+
+bool StartDetached(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)
+{
+    return QProcess::startDetached(Program, Arguments, WorkingDir);
+}
+
+TdsSysUtils::TProgramStarter &ProgramStarter()
+{
+    static TdsSysUtils::TProgramStarter Starter = StartDetached;
+    return Starter;
 }
 
 TdsSysUtils::TDocumentOpener &DocumentOpener()
@@ -58,4 +69,14 @@ void TdsSysUtils::OpenDocument(const QString &FileName, bool Maximized)
 void TdsSysUtils::SetDocumentOpener(TDocumentOpener Opener)
 {
     DocumentOpener() = Opener ? std::move(Opener) : TDocumentOpener(OpenWithDesktop);
+}
+
+bool TdsSysUtils::StartProgram(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)
+{
+    return ProgramStarter()(Program, Arguments, WorkingDir);
+}
+
+void TdsSysUtils::SetProgramStarter(TProgramStarter Starter)
+{
+    ProgramStarter() = Starter ? std::move(Starter) : TProgramStarter(StartDetached);
 }

@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "TRecordedStarts.h"
 #include "TStartFiles.h"
 #include "URegionConfig.h"
 #include "UStartup.h"
@@ -141,6 +142,16 @@ TEST_F(StartupTest, RegionRefusalsReleaseBothDatabases)
         QString ErrorText;
         EXPECT_TRUE(Kit.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true)) << C.Name;
     }
+}
+
+TEST_F(StartupTest, StartsTheHostAgainWithoutParametersInItsFolder)
+{
+    TRecordedStarts Recorded;
+    ASSERT_TRUE(TStartup::StartHost(HostFileName()));
+    ASSERT_EQ(Recorded.Starts.size(), 1);
+    EXPECT_EQ(Recorded.Starts[0].Program, HostFileName());
+    EXPECT_TRUE(Recorded.Starts[0].Arguments.isEmpty());
+    EXPECT_EQ(QDir(Recorded.Starts[0].WorkingDir), QDir(HostDir()));
 }
 
 TEST(InstanceLock, HeldByALiveProcessRefusesDeadOwnerIsTakenOver)

@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "TRecordedStarts.h"
 #include "TStartFiles.h"
 #include "UHostLogin.h"
 #include "ULoginForm.h"
@@ -90,4 +91,17 @@ TEST_F(HostLoginTest, LoginWindowAcceptsOnlyAValidPassword)
     Form.btnOk->click();
     EXPECT_EQ(Form.result(), QDialog::Accepted);
     EXPECT_EQ(Dialogs.Shown.size(), 2);
+}
+
+TEST_F(HostLoginTest, StartsMORVBesideItselfWithTheThreeParametersInTheHostFolder)
+{
+    TRecordedStarts Recorded;
+    ASSERT_TRUE(Login.StartMain(THostFolder::NSRSBH, u"sa"_s));
+    ASSERT_EQ(Recorded.Starts.size(), 1);
+    EXPECT_EQ(Recorded.Starts[0].Program, THostLogin::MainProgram());
+    EXPECT_EQ(Recorded.Starts[0].Arguments, (QStringList{THostFolder::NSRSBH, u"sa"_s, Dir.path() + u"/morv-host"_s}));
+    EXPECT_EQ(Recorded.Starts[0].WorkingDir, Dir.path());
+
+    Recorded.Result = false;
+    EXPECT_FALSE(Login.StartMain(THostFolder::NSRSBH, u"sa"_s));
 }

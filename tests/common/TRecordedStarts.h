@@ -1,0 +1,34 @@
+#pragma once
+
+#include "UdsSysUtils.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Records the programs started through TdsSysUtils::StartProgram instead of
+// starting them, for its lifetime; every start reports Result.
+class TRecordedStarts
+{
+public:
+    struct TStart
+    {
+        QString Program;
+        QStringList Arguments;
+        QString WorkingDir;
+    };
+
+    TRecordedStarts()
+    {
+        TdsSysUtils::SetProgramStarter([this](const QString &Program, const QStringList &Arguments, const QString &WorkingDir) {
+            Starts.append({Program, Arguments, WorkingDir});
+            return Result;
+        });
+    }
+    ~TRecordedStarts() { TdsSysUtils::SetProgramStarter(nullptr); }
+    TRecordedStarts(const TRecordedStarts &) = delete;
+    TRecordedStarts &operator=(const TRecordedStarts &) = delete;
+
+    QList<TStart> Starts;
+    bool Result = true;
+};

@@ -1,28 +1,23 @@
+#include "UHostMain.h"
+
 #include "UHostLogin.h"
 #include "ULoginForm.h"
+#include "UProgramEnvironment.h"
 #include "UdsDialogs.h"
-#include "UdsMessageBoxDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char *argv[])
+int HostMain(int &Argc, char **Argv)
 {
-    QApplication Application(argc, argv);
-    QApplication::setApplicationName(u"Hollin软件退税系统"_s);
-    QTranslator QtTranslator;
-    if (QtTranslator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&QtTranslator);
-    TdsMessageBoxDialogs Dialogs;
-    TdsDialogs::Install(&Dialogs);
+    QApplication Application(Argc, Argv);
+    const TProgramEnvironment Environment;
 
     // The host folder is where the launcher was started from, even through a link.
-    const THostLogin Login(THostLogin::StartedPath(QString::fromLocal8Bit(argv[0])));
+    const THostLogin Login(THostLogin::StartedPath(QString::fromLocal8Bit(Argv[0])));
     if (Login.Taxpayers().isEmpty()) {
         TdsDialogs::ShowMessage(u"本目录下没有纳税人数据，请先用安装程序建立！"_s, mkError);
         return 1;

@@ -1,18 +1,35 @@
+#include "UMorvMain.h"
+
 #include "UMainForm.h"
+#include "UProgramEnvironment.h"
 #include "UStartup.h"
-#include "UdsMessageBoxDialogs.h"
 #include "UdsReportRenderer.h"
 #include "UdsSystemPrinters.h"
 
 #include "MorvVersion.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTranslator>
 
-int main(int argc, char *argv[])
+namespace {
+
+// The system's printers for the program's run, taken back at its end.
+class TPrintersInstallation
+{
+public:
+    TPrintersInstallation() { TdsPrinters::Install(&FPrinters); }
+    ~TPrintersInstallation() { TdsPrinters::Install(nullptr); }
+    TPrintersInstallation(const TPrintersInstallation &) = delete;
+    TPrintersInstallation &operator=(const TPrintersInstallation &) = delete;
+
+private:
+    TdsSystemPrintEnvironment FPrinters;
+};
+
+} // namespace
+
+int MorvMain(int &Argc, char **Argv)
 {
     // Taken before anything else exists, so that a second start ends at once and leaves no trace.
     QLockFile InstanceLock(
@@ -20,18 +37,11 @@ int main(int argc, char *argv[])
     if (!TStartup::TakeInstanceLock(InstanceLock))
         return 0;
 
-    QApplication Application(argc, argv);
-    // The application name, not the display name, which Qt would append to every window title.
-    QApplication::setApplicationName(TStartup::AppTitle);
+    QApplication Application(Argc, Argv);
+    const TProgramEnvironment Environment;
     QApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
-    QTranslator QtTranslator;
-    if (QtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&QtTranslator);
     TdsReportRenderer::InstallFontSubstitutions();
-    TdsMessageBoxDialogs Dialogs;
-    TdsDialogs::Install(&Dialogs);
-    TdsSystemPrintEnvironment Printers;
-    TdsPrinters::Install(&Printers);
+    const TPrintersInstallation Printers;
 
     std::unique_ptr<TGlobal> State = TStartup::CheckStart(QApplication::arguments().mid(1));
     if (!State)
@@ -50,7 +60,5 @@ int main(int argc, char *argv[])
     InstanceLock.unlock();
     if (Relogin)
         TStartup::StartHost(HostFileName);
-    TdsPrinters::Install(nullptr);
-    TdsDialogs::Install(nullptr);
     return 0;
 }

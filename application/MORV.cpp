@@ -1,0 +1,6 @@
+#include "UMorvMain.h"
+
+int main(int argc, char *argv[])
+{
+    return MorvMain(argc, argv);
+}

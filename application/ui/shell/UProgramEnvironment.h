@@ -1,0 +1,21 @@
+#pragma once
+
+#include "UdsMessageBoxDialogs.h"
+
+#include <QTranslator>
+
+// What MORV and the host launcher both set up once their application object
+// exists: the program's title, Qt's own texts in Chinese and the real message
+// boxes. The boxes are taken back when it goes, so none outlives the program.
+class TProgramEnvironment
+{
+public:
+    TProgramEnvironment();
+    ~TProgramEnvironment();
+    TProgramEnvironment(const TProgramEnvironment &) = delete;
+    TProgramEnvironment &operator=(const TProgramEnvironment &) = delete;
+
+private:
+    QTranslator FQtTranslator;
+    TdsMessageBoxDialogs FDialogs;
+};

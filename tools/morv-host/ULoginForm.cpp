@@ -23,6 +23,7 @@ TLoginForm::TLoginForm(const THostLogin &Login, QWidget *Parent)
       btnCancel(new QPushButton(u"取消"_s, this)),
       FLogin(Login)
 {
+    setObjectName(u"LoginForm"_s);
     setWindowTitle(u"登录 - Hollin软件退税系统"_s);
     cmbTaxpayer->setObjectName(u"cmbTaxpayer"_s);
     edtUserCode->setObjectName(u"edtUserCode"_s);

@@ -33,6 +33,9 @@ int TBusinessForm::ShowModal(const QRect &Rect)
 
 void TBusinessForm::showEvent(QShowEvent *Event)
 {
+    // A window is known by its class name without the T (TAboutForm: AboutForm), unless it names itself.
+    if (objectName().isEmpty())
+        setObjectName(QString::fromLatin1(metaObject()->className()).mid(1));
     // Enter moves on through the edit and combo controls; it must never press a button.
     for (QPushButton *Button : findChildren<QPushButton *>()) {
         Button->setAutoDefault(false);

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The geometry a window has while it is shown modally; the window is closed at once.
@@ -35,4 +37,15 @@ TEST(BusinessForm, ShowModalTakesARectangleOnlyWhenItsRightEdgeIsNotZero)
         EXPECT_EQ(ModalGeometry(Form, C.Rect).size(), C.Expected) << C.Name;
     }
     TBusinessForm::SetMainWindow(nullptr);
+}
+
+TEST(BusinessForm, IsNamedAfterItsClassWhenShownUnlessItNamedItself)
+{
+    TBusinessForm Unnamed;
+    TBusinessForm Named;
+    Named.setObjectName(u"frmOwn"_s);
+    for (TBusinessForm *Form : {&Unnamed, &Named})
+        ModalGeometry(*Form, QRect(0, 0, 0, 0));
+    EXPECT_EQ(Unnamed.objectName(), u"BusinessForm"_s);
+    EXPECT_EQ(Named.objectName(), u"frmOwn"_s);
 }

@@ -1,0 +1,126 @@
+#include "TChildProcess.h"
+
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+pid_t SpawnWith(const QString &Program, const QStringList &Arguments, int OutFd, int ExtraFd)
+{
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+    if (OutFd >= 0) {
+        posix_spawn_file_actions_adddup2(&Actions, OutFd, 1);
+        posix_spawn_file_actions_adddup2(&Actions, OutFd, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    if (ExtraFd >= 0)
+        posix_spawn_file_actions_adddup2(&Actions, ExtraFd, 3);
+    TArgumentVector Argv(Program, Arguments);
+    pid_t Pid = -1;
+    const QByteArray Path = Program.toLocal8Bit();
+    const int Error = posix_spawnp(&Pid, Path.constData(), &Actions, nullptr, Argv.Data(), environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    return Error == 0 ? Pid : -1;
+}
+
+int ExitCodeOf(pid_t Pid)
+{
+    int Status = 0;
+    while (waitpid(Pid, &Status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+} // namespace
+
+TArgumentVector::TArgumentVector(const QString &Program, const QStringList &Arguments)
+{
+    FTexts.push_back(Program.toLocal8Bit());
+    for (const QString &Argument : Arguments)
+        FTexts.push_back(Argument.toLocal8Bit());
+    for (QByteArray &Text : FTexts)
+        FPointers.push_back(Text.data());
+    FPointers.push_back(nullptr);
+}
+
+int TChildProcess::Run(const QString &Program, const QStringList &Arguments, QByteArray &Output)
+{
+    int Pipe[2];
+    if (pipe2(Pipe, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t Pid = SpawnWith(Program, Arguments, Pipe[1], -1);
+    close(Pipe[1]);
+    if (Pid < 0) {
+        close(Pipe[0]);
+        return -1;
+    }
+    char Buffer[4096];
+    for (ssize_t Read; (Read = read(Pipe[0], Buffer, sizeof Buffer)) != 0;) {
+        if (Read > 0)
+            Output.append(Buffer, Read);
+        else if (errno != EINTR)
+            break;
+    }
+    close(Pipe[0]);
+    return ExitCodeOf(Pid);
+}
+
+pid_t TChildProcess::Spawn(const QString &Program, const QStringList &Arguments, int &ReadFd)
+{
+    int Pipe[2];
+    if (pipe2(Pipe, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t Pid = SpawnWith(Program, Arguments, -1, Pipe[1]);
+    close(Pipe[1]);
+    if (Pid < 0) {
+        close(Pipe[0]);
+        return -1;
+    }
+    ReadFd = Pipe[0];
+    return Pid;
+}
+
+QByteArray TChildProcess::ReadLine(int Fd, int TimeoutMs)
+{
+    QByteArray Line;
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!Line.endsWith('\n') && Clock.elapsed() < TimeoutMs) {
+        pollfd Poll{Fd, POLLIN, 0};
+        if (poll(&Poll, 1, int(qMax<qint64>(0, TimeoutMs - Clock.elapsed()))) <= 0)
+            continue;
+        char Byte;
+        const ssize_t Read = read(Fd, &Byte, 1);
+        if (Read == 0)
+            break;
+        if (Read > 0)
+            Line.append(Byte);
+    }
+    return Line;
+}
+
+void TChildProcess::Stop(pid_t Pid)
+{
+    kill(Pid, SIGTERM);
+    for (int Try = 0; Try < 50; ++Try) {
+        if (waitpid(Pid, nullptr, WNOHANG) == Pid)
+            return;
+        usleep(100 * 1000);
+    }
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+}

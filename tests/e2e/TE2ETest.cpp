@@ -1,0 +1,41 @@
+#include "TE2ETest.h"
+
+#include "TChildProcess.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+void E2ETest::SetUp()
+{
+    ASSERT_TRUE(Dir.isValid());
+    // Only this run's pictures stay beside the test.
+    QDir(OutputDir()).removeRecursively();
+    FRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    const QString Runtime = Dir.path() + u"/runtime"_s;
+    ASSERT_TRUE(QDir().mkpath(Runtime));
+    ASSERT_TRUE(QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", Runtime.toLocal8Bit());
+
+    QByteArray Output;
+    const int ExitCode = TChildProcess::Run(QStringLiteral(MORV_SETUP_PROGRAM),
+                                            {u"--taxpayer"_s, NSRSBH, u"--region-id"_s, u"11"_s, u"--region-code"_s,
+                                             u"1100"_s, u"--admin-password"_s, AdminPassword, HostDir()},
+                                            Output);
+    ASSERT_EQ(ExitCode, 0) << Output.toStdString();
+}
+
+void E2ETest::TearDown()
+{
+    if (FRuntimeDir.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", FRuntimeDir);
+}
+
+QString E2ETest::OutputDir()
+{
+    const ::testing::TestInfo *Test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QStringLiteral(MORV_E2E_OUTPUT_DIR) + u'/' + QString::fromUtf8(Test->test_suite_name()) + u'.'
+           + QString::fromUtf8(Test->name());
+}

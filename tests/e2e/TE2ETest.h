@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TUserSession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A host folder made by morv-setup as an installer makes it, one taxpayer in
+// it, and a session that starts its launcher. The user's runtime folder,
+// where MORV keeps its single-instance lock, is a folder of the test's own.
+class E2ETest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static inline const QString NSRSBH = QStringLiteral("110101000000001");
+    static inline const QString AdminPassword = QStringLiteral("e2e-Pw0rd");
+
+    QString HostDir() const { return Dir.path() + QStringLiteral("/host/"); }
+
+    QTemporaryDir Dir;
+    TUserSession Session{HostDir() + QStringLiteral("morv-host"), OutputDir()};
+
+private:
+    // Screenshots of this test: <build>/tests/e2e/output/<suite>.<test>/.
+    static QString OutputDir();
+
+    QByteArray FRuntimeDir;
+};

@@ -1,0 +1,396 @@
+// Clicks go through the window system, as a user's do: a window that a modal
+// one blocks ignores them, and an open menu takes them first.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "TUserSession.h"
+
+#include "TChildProcess.h"
+#include "UHostMain.h"
+#include "UMorvMain.h"
+#include "UdsSysUtils.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TUserSession *RunningSession = nullptr;
+
+// A button's text as a user reads it: without its accelerator ("是(&Y)" reads "是").
+QString ReadableText(QString Text)
+{
+    static const QRegularExpression Accelerator(u"\\(&.\\)$"_s);
+    return Text.remove(Accelerator).remove(u'&');
+}
+
+// What a user could click now: shown, enabled, and not behind a modal window or an open menu.
+bool Reachable(const QWidget *Widget)
+{
+    if (!Widget->isVisible() || !Widget->isEnabled())
+        return false;
+    if (const QWidget *Popup = QApplication::activePopupWidget())
+        return Widget->window() == Popup;
+    const QWidget *Modal = QApplication::activeModalWidget();
+    return !Modal || Widget->window() == Modal;
+}
+
+QWidget *FindWindow(const QString &Name)
+{
+    for (QWidget *Top : QApplication::topLevelWidgets())
+        if (Top->isVisible() && Top->objectName() == Name)
+            return Top;
+    return nullptr;
+}
+
+// The first control of that name that a user could reach, else the first shown one.
+QWidget *FindControl(const QString &Name, bool MustBeReachable)
+{
+    QWidget *Shown = nullptr;
+    for (QWidget *Top : QApplication::topLevelWidgets()) {
+        QList<QWidget *> Candidates = Top->findChildren<QWidget *>(Name);
+        if (Top->objectName() == Name)
+            Candidates.prepend(Top);
+        for (QWidget *Widget : Candidates) {
+            if (Reachable(Widget))
+                return Widget;
+            if (!Shown && Widget->isVisible())
+                Shown = Widget;
+        }
+    }
+    return MustBeReachable ? nullptr : Shown;
+}
+
+QString TextOf(const QObject *Control)
+{
+    if (const auto *Label = qobject_cast<const QLabel *>(Control))
+        return Label->text();
+    if (const auto *Edit = qobject_cast<const QLineEdit *>(Control))
+        return Edit->text();
+    if (const auto *Combo = qobject_cast<const QComboBox *>(Control))
+        return Combo->currentText();
+    if (const auto *Button = qobject_cast<const QAbstractButton *>(Control))
+        return ReadableText(Button->text());
+    return Control->property("text").toString();
+}
+
+// The menus and the menu bar to click through, from the bar down to Entry.
+struct TMenuHop
+{
+    QWidget *Container;
+    QAction *Action;
+};
+
+QList<TMenuHop> MenuPath(QAction *Entry)
+{
+    QList<TMenuHop> Path;
+    for (QAction *Action = Entry; Action;) {
+        QWidget *Container = nullptr;
+        for (QObject *Object : Action->associatedObjects())
+            if (qobject_cast<QMenu *>(Object) || qobject_cast<QMenuBar *>(Object))
+                Container = static_cast<QWidget *>(Object);
+        if (!Container)
+            return {};
+        Path.prepend({Container, Action});
+        const auto *Menu = qobject_cast<QMenu *>(Container);
+        Action = Menu ? Menu->menuAction() : nullptr;
+    }
+    return Path;
+}
+
+QAction *FindMenuEntry(const QString &Name)
+{
+    for (QWidget *Top : QApplication::topLevelWidgets())
+        if (auto *Entry = Top->findChild<QAction *>(Name))
+            return Entry;
+    return nullptr;
+}
+
+// The shown windows, the modal one marked, for a failure message.
+QString DescribeScreen()
+{
+    QStringList Windows;
+    for (const QWidget *Top : QApplication::topLevelWidgets()) {
+        if (!Top->isVisible())
+            continue;
+        QString Line = u"%1 \"%2\" [%3]"_s.arg(QString::fromLatin1(Top->metaObject()->className()), Top->objectName(),
+                                              Top->windowTitle());
+        if (const auto *Box = qobject_cast<const QMessageBox *>(Top))
+            Line += u" text: "_s + Box->text();
+        if (Top == QApplication::activeModalWidget())
+            Line += u" (modal)"_s;
+        Windows << Line;
+    }
+    return Windows.isEmpty() ? u"no window"_s : Windows.join(u"; "_s);
+}
+
+} // namespace
+
+TUserSession::TUserSession(const QString &HostFileName, const QString &OutputDir)
+    : FHostFileName(HostFileName), FOutputDir(OutputDir)
+{
+}
+
+TUserSession::~TUserSession()
+{
+    if (RunningSession == this)
+        RunningSession = nullptr;
+}
+
+void TUserSession::AddStep(const QString &What, std::function<QObject *()> Find, std::function<void(QObject *)> Act)
+{
+    FSteps.append({What, std::move(Find), std::move(Act)});
+}
+
+void TUserSession::Login(const QString &UserCode, const QString &Password)
+{
+    WaitForWindow(u"LoginForm"_s);
+    TypeInto(u"edtUserCode"_s, UserCode);
+    TypeInto(u"edtPassword"_s, Password);
+    Click(u"btnOk"_s);
+}
+
+void TUserSession::WaitForWindow(const QString &Name)
+{
+    AddStep(u"window %1 shown"_s.arg(Name), [Name] { return FindWindow(Name); });
+}
+
+void TUserSession::Click(const QString &Name)
+{
+    AddStep(u"click %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
+            [](QObject *Control) { QTest::mouseClick(static_cast<QWidget *>(Control), Qt::LeftButton); });
+}
+
+void TUserSession::TypeInto(const QString &Name, const QString &Text)
+{
+    AddStep(u"type into %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
+            [this, Name, Text](QObject *Object) {
+                auto *Control = static_cast<QWidget *>(Object);
+                QTest::mouseClick(Control, Qt::LeftButton);
+                QWidget *Focus = Control->window()->focusWidget();
+                if (!Focus || (Focus != Control && !Control->isAncestorOf(Focus))) {
+                    Fail(u"clicking %1 did not give it the keyboard focus"_s.arg(Name));
+                    return;
+                }
+                QTest::keyClick(Focus, Qt::Key_A, Qt::ControlModifier);
+                for (const QChar Char : Text) {
+                    // Characters beyond ASCII come as an input method would commit them: text without a key.
+                    if (Char.unicode() < 0x80)
+                        QTest::keyClick(Focus, char(Char.unicode()));
+                    else
+                        QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_unknown, QString(Char), Qt::NoModifier);
+                }
+            });
+}
+
+void TUserSession::ClickMenu(const QString &Name)
+{
+    AddStep(
+        u"menu entry %1"_s.arg(Name),
+        [Name]() -> QObject * {
+            QAction *Entry = FindMenuEntry(Name);
+            if (!Entry || !Entry->isEnabled())
+                return nullptr;
+            const QList<TMenuHop> Path = MenuPath(Entry);
+            return !Path.isEmpty() && Reachable(Path.first().Container) ? Entry : nullptr;
+        },
+        [this, Name](QObject *Entry) {
+            for (const TMenuHop &Hop : MenuPath(static_cast<QAction *>(Entry))) {
+                if (!QTest::qWaitFor([&] { return Reachable(Hop.Container); }, StepTimeoutMs)) {
+                    Fail(u"the menu holding %1 did not open on the way to %2"_s.arg(Hop.Action->text(), Name));
+                    return;
+                }
+                if (!Hop.Action->isEnabled()) {
+                    Fail(u"menu entry %1 is disabled on the way to %2"_s.arg(Hop.Action->text(), Name));
+                    return;
+                }
+                QRect Place;
+                if (auto *Menu = qobject_cast<QMenu *>(Hop.Container))
+                    Place = Menu->actionGeometry(Hop.Action);
+                else
+                    Place = static_cast<QMenuBar *>(Hop.Container)->actionGeometry(Hop.Action);
+                QTest::mouseClick(Hop.Container, Qt::LeftButton, {}, Place.center());
+            }
+        });
+}
+
+void TUserSession::AnswerBox(const QString &Button, const QString &Text)
+{
+    AddStep(
+        u"answer %1 in a message box"_s.arg(Button),
+        []() -> QObject * {
+            auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return Box && Box->isVisible() ? Box : nullptr;
+        },
+        [this, Button, Text](QObject *Object) {
+            auto *Box = static_cast<QMessageBox *>(Object);
+            if (!Text.isNull() && Box->text() != Text) {
+                Fail(u"the box says \"%1\", not \"%2\""_s.arg(Box->text(), Text));
+                return;
+            }
+            for (QAbstractButton *Candidate : Box->buttons())
+                if (ReadableText(Candidate->text()) == Button) {
+                    QTest::mouseClick(Candidate, Qt::LeftButton);
+                    return;
+                }
+            Fail(u"the box \"%1\" has no button %2"_s.arg(Box->text(), Button));
+        });
+}
+
+void TUserSession::ExpectText(const QString &Name, const QString &Text)
+{
+    AddStep(u"text of %1"_s.arg(Name), [Name] { return FindControl(Name, false); },
+            [this, Name, Text](QObject *Control) {
+                if (TextOf(Control) != Text)
+                    Fail(u"%1 shows \"%2\", not \"%3\""_s.arg(Name, TextOf(Control), Text));
+            });
+}
+
+void TUserSession::Screenshot(const QString &Name)
+{
+    AddStep(u"screenshot %1"_s.arg(Name), [] { return QCoreApplication::instance(); },
+            [this, Name](QObject *) {
+                if (SaveScreenshot(Name).isEmpty())
+                    Fail(u"the screenshot %1 could not be saved in %2"_s.arg(Name, FOutputDir));
+            });
+}
+
+::testing::AssertionResult TUserSession::Run()
+{
+    static const bool Attached = (qAddPreRoutine(AttachToApplication), true);
+    Q_UNUSED(Attached);
+    RunningSession = this;
+    TdsSysUtils::SetProgramStarter([this](const QString &Program, const QStringList &Arguments,
+                                          const QString &WorkingDir) { return QueueStart(Program, Arguments, WorkingDir); });
+    const QString StartDir = QDir::currentPath();
+    // The user starts the launcher from its folder.
+    FStarts = {{FHostFileName, {}, QFileInfo(FHostFileName).absolutePath()}};
+    while (!FStarts.isEmpty() && FFailure.isEmpty()) {
+        const TStart Start = FStarts.takeFirst();
+        const int ExitCode = RunProgram(Start);
+        FRuns << QFileInfo(Start.Program).fileName() + u' ' + QString::number(ExitCode);
+    }
+    TdsSysUtils::SetProgramStarter(nullptr);
+    QDir::setCurrent(StartDir);
+    RunningSession = nullptr;
+
+    if (!FFailure.isEmpty())
+        return ::testing::AssertionFailure() << FFailure.toStdString();
+    if (FNext < FSteps.size())
+        return ::testing::AssertionFailure() << "the programs ended before step " << FNext + 1 << " ("
+                                             << FSteps[FNext].What.toStdString() << "); they ran: "
+                                             << FRuns.join(u", "_s).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+bool TUserSession::QueueStart(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)
+{
+    // As a process start would, a missing program fails at once.
+    if (!QFileInfo(Program).isExecutable())
+        return false;
+    FStarts.append({Program, Arguments, WorkingDir});
+    return true;
+}
+
+int TUserSession::RunProgram(const TStart &Start)
+{
+    const QString Name = QFileInfo(Start.Program).fileName();
+    int (*const Entry)(int &, char **) = Name == u"MORV"_s ? MorvMain : Name == u"morv-host"_s ? HostMain : nullptr;
+    if (!Entry) {
+        FFailure = u"a program without an entry here was started: "_s + Start.Program;
+        return -1;
+    }
+    QDir::setCurrent(Start.WorkingDir);
+    TArgumentVector Argv(Start.Program, Start.Arguments);
+    int Argc = Argv.Count();
+    const int ExitCode = Entry(Argc, Argv.Data());
+    if (FActing && FFailure.isEmpty())
+        FFailure = u"%1 ended before step %2 (%3) could act"_s.arg(Name).arg(FNext).arg(FSteps[FNext - 1].What);
+    FActing = false;
+    return ExitCode;
+}
+
+void TUserSession::AttachToApplication()
+{
+    if (!RunningSession)
+        return;
+    // Polled from the event loops of the program's run, modal ones included.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            auto *Timer = new QTimer(QCoreApplication::instance());
+            QObject::connect(Timer, &QTimer::timeout, [] {
+                if (RunningSession)
+                    RunningSession->Poll();
+            });
+            Timer->start(20);
+        },
+        Qt::QueuedConnection);
+}
+
+void TUserSession::Poll()
+{
+    if (FActing || !FFailure.isEmpty())
+        return;
+    if (!FWaiting.isValid())
+        FWaiting.start();
+    if (FNext == FSteps.size()) {
+        if (FWaiting.elapsed() > StepTimeoutMs)
+            Fail(u"the programs still run %1 s after the last step"_s.arg(StepTimeoutMs / 1000));
+        return;
+    }
+    const TStep &Step = FSteps[FNext];
+    QObject *Target = Step.Find();
+    if (!Target) {
+        if (FWaiting.elapsed() > StepTimeoutMs)
+            Fail(u"step %1 (%2) waited %3 s in vain"_s.arg(FNext + 1).arg(Step.What).arg(StepTimeoutMs / 1000));
+        return;
+    }
+    ++FNext;
+    FWaiting.invalidate();
+    if (!Step.Act)
+        return;
+    // The act runs from a timer of its own: a modal window that it opens keeps polling alive.
+    FActing = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, Act = Step.Act, What = Step.What, Object = QPointer(Target)] {
+        FActing = false;
+        if (Object)
+            Act(Object);
+        else
+            Fail(u"%1: it went away before it could be used"_s.arg(What));
+    });
+}
+
+void TUserSession::Fail(const QString &Message)
+{
+    if (!FFailure.isEmpty())
+        return;
+    const QString Picture = SaveScreenshot(u"failure"_s);
+    FFailure = Message + u"\non screen: "_s + DescribeScreen() + u"\nscreenshot: "_s
+               + (Picture.isEmpty() ? u"none"_s : Picture);
+    FNext = FSteps.size();
+    // Leaves every event loop, the modal ones too, so that the programs end.
+    QCoreApplication::exit(1);
+}
+
+QString TUserSession::SaveScreenshot(const QString &Name) const
+{
+    QScreen *Screen = QGuiApplication::primaryScreen();
+    const QString FileName = QDir(FOutputDir).filePath(Name + u".png"_s);
+    if (!Screen || !QDir().mkpath(FOutputDir) || !Screen->grabWindow(0).save(FileName))
+        return {};
+    return FileName;
+}

@@ -1,0 +1,23 @@
+#include "TE2ETest.h"
+
+#include "MorvVersion.h"
+
+using namespace Qt::StringLiterals;
+
+TEST_F(E2ETest, AboutBoxThenLoginAgainThenExitAnsweredYes)
+{
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.ClickMenu(u"miHA"_s);
+    Session.WaitForWindow(u"AboutForm"_s);
+    Session.ExpectText(u"lblVersion"_s, QStringLiteral(MORV_VERSION_TEXT));
+    Session.Click(u"BitBtn1"_s);
+    Session.Click(u"tbUL"_s);
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.Click(u"tbUX"_s);
+    Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
+
+    ASSERT_TRUE(Session.Run());
+    EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s}));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UdsDBKit.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TdsAdoDBKit;
+class TdsConnection;
+
+// What the refund objects share: the taxpayer database's kit, the stamp of
+// who wrote a row and when, identifiers over a table and its edit buffer.
+class TRefundDB
+{
+public:
+    TRefundDB() = delete;
+
+    static TdsAdoDBKit &Kit();
+    // The current user's code and today as "yyyy-mm-dd".
+    static QString UserCode();
+    static QString Today();
+    // One above the largest ID over Tables together (1 when all are empty);
+    // nothing when a query failed (the kit has shown its box).
+    static std::optional<qint64> NextID(const QStringList &Tables);
+    // The first field of the query's first row as an integer; nothing when the
+    // query failed (the kit has shown its box) or gave no row.
+    static std::optional<qint64> QueryInteger(const QString &SQL, const TdsParams &Params);
+    // Text as a LIKE pattern that matches the texts beginning with it; the
+    // pattern's escape character is the backslash (LIKE ? ESCAPE '\').
+    static QString LikePrefix(const QString &Text);
+};
+
+// One transaction on the taxpayer connection around several kit calls (whose
+// own transactions nest inside as savepoints). Rolled back when the scope is
+// left without Commit, also by an exception.
+class TRefundTransaction
+{
+public:
+    // Raises EdsError when the transaction cannot begin.
+    TRefundTransaction();
+    ~TRefundTransaction();
+    TRefundTransaction(const TRefundTransaction &) = delete;
+    TRefundTransaction &operator=(const TRefundTransaction &) = delete;
+
+    // Raises EdsError, with everything rolled back, when the commit fails.
+    void Commit();
+
+private:
+    TdsConnection *FConnection;
+    bool FOpen = true;
+};

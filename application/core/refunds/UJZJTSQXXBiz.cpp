@@ -84,7 +84,7 @@ bool TJZJTSQXXBiz::ListApplications(ResultTable &DataSet, const TApplicationFilt
     }
     if (Filter.PeriodPrefix) {
         SQL += u" and SKSSQ like ? escape '\\'"_s;
-        Params << TRefundDB::LikePrefix(*Filter.PeriodPrefix);
+        Params << TdsDBKit::LikePrefix(*Filter.PeriodPrefix);
     }
     return TRefundDB::Kit().OpenQuery(DataSet, SQL, Params) >= 0;
 }

@@ -45,18 +45,6 @@ std::optional<qint64> TRefundDB::QueryInteger(const QString &SQL, const TdsParam
     return Rows.Value(0, 0).toLongLong();
 }
 
-QString TRefundDB::LikePrefix(const QString &Text)
-{
-    QString Pattern;
-    Pattern.reserve(Text.size() + 1);
-    for (QChar C : Text) {
-        if (C == u'%' || C == u'_' || C == u'\\')
-            Pattern += u'\\';
-        Pattern += C;
-    }
-    return Pattern + u'%';
-}
-
 TRefundTransaction::TRefundTransaction()
     : FConnection(TRefundDB::Kit().Connection())
 {

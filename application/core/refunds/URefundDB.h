@@ -27,9 +27,6 @@ public:
     // The first field of the query's first row as an integer; nothing when the
     // query failed (the kit has shown its box) or gave no row.
     static std::optional<qint64> QueryInteger(const QString &SQL, const TdsParams &Params);
-    // Text as a LIKE pattern that matches the texts beginning with it; the
-    // pattern's escape character is the backslash (LIKE ? ESCAPE '\').
-    static QString LikePrefix(const QString &Text);
 };
 
 // One transaction on the taxpayer connection around several kit calls (whose

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UAmountSheet.h"
+#include "URuleFailure.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,14 +11,6 @@
 
 class TJKSBiz;
 class TJZJTSQXXBiz;
-
-// A rule that did not hold: the message to show and the objectName of the
-// control to focus ("" for none).
-struct TRuleFailure
-{
-    QString Message;
-    QString Focus;
-};
 
 // What the application dialog holds when the user confirms.
 struct TRefundInput

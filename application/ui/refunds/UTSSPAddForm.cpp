@@ -192,7 +192,7 @@ QWidget *TTSSPAddForm::CreateVoucherArea()
     dgdJKS->AddColumn(u"YSKM"_s, u"预算科目"_s, 120);
     dgdJKS->AddColumn(u"SPHM"_s, u"税票号码"_s, 160);
     const int Amount = dgdJKS->AddColumn(u"SE"_s, u"税额"_s, 120, dyCurrency);
-    dgdJKS->Col(Amount).HorzAlignment = htaRight;
+    dgdJKS->Col(Amount).HorzAlignment = taRightJustify;
     dgdJKS->Col(Amount).DisplayFormat = u"#,##0.00"_s;
     dgdJKS->SetColVisible(dgdJKS->AddColumn(u"ID"_s, u"ID"_s), false);
     dgdJKS->SetColVisible(dgdJKS->AddColumn(u"JZJTSQXX_DM"_s, u"JZJTSQXX_DM"_s), false);

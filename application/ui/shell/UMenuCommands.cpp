@@ -1,5 +1,6 @@
 #include "UMenuCommands.h"
 
+#include "URefundCommands.h"
 #include "UShellCommands.h"
 
 void TMenuCommands::Add(const QString &Code, TCommand Command)
@@ -17,4 +18,5 @@ const TMenuCommands::TCommand *TMenuCommands::Find(const QString &Code) const
 void RegisterMenuCommands(TMenuCommands &Commands)
 {
     RegisterShellCommands(Commands);
+    RegisterRefundCommands(Commands);
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+class TMenuCommands;
+
+// The refund application list ("TT").
+void RegisterRefundCommands(TMenuCommands &Commands);

@@ -1,0 +1,299 @@
+#include "UTSSQSPXX.h"
+
+#include "UJKSBiz.h"
+#include "UJZJTSQXXBiz.h"
+#include "URefundRules.h"
+#include "URefundSave.h"
+#include "UTSCPBiz.h"
+#include "UTSSPAddForm.h"
+#include "UTSSPQueryForm.h"
+#include "UdsDialogs.h"
+#include "dsComboBox.h"
+#include "dsEdit.h"
+#include "dsGrid.h"
+#include "dsPanel.h"
+#include "dsToolBar.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TColumn
+{
+    const char16_t *Field;
+    const char16_t *Heading;
+    int Width;
+    bool Amount = false;
+    bool Hidden = false;
+};
+
+void SetUpGrid(TdsGrid *Grid, const QString &Name, std::initializer_list<TColumn> Columns)
+{
+    Grid->setObjectName(Name);
+    QFont Font(u"宋体"_s, 9);
+    Grid->setFont(Font);
+    Grid->SetCheckColumnVisible(false);
+    for (const TColumn &C : Columns) {
+        const int Col = Grid->AddColumn(QString::fromUtf16(C.Field), QString::fromUtf16(C.Heading), C.Width,
+                                        C.Amount ? dyCurrency : dyString);
+        if (C.Amount) {
+            Grid->Col(Col).HorzAlignment = taRightJustify;
+            Grid->Col(Col).DisplayFormat = u"#,##0.00"_s;
+        }
+        Grid->Col(Col).Visible = !C.Hidden;
+    }
+    Grid->ColumnsChanged();
+}
+
+QToolButton *Narrow(QToolButton *Button)
+{
+    Button->setFixedWidth(55);
+    return Button;
+}
+
+} // namespace
+
+TTSSQSPManageForm::TTSSQSPManageForm(QWidget *Parent)
+    : TManagerForm(Parent),
+      ApplicationBiz(std::make_unique<TJZJTSQXXBiz>()),
+      VoucherBiz(std::make_unique<TJKSBiz>()),
+      ProductBiz(std::make_unique<TTSCPBiz>())
+{
+    setObjectName(u"TSSQSPManageForm"_s);
+    setWindowTitle(u"增值税即征即退审批管理"_s);
+    resize(842, 572);
+    btnFind = Narrow(AddToolButton(u"btnFind"_s, u"查询"_s, u"Find"_s));
+    tbrMain->addSeparator();
+    tbtnAdd = Narrow(AddToolButton(u"tbtnAdd"_s, u"　添加　"_s, u"Add"_s));
+    tbtnModify = Narrow(AddToolButton(u"tbtnModify"_s, u"  修改  "_s, u"Modify"_s));
+    tbtnDelete = Narrow(AddToolButton(u"tbtnDelete"_s, u"删除"_s, u"Delete"_s));
+    tbrMain->addSeparator();
+    btnPrint = Narrow(AddToolButton(u"btnPrint"_s, u"打印"_s, u"Print"_s));
+    connect(btnFind->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::btnFindClick);
+    connect(tbtnAdd->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnAddClick);
+    connect(tbtnModify->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnModifyClick);
+    connect(tbtnDelete->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnDeleteClick);
+    CreateGrids();
+
+    ShowAllApplications();
+}
+
+TTSSQSPManageForm::~TTSSQSPManageForm() = default;
+
+void TTSSQSPManageForm::CreateGrids()
+{
+    dgdTSSQ = new TdsGrid;
+    SetUpGrid(dgdTSSQ, u"dgdTSSQ"_s,
+              {{u"TSZL", u"退税种类", 150}, {u"SKSSQ", u"税款所属时间", 80}, {u"ID", u"代码", 90, false, true},
+               {u"TSYY", u"TSYY", 90, false, true}});
+    SetUpGrid(dgdMain, u"dgdMain"_s,
+              {{u"XMMC", u"种类", 150},
+               {u"XSE", u"销售额", 128, true},
+               {u"XSSE", u"销项税额", 105, true},
+               {u"JXSE", u"进项税额", 105, true},
+               {u"JXSEZC", u"进项税额转出", 105, true},
+               {u"YNZZS", u"应纳税额", 105, true},
+               {u"HAVEZZS", u"已缴纳增值税", 105, true},
+               {u"TSQTHZSS", u"申请退还的增值税", 105, true}});
+    dgdTsCP = new TdsGrid;
+    SetUpGrid(dgdTsCP, u"dgdTsCP"_s, {{u"SQRJMC", u"产品名称", 236}, {u"RJID", u"RJID", 90, false, true}});
+    dgdTsCP->SetDefaultRowHeight(30);
+    dgdJKS = new TdsGrid;
+    SetUpGrid(dgdJKS, u"dgdJKS"_s,
+              {{u"SZMC", u"税种", 120}, {u"YSKM", u"预算科目", 120}, {u"SPHM", u"税票号码", 120}, {u"SE", u"税额", 120, true}});
+
+    dgdTSSQ->setFixedWidth(300);
+    auto *Upper = new QWidget;
+    auto *UpperLayout = new QHBoxLayout(Upper);
+    UpperLayout->setContentsMargins(0, 0, 0, 0);
+    UpperLayout->addWidget(dgdTSSQ);
+
+    Label1 = new QLabel(u"申请退还增值税税款的软件产品："_s);
+    Label1->setObjectName(u"Label1"_s);
+    lblTitle = new QLabel(u"本月即征即退缴款书信息："_s);
+    lblTitle->setObjectName(u"lblTitle"_s);
+    pnlBot = new TdsPanel;
+    pnlBot->setObjectName(u"pnlBot"_s);
+    pnlBot->setFixedHeight(350);
+    auto *Products = new QVBoxLayout;
+    Products->addWidget(Label1);
+    Products->addWidget(dgdTsCP, 1);
+    auto *ProductsBox = new QWidget;
+    ProductsBox->setFixedWidth(300);
+    ProductsBox->setLayout(Products);
+    auto *Vouchers = new QVBoxLayout;
+    Vouchers->addWidget(lblTitle);
+    Vouchers->addWidget(dgdJKS, 1);
+    auto *BottomLayout = new QHBoxLayout(pnlBot);
+    BottomLayout->setContentsMargins(0, 0, 0, 0);
+    BottomLayout->addWidget(ProductsBox);
+    BottomLayout->addLayout(Vouchers, 1);
+
+    // The inherited grid moves to the right of the application list, above the details.
+    auto *Body = new QWidget;
+    auto *BodyLayout = new QVBoxLayout(Body);
+    BodyLayout->setContentsMargins(0, 0, 0, 0);
+    delete pnlMain->layout()->replaceWidget(dgdMain, Body);
+    UpperLayout->addWidget(dgdMain, 1);
+    BodyLayout->addWidget(Upper, 1);
+    BodyLayout->addWidget(pnlBot);
+
+    dgdTSSQ->OnSelectChanged = [this](TdsSelectType, bool) {
+        if (!FShowing)
+            dgdTSSQSelectChanged();
+    };
+    dgdTSSQ->OnDblClickCell = [this](int, int) { dgdTSSQDblClickCell(); };
+}
+
+qint64 TTSSQSPManageForm::CurrentID() const
+{
+    return dgdTSSQ->CurrentDataRow() > 0 ? dgdTSSQ->GetCurrentCellText(u"ID"_s).toLongLong() : 0;
+}
+
+void TTSSQSPManageForm::ShowApplications(qint64 ID)
+{
+    // The details are loaded once, for the row that ends up current (none for an empty list).
+    FShowing = true;
+    dgdTSSQ->FillData(dsTSSQ);
+    if (ID != 0)
+        dgdTSSQ->LocateRow(u"ID"_s, QString::number(ID));
+    FShowing = false;
+    dgdTSSQSelectChanged();
+}
+
+void TTSSQSPManageForm::ShowAllApplications(qint64 ID)
+{
+    ApplicationBiz->ListApplications(dsTSSQ, {});
+    ShowApplications(ID);
+}
+
+void TTSSQSPManageForm::ClearDetails()
+{
+    for (TdsGrid *Grid : {dgdMain, dgdTsCP, dgdJKS})
+        Grid->SetRows(0);
+    adsMain.Clear();
+    dsjks.Clear();
+    vdsTSRJXX.Clear();
+}
+
+void TTSSQSPManageForm::LoadVouchers(qint64 ID)
+{
+    VoucherBiz->ListVouchers(dsjks, ID);
+    dgdJKS->FillData(dsjks);
+}
+
+// The details always belong to the current application, so that what is
+// changed or printed is what is shown.
+void TTSSQSPManageForm::dgdTSSQSelectChanged()
+{
+    const qint64 ID = CurrentID();
+    if (ID == 0) {
+        ClearDetails();
+        return;
+    }
+    LoadVouchers(ID);
+    ProductBiz->ListProducts(vdsTSRJXX, ID, false);
+    dgdTsCP->FillData(vdsTSRJXX);
+    ApplicationBiz->ListAmounts(adsMain, ID);
+    dgdMain->FillData(adsMain);
+}
+
+void TTSSQSPManageForm::dgdTSSQDblClickCell()
+{
+    if (dgdTSSQ->Rows() > 0)
+        tbtnModifyClick();
+}
+
+void TTSSQSPManageForm::FillAddForm(TTSSPAddForm &Form)
+{
+    Form.ApplicationID = CurrentID();
+    const QString Period = dgdTSSQ->GetCurrentCellText(u"SKSSQ"_s);
+    Form.edtYear->setText(Period.left(4));
+    Form.edtMonth->setText(Period.mid(5));
+    Form.cmbTSZL->setCurrentIndex(Form.cmbTSZL->findText(dgdTSSQ->GetCurrentCellText(u"TSZL"_s)));
+    Form.edtTSYY->setText(dgdTSSQ->GetCurrentCellText(u"TSYY"_s));
+    const QStringList Fields{u"XSE"_s, u"XSSE"_s, u"JXSE"_s, u"JXSEZC"_s, u"YNZZS"_s, u"HAVEZZS"_s, u"TSQTHZSS"_s};
+    for (int Item = 0; Item < 7; ++Item) {
+        if (Item < 6)
+            Form.AmountEdits[Item]->setText(dgdMain->GetCellText(1, Fields[Item]));
+        Form.AmountEdits[7 + Item]->setText(dgdMain->GetCellText(2, Fields[Item]));
+    }
+}
+
+void TTSSQSPManageForm::ReadAddForm(const TTSSPAddForm &Form)
+{
+    TRefundRules::FillApplication(*ApplicationBiz, Form.ReadInput());
+}
+
+void TTSSQSPManageForm::tbtnAddClick()
+{
+    TTSSPAddForm Form(this);
+    Form.ApplicationID = 0;
+    if (Form.Execute() != QDialog::Accepted)
+        return;
+    ReadAddForm(Form);
+    qint64 ID = 0;
+    if (!TRefundSave::Insert(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID)) {
+        TdsDialogs::ShowMessage(u"添加数据失败！"_s, mkError);
+        return;
+    }
+    ShowAllApplications(ID);
+    TdsDialogs::ShowMessage(u"添加数据成功！"_s, mkInformation);
+}
+
+bool TTSSQSPManageForm::ApplicationChosen(const QString &Warning)
+{
+    if (dgdTSSQ->Rows() == 0)
+        return false;
+    if (dgdTSSQ->hasFocus())
+        return true;
+    TdsDialogs::ShowMessage(Warning, mkWarning);
+    return false;
+}
+
+void TTSSQSPManageForm::tbtnModifyClick()
+{
+    if (!ApplicationChosen(u"请选择要进行修改的增值税即征即退审批信息！"_s))
+        return;
+    const qint64 ID = CurrentID();
+    TTSSPAddForm Form(this);
+    FillAddForm(Form);
+    Form.setWindowTitle(Form.windowTitle().replace(u"添加"_s, u"修改"_s));
+    if (Form.Execute() != QDialog::Accepted)
+        return;
+    ReadAddForm(Form);
+    if (!TRefundSave::Update(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID)) {
+        TdsDialogs::ShowMessage(u"更新数据失败！"_s, mkError);
+        return;
+    }
+    ShowAllApplications(ID);
+    TdsDialogs::ShowMessage(u"更新数据成功！"_s, mkInformation);
+}
+
+void TTSSQSPManageForm::tbtnDeleteClick()
+{
+    if (!ApplicationChosen(u"请选择要进行删除的增值税即征即退审批信息！"_s))
+        return;
+    const qint64 ID = CurrentID();
+    if (TdsDialogs::Confirm(u"确认要删除该记录吗?"_s, mkWarning) != IDYES)
+        return;
+    const bool Deleted = TRefundSave::Delete(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID);
+    ShowAllApplications();
+    TdsDialogs::ShowMessage(Deleted ? u"删除数据成功"_s : u"删除数据失败!"_s, mkWarning);
+}
+
+void TTSSQSPManageForm::btnFindClick()
+{
+    TTSSPQueryForm Form(this);
+    if (Form.ShowModal() != QDialog::Accepted)
+        return;
+    ApplicationBiz->ListApplications(dsTSSQ, Form.Filter());
+    ShowApplications();
+}

@@ -299,6 +299,12 @@ TEST_F(FormPrints, ConfirmationPagesPicturesAndTickedBox)
                       TdsIOUtils::FileToString(ReportDir + u"rjcp%1.bmp"_s.arg(PageNo - 1)));
     }
     EXPECT_TRUE(PageText(3).contains(u"华林财务软件V11.0"_s));
+    if (HasZbar()) {
+        for (const auto &Name : {u"rjcp"_s, u"rjcp1"_s, u"rjcp2"_s})
+            EXPECT_EQ(DecodeQR(ReportDir + Name + u".bmp"_s),
+                      "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportDir + Name + u".dat"_s) + "<END>")
+                << qPrintable(Name);
+    }
     EXPECT_TRUE(Item(1, u"mvDeclaration"_s)->Text.endsWith(u"选择按照（☑ 实际成本  ☐销售收入）比例确定软件产品应分摊的进项税额。"_s));
     TConfirmPrintData BySales = SampleConfirmation(1);
     BySales.Taxpayer.JXSE_FTBZ = u"2"_s;

@@ -1,12 +1,16 @@
 #include "UTSSQSPXX.h"
 
+#include "UFormPrinting.h"
+#include "UGlobal.h"
 #include "UJKSBiz.h"
 #include "UJZJTSQXXBiz.h"
+#include "UPrintSnapshots.h"
 #include "URefundRules.h"
 #include "URefundSave.h"
 #include "UTSCPBiz.h"
 #include "UTSSPAddForm.h"
 #include "UTSSPQueryForm.h"
+#include "UTaxpayer.h"
 #include "UdsDialogs.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
@@ -77,6 +81,7 @@ TTSSQSPManageForm::TTSSQSPManageForm(QWidget *Parent)
     tbrMain->addSeparator();
     btnPrint = Narrow(AddToolButton(u"btnPrint"_s, u"打印"_s, u"Print"_s));
     connect(btnFind->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::btnFindClick);
+    connect(btnPrint->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::btnPrintClick);
     connect(tbtnAdd->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnAddClick);
     connect(tbtnModify->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnModifyClick);
     connect(tbtnDelete->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnDeleteClick);
@@ -296,4 +301,13 @@ void TTSSQSPManageForm::btnFindClick()
         return;
     ApplicationBiz->ListApplications(dsTSSQ, Form.Filter());
     ShowApplications();
+}
+
+void TTSSQSPManageForm::btnPrintClick()
+{
+    PrintRefundForms(
+        [this] {
+            return RefundPrintData(*dgdTSSQ, *dgdMain, *dgdJKS, vdsTSRJXX, *Global().Taxpayer, QDate::currentDate());
+        },
+        this);
 }

@@ -49,6 +49,7 @@ public:
     void tbtnModifyClick();
     void tbtnDeleteClick();
     void btnFindClick();
+    void btnPrintClick();
 
 private:
     void CreateGrids();

@@ -6,34 +6,36 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
 pid_t SpawnWith(const QString &Program, const QStringList &Arguments, int OutFd, int ExtraFd)
 {
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    if (OutFd >= 0) {
-        posix_spawn_file_actions_adddup2(&Actions, OutFd, 1);
-        posix_spawn_file_actions_adddup2(&Actions, OutFd, 2);
-    } else {
-        posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    if (ExtraFd >= 0)
-        posix_spawn_file_actions_adddup2(&Actions, ExtraFd, 3);
     TArgumentVector Argv(Program, Arguments);
-    pid_t Pid = -1;
-    const QByteArray Path = Program.toLocal8Bit();
-    const int Error = posix_spawnp(&Pid, Path.constData(), &Actions, nullptr, Argv.Data(), environ);
-    posix_spawn_file_actions_destroy(&Actions);
-    return Error == 0 ? Pid : -1;
+    const int Null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (Null < 0)
+        return -1;
+    const pid_t Parent = getpid();
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+        // A child never outlives the test run, not even a crashed one.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != Parent)
+            _exit(127);
+        const int Out = OutFd >= 0 ? OutFd : Null;
+        if (dup2(Null, 0) < 0 || dup2(Out, 1) < 0 || dup2(Out, 2) < 0)
+            _exit(127);
+        // dup2 onto itself would keep close-on-exec.
+        if (ExtraFd == 3 ? fcntl(3, F_SETFD, 0) < 0 : ExtraFd >= 0 && dup2(ExtraFd, 3) < 0)
+            _exit(127);
+        execvp(Argv.Data()[0], Argv.Data());
+        _exit(127);
+    }
+    close(Null);
+    return Pid;
 }
 
 int ExitCodeOf(pid_t Pid)

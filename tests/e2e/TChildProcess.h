@@ -24,6 +24,7 @@ private:
 
 // Outside programs for the end-to-end tests, run without Qt's process class:
 // the tests live across several application objects, and QProcess needs one.
+// Every child gets SIGTERM when the test process dies.
 class TChildProcess
 {
 public:
@@ -32,7 +33,8 @@ public:
     static int Run(const QString &Program, const QStringList &Arguments, QByteArray &Output);
 
     // Starts Program with the write end of a pipe as file descriptor 3 and
-    // stdout and stderr quiet; ReadFd is the pipe's read end. -1 when it failed.
+    // stdout and stderr quiet; ReadFd is the pipe's read end. -1 when it
+    // could not be started; a program that is missing ends at once with 127.
     static pid_t Spawn(const QString &Program, const QStringList &Arguments, int &ReadFd);
     // Reads from Fd until a line ends or TimeoutMs have passed.
     static QByteArray ReadLine(int Fd, int TimeoutMs);

@@ -19,14 +19,14 @@ QString TVirtualDisplay::Start()
                                  u"tcp"_s},
                                 ReadFd);
     if (FPid < 0)
-        return u"Xvfb could not be started; bash tools/install-deps.sh installs it"_s;
+        return u"Xvfb could not be started"_s;
     const QByteArray Number = TChildProcess::ReadLine(ReadFd, 20000).trimmed();
     close(ReadFd);
     bool IsNumber = false;
     Number.toInt(&IsNumber);
     if (!IsNumber || !QFileInfo::exists(u"/tmp/.X11-unix/X"_s + QString::fromLatin1(Number))) {
         Stop();
-        return u"Xvfb did not report a display within 20 s"_s;
+        return u"Xvfb did not report a display within 20 s; bash tools/install-deps.sh installs it"_s;
     }
     qputenv("DISPLAY", ':' + Number);
     return {};

@@ -1,7 +1,14 @@
 #include "UBusinessForm.h"
 
+#include "UdsDialogs.h"
+#include "UdsErrors.h"
+#include "dsEdit.h"
+
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TBusinessForm::TBusinessForm(QWidget *Parent)
     : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -29,6 +36,52 @@ int TBusinessForm::ShowModal(const QRect &Rect)
         setFixedSize(Rect.size());
     }
     return exec();
+}
+
+TdsEdit *TBusinessForm::NewEdit(int MaxBytes)
+{
+    auto *Edit = new TdsEdit;
+    Edit->SetMaxLength(MaxBytes);
+    return Edit;
+}
+
+QLayout *TBusinessForm::LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows)
+{
+    auto *Grid = new QGridLayout;
+    Grid->setColumnStretch(1, 1);
+    int Row = 0;
+    for (const auto &[Caption, Control] : Rows) {
+        auto *Label = new QLabel(Caption);
+        Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label->setBuddy(Control);
+        Grid->addWidget(Label, Row, 0);
+        Grid->addWidget(Control, Row++, 1);
+    }
+    return Grid;
+}
+
+void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons)
+{
+    auto *Row = new QHBoxLayout;
+    Row->addStretch();
+    for (QPushButton *Button : Buttons)
+        Row->addWidget(Button);
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(16, 16, 16, 12);
+    Layout->addLayout(Content);
+    Layout->addStretch();
+    Layout->addLayout(Row);
+}
+
+void TBusinessForm::Guarded(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const EdsError &Error) {
+        TdsDialogs::ShowMessage(Error.Message(), mkError);
+    } catch (const std::exception &Error) {
+        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
+    }
 }
 
 void TBusinessForm::showEvent(QShowEvent *Event)

@@ -7,8 +7,17 @@
 #include <QRect>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
+#include <functional>
+
 // Base of every window of the program but the main window: a fixed-size
 // dialog centred over the main window, created for one use and shown modally.
+class QLayout;
+class QPushButton;
+class TdsEdit;
+
 class TBusinessForm : public QDialog
 {
     Q_OBJECT
@@ -44,6 +53,21 @@ public:
     }
 
 protected:
+    // A component keeps its name as objectName, so tests find it.
+    template <class TControl>
+    static TControl *Named(TControl *Control, const QString &Name)
+    {
+        Control->setObjectName(Name);
+        return Control;
+    }
+    // An edit that takes at most MaxBytes of code-page-936 text from the user.
+    static TdsEdit *NewEdit(int MaxBytes);
+    // One control a row, its caption on the left.
+    static QLayout *LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows);
+    // Content above, the buttons at the bottom right.
+    void LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons);
+    // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
+    static void Guarded(const std::function<void()> &Action);
     void showEvent(QShowEvent *Event) override;
 
 private:

@@ -1,7 +1,5 @@
 #include "UManagerForm.h"
 
-#include "UdsDialogs.h"
-#include "UdsErrors.h"
 #include "dsCoolBar.h"
 #include "dsGrid.h"
 #include "dsPanel.h"
@@ -25,19 +23,6 @@ QToolButton *PlaceButton(TdsToolBar *ToolBar, QAction *Action, const QString &Na
     Button->setObjectName(Name);
     Button->setFixedSize(Width, 51);
     return Button;
-}
-
-// A grid action's failure is told in a box: nothing may leave a handler into the event loop.
-template <class TAction>
-void Guarded(TAction Action)
-{
-    try {
-        Action();
-    } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
-    } catch (const std::exception &Error) {
-        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
-    }
 }
 
 } // namespace
@@ -170,5 +155,10 @@ void TManagerForm::actExportExecute()
 
 void TManagerForm::actImportExecute()
 {
-    Guarded([this] { dgdMain->ImportFromExcel(this); });
+    Guarded([this] { ImportRows(); });
+}
+
+void TManagerForm::ImportRows()
+{
+    dgdMain->ImportFromExcel(this);
 }

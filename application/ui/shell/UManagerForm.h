@@ -41,14 +41,15 @@ public:
     void actPreviewExecute();
     void actPrintExecute();
     void actExportExecute();
-    // A descendant that writes imported rows wraps the grid's import.
-    virtual void actImportExecute();
+    void actImportExecute();
 
 protected:
     // A button of tbrMain named Name, its Caption under the picture :/icons/<Icon>.svg.
     QToolButton *AddToolButton(const QString &Name, const QString &Caption, const QString &Icon);
     // The same, running Action.
     QToolButton *AddToolButton(const QString &Name, const QString &Caption, const QString &Icon, QAction *Action);
+    // The grid's import; a descendant that writes imported rows wraps it.
+    virtual void ImportRows();
     void resizeEvent(QResizeEvent *Event) override;
 
 private:

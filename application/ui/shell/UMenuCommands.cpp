@@ -1,7 +1,9 @@
 #include "UMenuCommands.h"
 
+#include "UProductCommands.h"
 #include "URefundCommands.h"
 #include "UShellCommands.h"
+#include "UTaxpayerCommands.h"
 
 void TMenuCommands::Add(const QString &Code, TCommand Command)
 {
@@ -18,5 +20,7 @@ const TMenuCommands::TCommand *TMenuCommands::Find(const QString &Code) const
 void RegisterMenuCommands(TMenuCommands &Commands)
 {
     RegisterShellCommands(Commands);
+    RegisterProductCommands(Commands);
     RegisterRefundCommands(Commands);
+    RegisterTaxpayerCommands(Commands);
 }

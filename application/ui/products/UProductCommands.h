@@ -1,0 +1,6 @@
+#pragma once
+
+class TMenuCommands;
+
+// The software product list.
+void RegisterProductCommands(TMenuCommands &Commands);

@@ -1,0 +1,180 @@
+#include "USoftWareXXForm.h"
+
+#include "UGlobal.h"
+#include "URJXXAddForm.h"
+#include "URJXXQueryForm.h"
+#include "USoftWare.h"
+#include "UdsAdoDBKit.h"
+#include "UdsDialogs.h"
+#include "dsComboBox.h"
+#include "dsEdit.h"
+#include "dsGrid.h"
+
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+TSoftWareXXForm::TSoftWareXXForm(QWidget *Parent)
+    : TManagerForm(Parent),
+      btnFind(AddToolButton(u"btnFind"_s, u"　查询　"_s, u"Find"_s)),
+      btnADD(AddToolButton(u"btnADD"_s, u"　添加　"_s, u"Add"_s)),
+      btnMod(AddToolButton(u"btnMod"_s, u"修改"_s, u"Modify"_s)),
+      btnDel(AddToolButton(u"btnDel"_s, u"删除"_s, u"Delete"_s)),
+      btnPrint(AddToolButton(u"btnPrint"_s, u"打印"_s, u"Print"_s)),
+      btnExport(AddToolButton(u"btnExport"_s, u"导出"_s, u"Export"_s, actExport)),
+      ToolButton1(AddToolButton(u"ToolButton1"_s, u"导入"_s, u"Import"_s, actImport)),
+      SoftWare(std::make_unique<TSoftWare>())
+{
+    setObjectName(u"SoftWareXXForm"_s);
+    setWindowTitle(u"软件产品信息"_s);
+    connect(btnFind, &QToolButton::clicked, this, &TSoftWareXXForm::btnFindClick);
+    connect(btnADD, &QToolButton::clicked, this, &TSoftWareXXForm::btnADDClick);
+    connect(btnMod, &QToolButton::clicked, this, &TSoftWareXXForm::btnModClick);
+    connect(btnDel, &QToolButton::clicked, this, &TSoftWareXXForm::btnDelClick);
+
+    AddProductColumns(*dgdMain);
+    dgdMain->SetCheckColumnVisible(true);
+    dgdMain->ReportOptions.Title = u"软件产品信息"_s;
+    dgdMain->SetHeadingHeight(30);
+    dgdMain->SetDefaultRowHeight(30);
+    dgdMain->OnDblClickCell = [this](int DataCol, int DataRow) { dgdMainDblClickCell(DataCol, DataRow); };
+    dgdMain->OnDataRowFilled = [this](int ADataRow) { dgdMainDataRowFilled(ADataRow); };
+    dgdMain->OnDataRowImported = [this](int ADataRow, QString &AErrorInfo) {
+        dgdMainDataRowImported(ADataRow, AErrorInfo);
+    };
+
+    LoadList();
+    FCodes = TProductCodes::Load(*SoftWare);
+}
+
+TSoftWareXXForm::~TSoftWareXXForm() = default;
+
+void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter)
+{
+    SoftWare->LoadList(vdsRJXX, Filter);
+    dgdMain->FillData(vdsRJXX);
+}
+
+void TSoftWareXXForm::FillDialog(TRJXXAddForm &Dialog)
+{
+    const auto Cell = [this](const QString &Field) { return dgdMain->GetCurrentCellText(Field); };
+    Dialog.edtSQRJMC->setText(Cell(u"SQRJMC"_s));
+    Dialog.edtRJMCJC->setText(Cell(u"RJMCJC"_s));
+    Dialog.cmbRJFL->SelectByValue(Cell(u"RJFL"_s));
+    Dialog.edtJCZMZH->setText(Cell(u"JCZMZH"_s));
+    SelectKeepingText(Dialog.cmbJCJGMC, Cell(u"JCJGMC"_s));
+    Dialog.edtCPZSZH->setText(Cell(u"CPZSZH"_s));
+    SelectKeepingText(Dialog.cmbCPZSBM, Cell(u"CPZSBM"_s));
+    Dialog.edtZZQZSZH->setText(Cell(u"ZZQZSZH"_s));
+    SelectKeepingText(Dialog.cmbZZQZSBM, Cell(u"ZZQZSBM"_s));
+}
+
+void TSoftWareXXForm::CollectFromDialog(const TRJXXAddForm &Dialog)
+{
+    TProductFields Fields = Dialog.Input();
+    Fields.SQRJMC = Fields.SQRJMC.trimmed();
+    Fields.RJMCJC = Fields.RJMCJC.trimmed();
+    static_cast<TProductFields &>(*SoftWare) = Fields;
+}
+
+bool TSoftWareXXForm::EditInDialog(TRJXXAddForm &Dialog)
+{
+    if (Dialog.ShowModal() != QDialog::Accepted)
+        return false;
+    CollectFromDialog(Dialog);
+    return true;
+}
+
+void TSoftWareXXForm::ReloadAndTell(bool Done, const QString &Succeeded, TdsMessageKind SucceededKind,
+                                    const QString &Failed, TdsMessageKind FailedKind)
+{
+    LoadList();
+    TdsDialogs::ShowMessage(Done ? Succeeded : Failed, Done ? SucceededKind : FailedKind);
+}
+
+void TSoftWareXXForm::btnADDClick()
+{
+    Guarded([this] {
+        TRJXXAddForm Dialog(this);
+        if (EditInDialog(Dialog))
+            ReloadAndTell(SoftWare->Insert(), u"添加数据成功！"_s, mkInformation, u"添加数据失败！"_s, mkError);
+    });
+}
+
+void TSoftWareXXForm::btnModClick()
+{
+    if (dgdMain->Rows() == 0 || dgdMain->CurrentDataRow() == 0)
+        return;
+    Guarded([this] {
+        TRJXXAddForm Dialog(this);
+        Dialog.setWindowTitle(u"软件信息--修改"_s);
+        Dialog.ProductID = dgdMain->GetCurrentCellText(u"ID"_s);
+        FillDialog(Dialog);
+        if (EditInDialog(Dialog))
+            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong()), u"更新数据成功！"_s, mkInformation,
+                          u"更新数据失败！"_s, mkError);
+    });
+}
+
+void TSoftWareXXForm::btnDelClick()
+{
+    const QStringList Rows = dgdMain->GetCheckedRows();
+    if (Rows.isEmpty()) {
+        TdsDialogs::ShowMessage(u"请复选要删除的行！"_s, mkWarning);
+        return;
+    }
+    if (TdsDialogs::Confirm(u"您确认要删除当前复选的记录吗？"_s, mkWarning) != IDYES)
+        return;
+    Guarded([&] {
+        QList<qint64> IDs;
+        for (const QString &Row : Rows) {
+            const qint64 ID = dgdMain->GetCellText(Row.toInt(), u"ID"_s).toLongLong();
+            if (SoftWare->IsUsedByRefund(ID)) {
+                TdsDialogs::ShowMessage(u"软件产品“%1”已添加为退税产品，不允许删除！"_s.arg(
+                                            dgdMain->GetCellText(Row.toInt(), u"SQRJMC"_s)),
+                                        mkWarning);
+                return;
+            }
+            IDs << ID;
+        }
+        ReloadAndTell(SoftWare->DeleteByIDs(IDs), u"删除数据成功！"_s, mkWarning, u"删除数据失败！"_s, mkWarning);
+    });
+}
+
+void TSoftWareXXForm::btnFindClick()
+{
+    Guarded([this] {
+        TRJXXQueryForm Dialog(this);
+        if (Dialog.ShowModal() == QDialog::Accepted)
+            LoadList(Dialog.Filter());
+    });
+}
+
+void TSoftWareXXForm::dgdMainDblClickCell(int, int)
+{
+    btnModClick();
+}
+
+void TSoftWareXXForm::dgdMainDataRowFilled(int ADataRow)
+{
+    FillCombinedTexts(*dgdMain, ADataRow);
+}
+
+void TSoftWareXXForm::dgdMainDataRowImported(int ADataRow, QString &AErrorInfo)
+{
+    AErrorInfo = ImportProductRow(*dgdMain, ADataRow, FCodes, *SoftWare);
+}
+
+void TSoftWareXXForm::ImportRows()
+{
+    TdsConnection &Connection = *Global().DBKit->Connection();
+    Connection.BeginTrans();
+    try {
+        TManagerForm::ImportRows();
+        Connection.CommitTrans();
+    } catch (...) {
+        Connection.RollbackTrans();
+        LoadList();
+        throw;
+    }
+}

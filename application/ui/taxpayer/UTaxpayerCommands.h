@@ -1,0 +1,6 @@
+#pragma once
+
+class TMenuCommands;
+
+// The taxpayer record.
+void RegisterTaxpayerCommands(TMenuCommands &Commands);

@@ -1,0 +1,175 @@
+#include "THostFolder.h"
+#include "URJXXAddForm.h"
+#include "URJXXConfirmForm.h"
+#include "URJXXQueryForm.h"
+#include "UTaxpayer.h"
+#include "UdsAdoDBKit.h"
+#include "dsComboBox.h"
+#include "dsEdit.h"
+
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What an input method commits: how Chinese text is typed.
+void Commit(QWidget *Edit, const QString &Text)
+{
+    QInputMethodEvent Event;
+    Event.setCommitString(Text);
+    QApplication::sendEvent(Edit, &Event);
+}
+
+class RJXXDialogsTest : public THostTest
+{
+protected:
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        Exec(*GlobalState->DBKit, u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (4, 'O''Neil', '01')"_s);
+    }
+};
+
+} // namespace
+
+TEST_F(RJXXDialogsTest, AddFormOffersTheCodeTablesAndDepartments)
+{
+    TRJXXAddForm Form;
+    EXPECT_EQ(Form.windowTitle(), u"软件产品信息--添加"_s);
+    EXPECT_TRUE(Form.ProductID.isEmpty());
+    EXPECT_EQ(Form.cmbRJFL->count(), 6);
+    EXPECT_EQ(Form.cmbRJFL->GetSelectedValue(), u"01"_s);
+    EXPECT_EQ(Form.cmbJCJGMC->currentText(), u"Kestrow市软件评测中心"_s);
+    EXPECT_EQ(Form.cmbCPZSBM->count(), 4);
+    EXPECT_EQ(Form.cmbCPZSBM->currentText(), QString());
+    EXPECT_EQ(Form.cmbZZQZSBM->itemText(1), u"中华人民共和国国家版权局"_s);
+}
+
+TEST_F(RJXXDialogsTest, DepartmentsFollowTheNumbersTheUserEditsOnly)
+{
+    TRJXXAddForm Form;
+    Form.show();
+    QTest::keyClicks(Form.edtCPZSZH, u"A1"_s);
+    EXPECT_EQ(Form.cmbCPZSBM->currentIndex(), 1);
+
+    // Picking another department holds until the number is edited again.
+    Form.cmbCPZSBM->setFocus();
+    QTest::keyClick(Form.cmbCPZSBM, Qt::Key_Down);
+    EXPECT_EQ(Form.cmbCPZSBM->currentText(), u"Kestrow市科学技术委员会"_s);
+    EXPECT_EQ(Form.edtCPZSZH->text(), u"A1"_s);
+    QTest::keyClicks(Form.edtCPZSZH, u"2"_s);
+    EXPECT_EQ(Form.cmbCPZSBM->currentText(), u"Kestrow市经济和信息化委员会"_s);
+
+    // Picking the empty department clears the number.
+    Form.cmbCPZSBM->setFocus();
+    QTest::keyClick(Form.cmbCPZSBM, Qt::Key_Up);
+    EXPECT_EQ(Form.edtCPZSZH->text(), QString());
+    EXPECT_EQ(Form.cmbCPZSBM->currentIndex(), 0);
+
+    QTest::keyClicks(Form.edtZZQZSZH, u"Z"_s);
+    EXPECT_EQ(Form.cmbZZQZSBM->currentIndex(), 1);
+    QTest::keyClick(Form.edtZZQZSZH, Qt::Key_Backspace);
+    EXPECT_EQ(Form.cmbZZQZSBM->currentIndex(), 0);
+
+    // A number the program sets leaves the department as the program set it.
+    Form.cmbCPZSBM->setCurrentIndex(3);
+    Form.edtCPZSZH->setText(u"B2"_s);
+    EXPECT_EQ(Form.cmbCPZSBM->currentText(), u"其他"_s);
+}
+
+TEST_F(RJXXDialogsTest, EditsCountCodePage936Bytes)
+{
+    TRJXXAddForm Form;
+    Form.show();
+    const struct { TdsEdit *Edit; int Chars; } Cases[] = {
+        {Form.edtSQRJMC, 100}, {Form.edtRJMCJC, 50}, {Form.edtJCZMZH, 25}, {Form.edtCPZSZH, 25}, {Form.edtZZQZSZH, 25},
+    };
+    for (const auto &C : Cases) {
+        Commit(C.Edit, QString(C.Chars - 1, u'软'));
+        Commit(C.Edit, u"件"_s);
+        Commit(C.Edit, u"多"_s);
+        QTest::keyClicks(C.Edit, u"x"_s);
+        EXPECT_EQ(C.Edit->text(), QString(C.Chars - 1, u'软') + u"件"_s) << C.Edit->objectName().toStdString();
+    }
+}
+
+TEST_F(RJXXDialogsTest, SaveChecksInOrderAndFocusesTheFirstBadControl)
+{
+    TRJXXAddForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.btnOk->click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"申请软件名称不能为空！"_s});
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkWarning);
+    EXPECT_EQ(QApplication::focusWidget(), Form.edtSQRJMC);
+
+    Form.edtSQRJMC->setText(u" O'Neil "_s);
+    Form.edtRJMCJC->setText(u"简"_s);
+    Form.edtJCZMZH->setText(u"J"_s);
+    Form.edtZZQZSZH->setText(u"Z"_s);
+    Form.btnOk->click();
+    EXPECT_EQ(Dialogs.Texts().last(), u"相同名称的软件已存在，不能重复添加！"_s);
+    EXPECT_TRUE(Form.isVisible());
+
+    Form.ProductID = u"4"_s;
+    Form.btnOk->click();
+    EXPECT_EQ(Form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Dialogs.Shown.size(), 2);
+}
+
+TEST_F(RJXXDialogsTest, QueryFormBuildsTheFilterFromTheTickedBoxes)
+{
+    TRJXXQueryForm Form;
+    Form.show();
+    EXPECT_FALSE(Form.edtSQRJMC->isEnabled());
+    EXPECT_FALSE(Form.cmbRJFL->isEnabled());
+    EXPECT_EQ(Form.cmbRJFL->currentText(), u"系统软件"_s);
+
+    Form.chkSQRJMC->click();
+    EXPECT_TRUE(Form.edtSQRJMC->isEnabled());
+    TSoftWareFilter Filter = Form.Filter();
+    EXPECT_TRUE(Filter.ByName);
+    EXPECT_EQ(Filter.NamePrefix, QString());   // an empty name lists every product
+    EXPECT_FALSE(Filter.ByCategory);
+
+    Form.edtSQRJMC->setText(u" 50%_ "_s);
+    Form.chkRJFL->click();
+    Form.cmbRJFL->setCurrentIndex(2);
+    Filter = Form.Filter();
+    EXPECT_EQ(Filter.NamePrefix, u"50%_"_s);
+    EXPECT_TRUE(Filter.ByCategory);
+    EXPECT_EQ(Filter.CategoryCode, u"03"_s);
+
+    Form.chkSQRJMC->click();
+    EXPECT_FALSE(Form.edtSQRJMC->isEnabled());
+    EXPECT_FALSE(Form.Filter().ByName);
+}
+
+TEST_F(RJXXDialogsTest, ConfirmFormShowsAndStoresTheApportioningMark)
+{
+    const struct { const char *Stored; bool SalesRevenue; bool Pick; const char *Saved; } Cases[] = {
+        {nullptr, false, false, "1"}, {"1", false, true, "2"}, {"2", true, false, "2"},
+    };
+    for (const auto &C : Cases) {
+        Exec(*GlobalState->DBKit, u"UPDATE QYXX SET JXSE_FTBZ = ?"_s,
+             {C.Stored ? QVariant(QString::fromLatin1(C.Stored).toInt()) : QVariant()});
+        TRJXXConfirmForm Form;
+        EXPECT_EQ(Form.chkXSSR->isChecked(), C.SalesRevenue) << C.Stored;
+        EXPECT_EQ(Form.chkSJCB->isChecked(), !C.SalesRevenue) << C.Stored;
+        if (C.Pick)
+            Form.chkXSSR->click();
+        Form.btnOk->click();
+        EXPECT_EQ(Form.result(), int(QDialog::Accepted));
+        EXPECT_EQ(Form.Choice, QString::fromLatin1(C.Saved));
+        EXPECT_EQ(GlobalState->Taxpayer->JXSE_FTBZ, QString::fromLatin1(C.Saved));
+        ResultTable Rows;
+        GlobalState->DBKit->OpenQuery(Rows, u"SELECT JXSE_FTBZ FROM QYXX"_s);
+        EXPECT_EQ(Rows.Text(0, 0), QString::fromLatin1(C.Saved));
+    }
+}

@@ -1,0 +1,327 @@
+#include "THostFolder.h"
+#include "TModalDialogs.h"
+#include "TSpreadsheetFiles.h"
+#include "URJXXAddForm.h"
+#include "URJXXQueryForm.h"
+#include "USoftWareXXForm.h"
+#include "UdsAdoDBKit.h"
+#include "UdsEncoding.h"
+#include "UdsErrors.h"
+#include "UdsSysUtils.h"
+#include "dsComboBox.h"
+#include "dsEdit.h"
+#include "dsGrid.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SoftWareXXFormTest : public THostTest
+{
+protected:
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        GlobalState->UserInfo->Code = u"u01"_s;
+        const QList<QVariantList> Products = {
+            {1, u"财务软件"_s, u"01"_s, u"JC-1"_s, u"Kestrow市软件评测中心"_s, u"CP-1"_s, u"Kestrow市经济和信息化委员会"_s},
+            {2, u"进销存"_s, u"03"_s, u"JC-2"_s, u"Kestrow市软件评测中心"_s, u""_s, u""_s},
+            {3, u"旧产品"_s, u"03"_s, u"JC-3"_s, u"旧检测中心"_s, u"CP-3"_s, u"其他"_s},
+            {4, u"未知分类"_s, u"77"_s, u"JC-4"_s, u""_s, u""_s, u""_s},
+        };
+        for (const QVariantList &P : Products)
+            Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM, RJMCJC) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, '简称')"_s, P);
+        Exec(Kit(), u"INSERT INTO TSCP (ID, RDID) VALUES (1, 2)"_s);
+        TdsSysUtils::SetDocumentOpener([this](const QString &FileName, bool) {
+            Opened << FileName;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        TdsSysUtils::SetDocumentOpener(nullptr);
+        THostTest::TearDown();
+    }
+
+    TdsAdoDBKit &Kit() { return *GlobalState->DBKit; }
+
+    QStringList StoredNames()
+    {
+        ResultTable Rows;
+        Kit().OpenQuery(Rows, u"SELECT SQRJMC FROM RJXX ORDER BY ID"_s);
+        QStringList Names;
+        for (int Row = 0; Row < Rows.RecordCount(); ++Row)
+            Names << Rows.Text(Row, 0);
+        return Names;
+    }
+
+    static QStringList GridColumn(TdsGrid &Grid, const QString &Field)
+    {
+        QStringList Texts;
+        for (int Position = 1; Position <= Grid.Rows(); ++Position)
+            Texts << Grid.GetCellText(Grid.DataRowAt(Position), Field);
+        return Texts;
+    }
+
+    static void Tick(TdsGrid &Grid, const QStringList &Names)
+    {
+        for (int Row = 1; Row <= Grid.Rows(); ++Row)
+            Grid.SetCell(1, Row, Names.contains(Grid.GetCellText(Row, u"SQRJMC"_s)) ? u"1"_s : u"0"_s);
+    }
+
+    // The six-row workbook below, in the host's temporary folder.
+    QString MakeImportWorkbook();
+
+    QStringList Opened;
+};
+
+} // namespace
+
+TEST_F(SoftWareXXFormTest, OpensWithTheListedProductsAndTheirCombinedTexts)
+{
+    TSoftWareXXForm Form;
+    EXPECT_EQ(Form.windowTitle(), u"软件产品信息"_s);
+    const struct { QToolButton *Button; const char16_t *Caption; } Buttons[] = {
+        {Form.btnFind, u"　查询　"}, {Form.btnADD, u"　添加　"}, {Form.btnMod, u"修改"}, {Form.btnDel, u"删除"},
+        {Form.btnPrint, u"打印"},    {Form.btnExport, u"导出"},  {Form.ToolButton1, u"导入"},
+    };
+    for (const auto &B : Buttons) {
+        EXPECT_EQ(B.Button->text(), QString::fromUtf16(B.Caption));
+        EXPECT_EQ(B.Button->size(), QSize(73, 51));
+    }
+    TdsGrid &Grid = *Form.dgdMain;
+    EXPECT_TRUE(Grid.CheckColumnVisible());
+    EXPECT_EQ(Grid.ReportOptions.Title, u"软件产品信息"_s);
+    EXPECT_EQ(GridColumn(Grid, u"SQRJMC"_s), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s}));
+    EXPECT_EQ(GridColumn(Grid, u"RJFL_NAME"_s), (QStringList{u"系统软件"_s, u"应用软件"_s, u"应用软件"_s}));
+    EXPECT_EQ(GridColumn(Grid, u"JCZHJG"_s).first(), u"JC-1    Kestrow市软件评测中心"_s);
+    EXPECT_EQ(GridColumn(Grid, u"CPZSZHBM"_s),
+              (QStringList{u"CP-1    Kestrow市经济和信息化委员会"_s, u"    "_s, u"CP-3    其他"_s}));
+    EXPECT_EQ(GridColumn(Grid, u"ZZQZHBM"_s).first(), u"    "_s);
+}
+
+TEST_F(SoftWareXXFormTest, AddSavesTheDialogsProductAndReloadsTheList)
+{
+    TSoftWareXXForm Form;
+    Form.show();
+    WhenShown<TRJXXAddForm>([](TRJXXAddForm &Dialog) {
+        QTest::keyClicks(Dialog.edtSQRJMC, u"  Editor "_s);
+        QTest::keyClicks(Dialog.edtRJMCJC, u"Ed"_s);
+        Dialog.cmbRJFL->setCurrentIndex(2);
+        QTest::keyClicks(Dialog.edtJCZMZH, u"J-9"_s);
+        QTest::keyClicks(Dialog.edtZZQZSZH, u"Z-9 "_s);
+        Dialog.btnOk->click();
+    });
+    Form.btnADD->click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"添加数据成功！"_s});
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkInformation);
+    ResultTable Rows;
+    Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE ID = 5"_s);
+    EXPECT_EQ(Rows.Text(0, u"SQRJMC"_s), u"Editor"_s);
+    EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"03"_s);
+    EXPECT_EQ(Rows.Text(0, u"ZZQZSZH"_s), u"Z-9 "_s);   // numbers are kept as typed
+    EXPECT_EQ(Rows.Text(0, u"ZZQZSBM"_s), u"中华人民共和国国家版权局"_s);
+    EXPECT_EQ(Rows.Text(0, u"DJR_DM"_s), u"u01"_s);
+    EXPECT_EQ(Form.dgdMain->Rows(), 4);
+
+    // A cancelled dialog changes nothing.
+    WhenShown<TRJXXAddForm>([](TRJXXAddForm &Dialog) { Dialog.btnCancel->click(); });
+    Form.btnADD->click();
+    EXPECT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(StoredNames().size(), 5);
+}
+
+TEST_F(SoftWareXXFormTest, ModifyFillsTheDialogAndKeepsAnInstitutionNoLongerListed)
+{
+    TSoftWareXXForm Form;
+    Form.show();
+    ASSERT_GT(Form.dgdMain->LocateRow(u"SQRJMC"_s, u"旧产品"_s), 0);
+    QString Seen;
+    WhenShown<TRJXXAddForm>([&](TRJXXAddForm &Dialog) {
+        Seen = Dialog.windowTitle() + u'|' + Dialog.ProductID + u'|' + Dialog.cmbRJFL->currentText() + u'|'
+            + Dialog.cmbJCJGMC->currentText() + u'|' + Dialog.cmbCPZSBM->currentText();
+        Dialog.edtRJMCJC->setText(u"新简称"_s);
+        Dialog.btnOk->click();
+    });
+    Form.btnMod->click();
+    EXPECT_EQ(Seen, u"软件信息--修改|3|应用软件|旧检测中心|其他"_s);
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"更新数据成功！"_s});
+    ResultTable Rows;
+    Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE ID = 3"_s);
+    EXPECT_EQ(Rows.Text(0, u"RJMCJC"_s), u"新简称"_s);
+    EXPECT_EQ(Rows.Text(0, u"JCJGMC"_s), u"旧检测中心"_s);
+    EXPECT_EQ(Rows.Text(0, u"CPZSBM"_s), u"其他"_s);
+    EXPECT_EQ(Rows.Text(0, u"XGR_DM"_s), u"u01"_s);
+}
+
+TEST_F(SoftWareXXFormTest, DeleteRefusesTheWholeTickedSetWhileOneIsInUse)
+{
+    TSoftWareXXForm Form;
+    Form.btnDel->click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请复选要删除的行！"_s});
+
+    Tick(*Form.dgdMain, {u"财务软件"_s, u"进销存"_s, u"旧产品"_s});
+    Dialogs.Answers = {IDYES};
+    Form.btnDel->click();
+    EXPECT_EQ(Dialogs.Texts().mid(1), (QStringList{u"您确认要删除当前复选的记录吗？"_s,
+                                                   u"软件产品“进销存”已添加为退税产品，不允许删除！"_s}));
+    EXPECT_EQ(StoredNames().size(), 4);
+
+    Dialogs.Answers = {IDNO};
+    Tick(*Form.dgdMain, {u"财务软件"_s, u"旧产品"_s});
+    Form.btnDel->click();
+    EXPECT_EQ(StoredNames().size(), 4);
+
+    Dialogs.Answers = {IDYES};
+    Form.btnDel->click();
+    EXPECT_EQ(Dialogs.Texts().last(), u"删除数据成功！"_s);
+    EXPECT_EQ(StoredNames(), (QStringList{u"进销存"_s, u"未知分类"_s}));
+    EXPECT_EQ(GridColumn(*Form.dgdMain, u"SQRJMC"_s), QStringList{u"进销存"_s});
+}
+
+TEST_F(SoftWareXXFormTest, FindFiltersByALiteralNamePrefixUntilTheNextChange)
+{
+    Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (10, '50%_折扣', '01'), (11, '50x折扣', '01')"_s);
+    TSoftWareXXForm Form;
+    Form.show();
+    const auto Find = [&](const QString &Name) {
+        WhenShown<TRJXXQueryForm>([Name](TRJXXQueryForm &Dialog) {
+            Dialog.chkSQRJMC->click();
+            Dialog.edtSQRJMC->setText(Name);
+            Dialog.btnOk->click();
+        });
+        Form.btnFind->click();
+        return GridColumn(*Form.dgdMain, u"SQRJMC"_s);
+    };
+    EXPECT_EQ(Find(u"50%_"_s), QStringList{u"50%_折扣"_s});
+    EXPECT_EQ(Find(u"无此产品"_s), QStringList());
+    EXPECT_EQ(Find(QString()).size(), 5);
+}
+
+TEST_F(SoftWareXXFormTest, ExportWritesTheTickedRowsShownColumns)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    TSoftWareXXForm Form;
+    Tick(*Form.dgdMain, {u"财务软件"_s, u"旧产品"_s});
+    const QString File = Dir.filePath(u"产品.xlsx"_s);
+    Dialogs.FileNames = {File};
+    Form.btnExport->click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"数据成功导出到“"_s + File + u"”！"_s});
+    const QJsonArray Rows = TSpreadsheetFiles::Run(u"import sys, json, openpyxl\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                   "print(json.dumps([[c if c is not None else '' for c in r] "
+                                                   "for r in ws.iter_rows(values_only=True)]))"_s,
+                                                   {File}).toArray();
+    ASSERT_EQ(Rows.size(), 4);
+    EXPECT_EQ(Rows[0].toArray()[0].toString(), u"软件产品信息"_s);
+    const QJsonArray Headings = Rows[1].toArray();
+    EXPECT_EQ(Headings[1].toString(), u"申请软件名称"_s);
+    EXPECT_EQ(Headings[3].toString(), u"软件分类"_s);
+    EXPECT_EQ(Headings[9].toString(), u"证件发放部门"_s);
+    EXPECT_EQ(Headings.size(), 10);
+    EXPECT_EQ(Rows[2].toArray()[1].toString(), u"财务软件"_s);
+    EXPECT_EQ(Rows[3].toArray()[5].toString(), u"旧检测中心"_s);
+}
+
+namespace {
+
+// Headings in row 2 from column B, as the export writes them; the rows below.
+const char *const ImportWorkbook = R"PY(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.cell(1, 1, "软件产品信息")
+heads = ["申请软件名称", "软件简称", "软件分类", "检测证明字号", "检测机构名称",
+         "《软件产品登记证书》字号", "证件发放部门", "《计算机软件著作权登记证书》字号", "证件发放部门"]
+rows = [
+    ["网关", "", "系统软件", 12345, "Kestrow市软件评测中心", "CP-7", "其他", "", ""],
+    ["财务软件", "重", "系统软件", "J", "Kestrow市软件评测中心", "CP", "", "", ""],
+    ["网关", "二", "系统软件", "J", "Kestrow市软件评测中心", "CP", "", "", ""],
+    ["游戏", "", "游戏软件", "J", "Kestrow市软件评测中心", "CP", "", "", ""],
+    ["长号", "", "应用软件", "号" * 26, "Kestrow市软件评测中心", "CP", "", "", ""],
+    ["浏览器", "浏", "应用软件", "", "国家应用软件产品质量监督检验中心", "", "", "ZZ-1", "中华人民共和国国家版权局"],
+]
+ws.cell(2, 1, "序号")
+for i, h in enumerate(heads):
+    ws.cell(2, 2 + i, h)
+for r, row in enumerate(rows):
+    ws.cell(3 + r, 1, r + 1)
+    for c, v in enumerate(row):
+        if v != "":
+            ws.cell(3 + r, 2 + c, v)
+wb.save(sys.argv[1])
+)PY";
+
+} // namespace
+
+QString SoftWareXXFormTest::MakeImportWorkbook()
+{
+    const QString File = Dir.filePath(u"导入.xlsx"_s);
+    TSpreadsheetFiles::Run(QString::fromUtf8(ImportWorkbook), {File});
+    return File;
+}
+
+TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirReasons)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = MakeImportWorkbook();
+    TSoftWareXXForm Form;
+    Form.show();
+    Dialogs.FileNames = {File};
+    Form.ToolButton1->click();
+
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"共6条数据，导入成功2条，失败4条！"_s});
+    EXPECT_EQ(StoredNames(), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s, u"网关"_s, u"浏览器"_s}));
+    ResultTable Rows;
+    Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE SQRJMC = '网关'"_s);
+    EXPECT_EQ(Rows.Text(0, u"ID"_s), u"5"_s);
+    EXPECT_EQ(Rows.Text(0, u"JCZMZH"_s), u"12345"_s);   // a number cell, never "12345.0"
+    EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"01"_s);
+    EXPECT_EQ(GridColumn(*Form.dgdMain, u"SQRJMC"_s).mid(3), (QStringList{u"网关"_s, u"浏览器"_s}));
+    EXPECT_EQ(GridColumn(*Form.dgdMain, u"ID"_s).mid(3), (QStringList{u"5"_s, u"6"_s}));
+    EXPECT_EQ(GridColumn(*Form.dgdMain, u"JCZHJG"_s).last(), u"    国家应用软件产品质量监督检验中心"_s);
+
+    ASSERT_EQ(Opened.size(), 1);
+    QFile Result(Opened[0]);
+    ASSERT_TRUE(Result.open(QIODevice::ReadOnly));
+    const QStringList Lines = TdsEncoding::FromGB18030(Result.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 4);
+    EXPECT_TRUE(Lines[0].startsWith(u"财务软件\t重\t"_s));
+    EXPECT_TRUE(Lines[0].endsWith(u"\t相同名称的软件已经存在！"_s));
+    EXPECT_TRUE(Lines[1].startsWith(u"网关\t二\t"_s));
+    EXPECT_TRUE(Lines[1].endsWith(u"\t相同名称的软件已经存在！"_s));
+    EXPECT_TRUE(Lines[2].endsWith(u"\t无效的软件分类！"_s));
+    EXPECT_TRUE(Lines[3].endsWith(u"\t检测证明字号不能超过50个字节（一个汉字占两个字节）！"_s));
+}
+
+TEST_F(SoftWareXXFormTest, AnImportCutShortLeavesNoneOfItsRows)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = MakeImportWorkbook();
+    TSoftWareXXForm Form;
+    Form.show();
+    const TDataRowImportedEvent Check = Form.dgdMain->OnDataRowImported;
+    int Seen = 0;
+    Form.dgdMain->OnDataRowImported = [&](int Row, QString &Error) {
+        if (++Seen == 6)
+            throw EdsError(u"读取中断"_s);
+        Check(Row, Error);
+    };
+    Dialogs.FileNames = {File};
+    Form.ToolButton1->click();
+
+    EXPECT_EQ(Dialogs.Texts().last(), u"读取中断"_s);
+    EXPECT_EQ(StoredNames().size(), 4);
+    EXPECT_EQ(Form.dgdMain->Rows(), 3);
+    EXPECT_FALSE(Kit().Connection()->InTransaction());
+}

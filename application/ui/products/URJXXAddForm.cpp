@@ -47,7 +47,6 @@ TRJXXAddForm::TRJXXAddForm(QWidget *Parent)
       btnCancel(Named(new QPushButton(u"取消"_s), u"btnCancel"_s)),
       SoftWare(std::make_unique<TSoftWare>())
 {
-    setObjectName(u"RJXXAddForm"_s);
     setWindowTitle(u"软件产品信息--添加"_s);
     resize(560, 330);
 

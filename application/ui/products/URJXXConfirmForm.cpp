@@ -21,7 +21,6 @@ TRJXXConfirmForm::TRJXXConfirmForm(QWidget *Parent)
       btnOk(Named(new QPushButton(u"确定"_s), u"btnOk"_s)),
       btnCancel(Named(new QPushButton(u"取消"_s), u"btnCancel"_s))
 {
-    setObjectName(u"RJXXConfirmForm"_s);
     setWindowTitle(u"软件产品增值税优惠政策审批确认表"_s);
     resize(460, 230);
 

@@ -19,7 +19,6 @@ TRJXXQueryForm::TRJXXQueryForm(QWidget *Parent)
       btnOk(Named(new QPushButton(u"确定"_s), u"btnOk"_s)),
       btnCancel(Named(new QPushButton(u"取消"_s), u"btnCancel"_s))
 {
-    setObjectName(u"RJXXQueryForm"_s);
     setWindowTitle(u"软件产品信息--查询"_s);
     resize(420, 190);
 

@@ -25,7 +25,6 @@ TSoftWareXXForm::TSoftWareXXForm(QWidget *Parent)
       ToolButton1(AddToolButton(u"ToolButton1"_s, u"导入"_s, u"Import"_s, actImport)),
       SoftWare(std::make_unique<TSoftWare>())
 {
-    setObjectName(u"SoftWareXXForm"_s);
     setWindowTitle(u"软件产品信息"_s);
     connect(btnFind, &QToolButton::clicked, this, &TSoftWareXXForm::btnFindClick);
     connect(btnADD, &QToolButton::clicked, this, &TSoftWareXXForm::btnADDClick);

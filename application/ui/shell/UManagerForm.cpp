@@ -37,7 +37,6 @@ TManagerForm::TManagerForm(QWidget *Parent)
       sbrMain(new TdsStatusBar(pnlMain)),
       dgdMain(new TdsGrid(pnlMain))
 {
-    setObjectName(u"ManagerForm"_s);
     setWindowTitle(u"ManagerForm"_s);
     resize(738, 505);
     actPrintSetup = CreateAction(u"actPrintSetup"_s, &TManagerForm::actPrintSetupExecute);

@@ -92,7 +92,6 @@ TNsrxxForm::TNsrxxForm(QWidget *Parent)
       btnOk(Named(new QPushButton(u"保存"_s), u"btnOk"_s)),
       btnCancel(Named(new QPushButton(u"关闭"_s), u"btnCancel"_s))
 {
-    setObjectName(u"NsrxxForm"_s);
     setWindowTitle(u"纳税人信息"_s);
     resize(520, 380);
     edtNsrsbh->setEnabled(false);

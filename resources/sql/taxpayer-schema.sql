@@ -37,6 +37,9 @@ CREATE TABLE RJXX (
     XG_DATE  TEXT
 );
 
+-- Every save and every imported row looks its name up first.
+CREATE INDEX RJXX_SQRJMC ON RJXX (SQRJMC);
+
 CREATE TABLE DM_RJFL (
     FCode  TEXT    NOT NULL PRIMARY KEY,
     FName  TEXT    NOT NULL,

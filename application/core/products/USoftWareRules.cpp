@@ -122,7 +122,11 @@ void AddProductColumns(TdsGridCore &Grid)
 
 QString CombinedText(const QString &Number, const QString &Department)
 {
-    return Number + u"    "_s + Department;
+    // Built in a block of its own: a cell text may share a large block of the query's
+    // texts, and growing a copy of it would take that block's whole capacity.
+    QString Text;
+    Text.reserve(Number.size() + 4 + Department.size());
+    return Text.append(Number).append(u"    ").append(Department);
 }
 
 void FillCombinedTexts(TdsGridCore &Grid, int DataRow)

@@ -1,0 +1,62 @@
+#include "TE2ETest.h"
+
+#include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
+
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
+{
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    // The product list stays closed until the taxpayer record is complete.
+    Session.Click(u"tbMS"_s);
+    Session.AnswerBox(u"确定"_s, u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s);
+    Session.ClickMenu(u"miST"_s);
+    Session.WaitForWindow(u"NsrxxForm"_s);
+    Session.TypeInto(u"edtNsrMc"_s, u"端到端软件有限公司"_s);
+    Session.TypeInto(u"edtJBR"_s, u"张三"_s);
+    Session.TypeInto(u"edtJYDZ"_s, u"北京市海淀区"_s);
+    Session.TypeInto(u"edtLXDH"_s, u"010-12345678"_s);
+    Session.TypeInto(u"memKHYH"_s, u"工商银行海淀支行"_s);
+    Session.TypeInto(u"edtKHYHDH"_s, u"6222020200001"_s);
+    Session.Click(u"btnOk"_s);
+    Session.AnswerBox(u"确定"_s, u"保存纳税人信息成功！"_s);
+
+    Session.Click(u"tbMS"_s);
+    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    Session.Click(u"btnADD"_s);
+    Session.WaitForWindow(u"RJXXAddForm"_s);
+    Session.TypeInto(u"edtSQRJMC"_s, u"端到端财务软件V1.0"_s);
+    Session.TypeInto(u"edtRJMCJC"_s, u"财务"_s);
+    Session.TypeInto(u"edtJCZMZH"_s, u"JC-2026-01"_s);
+    Session.TypeInto(u"edtCPZSZH"_s, u"CP-88"_s);
+    Session.ExpectText(u"cmbCPZSBM"_s, u"Kestrow市经济和信息化委员会"_s);
+    Session.Click(u"btnOk"_s);
+    Session.AnswerBox(u"确定"_s, u"添加数据成功！"_s);
+    Session.Screenshot(u"product-list"_s);
+    Session.Click(u"tbtnClose"_s);
+    Session.Click(u"tbUX"_s);
+    Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
+
+    ASSERT_TRUE(Session.Run());
+    EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s}));
+
+    const QString Password = QSettings(HostDir() + u"MORV.ini"_s, QSettings::IniFormat)
+                                 .value(u"Database/Password"_s).toString();
+    TdsAdoDBKit Kit;
+    QString ErrorText;
+    ASSERT_TRUE(Kit.ConnectAccess(HostDir() + u"dat/"_s + NSRSBH + u"/MORV.db"_s, Password, ErrorText, false))
+        << ErrorText.toStdString();
+    ResultTable Rows;
+    ASSERT_EQ(Kit.OpenQuery(Rows, u"SELECT * FROM RJXX"_s), 1);
+    EXPECT_EQ(Rows.Text(0, u"SQRJMC"_s), u"端到端财务软件V1.0"_s);
+    EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"01"_s);
+    EXPECT_EQ(Rows.Text(0, u"CPZSBM"_s), u"Kestrow市经济和信息化委员会"_s);
+    EXPECT_EQ(Rows.Text(0, u"DJR_DM"_s), u"sa"_s);
+    ASSERT_EQ(Kit.OpenQuery(Rows, u"SELECT NSRMC, KHYH FROM QYXX"_s), 1);
+    EXPECT_EQ(Rows.Text(0, u"NSRMC"_s), u"端到端软件有限公司"_s);
+    EXPECT_EQ(Rows.Text(0, u"KHYH"_s), u"工商银行海淀支行"_s);
+}

@@ -2,7 +2,6 @@
 
 #include "USoftWare.h"
 #include "UdsDialogs.h"
-#include "UdsErrors.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
 
@@ -99,12 +98,10 @@ bool TRJXXAddForm::Validate()
 
 void TRJXXAddForm::btnOkClick()
 {
-    try {
+    Guarded([this] {
         if (Validate())
             accept();
-    } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
-    }
+    });
 }
 
 void TRJXXAddForm::btnCancelClick()

@@ -173,3 +173,20 @@ TEST_F(RJXXDialogsTest, ConfirmFormShowsAndStoresTheApportioningMark)
         EXPECT_EQ(Rows.Text(0, 0), QString::fromLatin1(C.Saved));
     }
 }
+
+TEST_F(RJXXDialogsTest, AFailedNameLookupKeepsTheDialogOpen)
+{
+    TRJXXAddForm Form;
+    Form.show();
+    Form.edtSQRJMC->setText(u"新软件"_s);
+    Form.edtRJMCJC->setText(u"新"_s);
+    Form.edtJCZMZH->setText(u"J"_s);
+    Form.edtCPZSZH->setText(u"C"_s);
+    Exec(*GlobalState->DBKit, u"ALTER TABLE RJXX RENAME TO RJXX_Gone"_s);
+    Form.btnOk->click();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
+    EXPECT_TRUE(Dialogs.Shown[0].Text.contains(u"RJXX"_s)) << Dialogs.Shown[0].Text.toStdString();
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_NE(Form.result(), int(QDialog::Accepted));
+}

@@ -162,6 +162,17 @@ TEST_F(SoftWareXXFormTest, ModifyFillsTheDialogAndKeepsAnInstitutionNoLongerList
     EXPECT_EQ(Rows.Text(0, u"JCJGMC"_s), u"旧检测中心"_s);
     EXPECT_EQ(Rows.Text(0, u"CPZSBM"_s), u"其他"_s);
     EXPECT_EQ(Rows.Text(0, u"XGR_DM"_s), u"u01"_s);
+
+    // A double click on a row changes that row's product.
+    TdsGrid &Grid = *Form.dgdMain;
+    const int Row = Grid.DisplayRowOf(Grid.LocateRow(u"SQRJMC"_s, u"财务软件"_s)) - 1;
+    const QRect Cell = Grid.visualRect(Grid.model()->index(Row, Grid.ColumnByFieldName(u"RJMCJC"_s) - 1));
+    WhenShown<TRJXXAddForm>([&](TRJXXAddForm &Dialog) {
+        Seen = Dialog.ProductID + u'|' + Dialog.edtSQRJMC->text();
+        Dialog.btnCancel->click();
+    });
+    QTest::mouseDClick(Grid.viewport(), Qt::LeftButton, {}, Cell.center());
+    EXPECT_EQ(Seen, u"1|财务软件"_s);
 }
 
 TEST_F(SoftWareXXFormTest, DeleteRefusesTheWholeTickedSetWhileOneIsInUse)
@@ -206,6 +217,18 @@ TEST_F(SoftWareXXFormTest, FindFiltersByALiteralNamePrefixUntilTheNextChange)
     EXPECT_EQ(Find(u"50%_"_s), QStringList{u"50%_折扣"_s});
     EXPECT_EQ(Find(u"无此产品"_s), QStringList());
     EXPECT_EQ(Find(QString()).size(), 5);
+
+    // A change lists every product again.
+    Find(u"50%_"_s);
+    WhenShown<TRJXXAddForm>([](TRJXXAddForm &Dialog) {
+        Dialog.edtSQRJMC->setText(u"新品"_s);
+        Dialog.edtRJMCJC->setText(u"新"_s);
+        Dialog.edtJCZMZH->setText(u"J"_s);
+        Dialog.edtCPZSZH->setText(u"C"_s);
+        Dialog.btnOk->click();
+    });
+    Form.btnADD->click();
+    EXPECT_EQ(Form.dgdMain->Rows(), 6);
 }
 
 TEST_F(SoftWareXXFormTest, ExportWritesTheTickedRowsShownColumns)

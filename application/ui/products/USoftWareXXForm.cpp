@@ -1,7 +1,9 @@
 #include "USoftWareXXForm.h"
 
+#include "UFormPrinting.h"
 #include "UGlobal.h"
 #include "URJXXAddForm.h"
+#include "URJXXConfirmForm.h"
 #include "URJXXQueryForm.h"
 #include "USoftWare.h"
 #include "UdsAdoDBKit.h"
@@ -30,6 +32,7 @@ TSoftWareXXForm::TSoftWareXXForm(QWidget *Parent)
     connect(btnADD, &QToolButton::clicked, this, &TSoftWareXXForm::btnADDClick);
     connect(btnMod, &QToolButton::clicked, this, &TSoftWareXXForm::btnModClick);
     connect(btnDel, &QToolButton::clicked, this, &TSoftWareXXForm::btnDelClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TSoftWareXXForm::btnPrintClick);
 
     AddProductColumns(*dgdMain);
     dgdMain->SetCheckColumnVisible(true);
@@ -176,4 +179,13 @@ void TSoftWareXXForm::ImportRows()
         LoadList();
         throw;
     }
+}
+
+void TSoftWareXXForm::btnPrintClick()
+{
+    const TConfirmPlan Plan = PrintConfirmationTable(
+        *dgdMain, [] { return ShowModalForm<TRJXXConfirmForm>() == QDialog::Accepted; }, this);
+    PrintCount = Plan.PrintCount;
+    PageCount = Plan.PageCount;
+    LastPageCount = Plan.LastPageCount;
 }

@@ -40,6 +40,7 @@ public:
     void btnADDClick();
     void btnModClick();
     void btnDelClick();
+    void btnPrintClick();
     void dgdMainDblClickCell(int DataCol, int DataRow);
     void dgdMainDataRowFilled(int ADataRow);
     void dgdMainDataRowImported(int ADataRow, QString &AErrorInfo);

@@ -1,5 +1,6 @@
 #include "TPrintSamples.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -38,6 +39,12 @@ QByteArray DecodeQR(const QString &FileName)
     if (Bytes.endsWith('\n'))
         Bytes.chop(1);
     return Bytes;
+}
+
+QByteArray FramedDat(const QString &DatFileName)
+{
+    QFile File(DatFileName);
+    return File.open(QIODevice::ReadOnly) ? "<BEGIN>%$#" + File.readAll() + "<END>" : QByteArray();
 }
 
 TRefundPrintData SampleRefund(int Products, int Vouchers)

@@ -9,6 +9,8 @@
 // break; empty when it finds no code. HasZbar: the program is there.
 bool HasZbar();
 QByteArray DecodeQR(const QString &FileName);
+// What a picture of the report folder must decode to: its .dat record, framed.
+QByteArray FramedDat(const QString &DatFileName);
 
 // A refund application with Products products and Vouchers vouchers of 100.5,
 // 200.5, ...; Chinese names, one empty issuer.

@@ -177,8 +177,7 @@ TEST_F(FormPrints, RefundPrintWritesEveryPictureAndPlacesItOnItsPage)
     if (!HasZbar())
         GTEST_SKIP() << "zbarimg missing";
     for (const auto &Name : {u"tssp"_s, u"jks"_s, u"tsrjcp1"_s, u"tsrjcp2"_s, u"tsrjcp3"_s})
-        EXPECT_EQ(DecodeQR(ReportDir + Name + u".bmp"_s),
-                  "<BEGIN>%$#" + File(Name + u".dat"_s) + "<END>") << qPrintable(Name);
+        EXPECT_EQ(DecodeQR(ReportDir + Name + u".bmp"_s), FramedDat(ReportDir + Name + u".dat"_s)) << qPrintable(Name);
 }
 
 TEST_F(FormPrints, VoucherRowsOfTheApprovalTable)
@@ -301,8 +300,7 @@ TEST_F(FormPrints, ConfirmationPagesPicturesAndTickedBox)
     EXPECT_TRUE(PageText(3).contains(u"华林财务软件V11.0"_s));
     if (HasZbar()) {
         for (const auto &Name : {u"rjcp"_s, u"rjcp1"_s, u"rjcp2"_s})
-            EXPECT_EQ(DecodeQR(ReportDir + Name + u".bmp"_s),
-                      "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportDir + Name + u".dat"_s) + "<END>")
+            EXPECT_EQ(DecodeQR(ReportDir + Name + u".bmp"_s), FramedDat(ReportDir + Name + u".dat"_s))
                 << qPrintable(Name);
     }
     EXPECT_TRUE(Item(1, u"mvDeclaration"_s)->Text.endsWith(u"选择按照（☑ 实际成本  ☐销售收入）比例确定软件产品应分摊的进项税额。"_s));

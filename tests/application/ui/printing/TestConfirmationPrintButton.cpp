@@ -59,8 +59,7 @@ TEST_F(ConfirmationPrintButton, TickedProductsGoToThePreviewAfterTheApportioning
     EXPECT_EQ(GlobalState->Taxpayer->JXSE_FTBZ, u"2"_s);
     EXPECT_TRUE(TdsIOUtils::FileToString(ReportFile(u"rjcp2.dat"_s)).contains("%$#2%$#"));
     if (HasZbar()) {
-        EXPECT_EQ(DecodeQR(ReportFile(u"rjcp.bmp"_s)),
-                  "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"rjcp.dat"_s)) + "<END>");
+        EXPECT_EQ(DecodeQR(ReportFile(u"rjcp.bmp"_s)), FramedDat(ReportFile(u"rjcp.dat"_s)));
     }
 }
 

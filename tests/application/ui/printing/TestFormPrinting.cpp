@@ -126,7 +126,7 @@ TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)
         GTEST_SKIP() << "zbarimg missing";
     ASSERT_TRUE(PdfRendersToPng(PdfFile, HostDir() + u"refund"_s));
     EXPECT_EQ(DecodeQR(PagePng(1)),
-              "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"tssp.dat"_s)) + "<END>");
+              FramedDat(ReportFile(u"tssp.dat"_s)));
 }
 
 TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
@@ -159,7 +159,7 @@ TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
         GTEST_SKIP() << "zbarimg missing";
     ASSERT_TRUE(PdfRendersToPng(PdfFile, HostDir() + u"confirmation"_s));
     EXPECT_EQ(DecodeQR(PagePng(2)),
-              "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"rjcp1.dat"_s)) + "<END>");
+              FramedDat(ReportFile(u"rjcp1.dat"_s)));
 }
 
 TEST_F(FormPrinting, ConfirmationStopsBeforeAndAtItsDialog)

@@ -59,8 +59,7 @@ TEST_F(RefundPrintButton, PrintsTheCurrentApplicationIntoThePreview)
               TdsEncoding::ToGBK(u"2002%$#%$#110%$#财务软件9#$%检9    评测中心#$%登9    信息产业部#$%    #$%%$#"_s));
     EXPECT_EQ(TdsIOUtils::FileToString(ReportFile(u"jks.dat"_s)).count("#$%101#$%2011-09#$%3201"), 3);
     if (HasZbar()) {
-        EXPECT_EQ(DecodeQR(ReportFile(u"jks.bmp"_s)),
-                  "<BEGIN>%$#" + TdsIOUtils::FileToString(ReportFile(u"jks.dat"_s)) + "<END>");
+        EXPECT_EQ(DecodeQR(ReportFile(u"jks.bmp"_s)), FramedDat(ReportFile(u"jks.dat"_s)));
     }
 }
 

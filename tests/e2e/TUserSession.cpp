@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +73,28 @@ QWidget *FindControl(const QString &Name, bool MustBeReachable)
         }
     }
     return MustBeReachable ? nullptr : Shown;
+}
+
+// The window that takes the keys: an open menu, else the modal window, else
+// the active one, else the only window shown (without a window manager,
+// windows need not become active).
+QWidget *FrontWindow()
+{
+    if (QWidget *Popup = QApplication::activePopupWidget())
+        return Popup;
+    if (QWidget *Modal = QApplication::activeModalWidget())
+        return Modal;
+    if (QWidget *Active = QApplication::activeWindow())
+        return Active;
+    QWidget *Only = nullptr;
+    for (QWidget *Top : QApplication::topLevelWidgets()) {
+        if (!Top->isVisible() || Top->windowType() == Qt::ToolTip)
+            continue;
+        if (Only)
+            return nullptr;
+        Only = Top;
+    }
+    return Only;
 }
 
 QString TextOf(const QObject *Control)
@@ -193,6 +216,15 @@ void TUserSession::TypeInto(const QString &Name, const QString &Text)
                     else
                         QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_unknown, QString(Char), Qt::NoModifier);
                 }
+            });
+}
+
+void TUserSession::PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers)
+{
+    AddStep(u"press key %1"_s.arg(QKeySequence(Key | Modifiers).toString()), [] { return FrontWindow(); },
+            [Key, Modifiers](QObject *Window) {
+                // Through the window system, so the key reaches the window's focus widget as a typed one does.
+                QTest::keyClick(static_cast<QWidget *>(Window)->windowHandle(), Key, Modifiers);
             });
 }
 

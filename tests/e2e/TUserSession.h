@@ -23,11 +23,13 @@
 //         ASSERT_TRUE(Session.Run());
 //     }
 //
-// TypeInto types into an edit or combo box; Screenshot keeps a picture of
+// TypeInto types into an edit or combo box; PressKey presses Enter, Escape
+// and the like in the window in front; Screenshot keeps a picture of
 // the screen in build/tests/e2e/output/<suite>.<test>/ beside failure.png.
 // A window of the program's own (TBusinessForm) gets its name when shown.
 
 #include <QElapsedTimer>
+#include <Qt>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -61,6 +63,8 @@ public:
     void TypeInto(const QString &Name, const QString &Text);
     // Clicks the control (a button, a tool button, ...).
     void Click(const QString &Name);
+    // Presses a key (Enter, Escape, Tab, ...) in the window in front, where its focus is.
+    void PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
     // Answers the message box in front by the button with that text ("是",
     // "否", "确定"); with Text, the box must say exactly that.
     void AnswerBox(const QString &Button, const QString &Text = QString());

@@ -28,7 +28,7 @@ TEST_F(E2ETest, WrongPasswordIsRefusedAndExitAnsweredNoKeepsTheProgram)
     Session.AnswerBox(u"确定"_s, u"用户代码或密码不正确，请重新输入！"_s);
     Session.ExpectText(u"edtPassword"_s, QString());
     Session.TypeInto(u"edtPassword"_s, AdminPassword);
-    Session.Click(u"btnOk"_s);
+    Session.PressKey(Qt::Key_Return);
     Session.WaitForWindow(u"MainForm"_s);
     Session.Click(u"tbUX"_s);
     Session.AnswerBox(u"否"_s, u"您确定要退出本系统吗？"_s);

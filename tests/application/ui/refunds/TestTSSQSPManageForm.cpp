@@ -280,3 +280,28 @@ TEST_F(TSSQSPManageFormTest, MenuEntryOpensTheListOnlyOverACompleteTaxpayer)
     Main.MenuItem_Click(u"TT"_s);
     EXPECT_EQ(Title, u"增值税即征即退审批管理"_s);
 }
+
+TEST_F(TSSQSPManageFormTest, AFailedSaveSaysSoAndKeepsNothingOfTheApplication)
+{
+    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    TTSSQSPManageForm Form;
+    Show(Form);
+    WhenShown<TTSSPAddForm>([](TTSSPAddForm &Dialog) {
+        Dialog.edtYear->setText(u"2011"_s);
+        Dialog.edtMonth->setText(u"3"_s);
+        Dialog.edtB1->setText(u"2000.00"_s);
+        Dialog.edtB5->setText(u"900.00"_s);
+        Dialog.edtB6->setText(u"900.00"_s);
+        Dialog.edtB7->setText(u"840.00"_s);
+        Dialog.ProductBiz->RDID = 5;
+        Dialog.ProductBiz->SQCODE = 0;
+        Dialog.ProductBiz->InsertBufferedProduct();
+        AddVoucher(Dialog, u"223456789012345678"_s, u"900"_s);
+        Dialog.btnOK->click();
+    });
+    Form.tbtnAddClick();
+    EXPECT_EQ(Dialogs.Texts().last(), u"添加数据失败！"_s);
+    EXPECT_EQ(Column(u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) + (SELECT COUNT(*) FROM XMSE) + (SELECT COUNT(*) FROM JKSXX)"_s),
+              QStringList{u"0"_s});
+    EXPECT_EQ(Form.dgdTSSQ->Rows(), 0);
+}

@@ -3,6 +3,7 @@
 #include "UJKSBiz.h"
 #include "UJZJTSQXXBiz.h"
 #include "URefundRules.h"
+#include "UTSCPAddForm.h"
 #include "UTSCPBiz.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
@@ -28,13 +29,6 @@ const QColor InfoColour(0xFF, 0xFF, 0xE1);
 const QString DefaultReason = u"根据Kestrow财税[2011]0917号文件规定，对一般纳税人销售其自行开发的软件产品，按17%税率征收增值税后，"
                               "对其增值税实际税负超过3%的部分实行即征即退，现办理退税手续，请予批准。"_s;
 const QString NoGeneralRefund = u" 　       －－－"_s;
-
-template <class T>
-T *Named(T *Widget, const QString &Name)
-{
-    Widget->setObjectName(Name);
-    return Widget;
-}
 
 void SetBaseColour(QWidget *Widget, const QColor &Colour)
 {
@@ -123,6 +117,7 @@ void TTSSPAddForm::CreateControls()
 
     connect(btnOK, &QPushButton::clicked, this, &TTSSPAddForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRJCP, &QPushButton::clicked, this, &TTSSPAddForm::btnRJCPClick);
     connect(btnADD, &QPushButton::clicked, this, &TTSSPAddForm::btnADDClick);
     connect(btnModify, &QPushButton::clicked, this, &TTSSPAddForm::btnModifyClick);
     connect(btnDel, &QPushButton::clicked, this, &TTSSPAddForm::btnDelClick);
@@ -295,6 +290,13 @@ void TTSSPAddForm::btnOKClick()
         return;
     }
     accept();
+}
+
+void TTSSPAddForm::btnRJCPClick()
+{
+    TTSCPAddForm Picker(this);
+    Picker.ApplicationID = ApplicationID;
+    Picker.ShowModal();
 }
 
 void TTSSPAddForm::btnADDClick()

@@ -1,0 +1,113 @@
+#include "THostFolder.h"
+#include "URJXXQueryForm.h"
+#include "UTSCPAddForm.h"
+#include "UdsAdoDBKit.h"
+#include "dsGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TSCPAddFormTest : public THostTest
+{
+protected:
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        GlobalState->UserInfo->Code = u"clerk"_s;
+        Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, '记账软件', '03'), (2, '报表软件', '03'), "
+                    "(3, '记账_100%', '01')"_s);
+    }
+
+    TdsAdoDBKit &Kit() { return *GlobalState->DBKit; }
+
+    QStringList Buffered()
+    {
+        ResultTable Rows;
+        Kit().OpenQuery(Rows, u"SELECT RDID || '@' || SQCODE FROM TSCP_Temp ORDER BY ID"_s);
+        QStringList Result;
+        for (int R = 0; R < Rows.RecordCount(); ++R)
+            Result << Rows.Text(R, 0);
+        return Result;
+    }
+
+    static QStringList Names(const TdsGrid *Grid)
+    {
+        QStringList Result;
+        for (int Position = 1; Position <= Grid->Rows(); ++Position)
+            Result << Grid->GetCellText(Grid->DataRowAt(Position), u"SQRJMC"_s);
+        return Result;
+    }
+};
+
+} // namespace
+
+TEST_F(TSCPAddFormTest, ProductsMoveIntoTheBufferOneAtATimeOrAllAtOnce)
+{
+    TTSCPAddForm Form;
+    Form.ApplicationID = 7;
+    Form.show();
+    ASSERT_EQ(Form.dgdRj->Rows(), 3);
+
+    Form.dgdRj->SetCurrentDataRow(2);
+    Form.btnAddOneRJCPClick();
+    Form.btnAddOneRJCPClick();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"不能重复添加！"_s});
+    EXPECT_EQ(Buffered(), QStringList{u"2@7"_s});
+    EXPECT_EQ(Names(Form.dgdTSCP), QStringList{u"报表软件"_s});
+
+    // The second listed product is buffered: nothing of the click is added.
+    Dialogs.Shown.clear();
+    Form.btnAddAllRJCPClick();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"第2条记录重复,不能添加"_s});
+    EXPECT_EQ(Buffered(), QStringList{u"2@7"_s});
+
+    Form.dgdTSCP->SetCurrentDataRow(1);
+    Form.BitBtn2Click();
+    EXPECT_TRUE(Buffered().isEmpty());
+    Dialogs.Shown.clear();
+    Form.BitBtn2Click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请选择要删除的退税产品！"_s});
+
+    // A failing insert leaves the buffer as it was.
+    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP_Temp WHEN NEW.RDID = 3 "
+                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    Dialogs.Shown.clear();
+    Form.btnAddAllRJCPClick();
+    EXPECT_EQ(Dialogs.Texts().last(), u"添加失败"_s);
+    EXPECT_TRUE(Buffered().isEmpty());
+    Exec(Kit(), u"DROP TRIGGER Injected"_s);
+    Form.btnAddAllRJCPClick();
+    EXPECT_EQ(Buffered(), (QStringList{u"1@7"_s, u"2@7"_s, u"3@7"_s}));
+    EXPECT_EQ(Form.dgdTSCP->Rows(), 3);
+
+    Form.BitBtn1Click();
+    EXPECT_TRUE(Buffered().isEmpty());
+    EXPECT_EQ(Form.dgdTSCP->Rows(), 0);
+}
+
+TEST_F(TSCPAddFormTest, QueryListsTheProductsWhoseNameBeginsWithTheTypedText)
+{
+    TTSCPAddForm Form;
+    Form.show();
+    const auto Query = [&Form](const QString &Name) {
+        QTimer::singleShot(0, &Form, [Name] {
+            auto *Dialog = qobject_cast<TRJXXQueryForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->chkSQRJMC->setChecked(true);
+            Dialog->edtSQRJMC->setText(Name);
+            Dialog->btnOk->click();
+        });
+        Form.btnQueryRJCPClick();
+        return Names(Form.dgdRj);
+    };
+    EXPECT_EQ(Query(u" 记账 "_s), (QStringList{u"记账软件"_s, u"记账_100%"_s}));
+    EXPECT_EQ(Query(u"记账_"_s), QStringList{u"记账_100%"_s});
+    EXPECT_TRUE(Query(u"%"_s).isEmpty());
+}

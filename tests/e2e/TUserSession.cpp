@@ -208,7 +208,9 @@ void TUserSession::TypeInto(const QString &Name, const QString &Text)
                     Fail(u"clicking %1 did not give it the keyboard focus"_s.arg(Name));
                     return;
                 }
-                QTest::keyClick(Focus, Qt::Key_A, Qt::ControlModifier);
+                // As a keyboard sends it: with its control character, which an edit that
+                // filters typed characters does not take for an "a".
+                QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
                 for (const QChar Char : Text) {
                     // Characters beyond ASCII come as an input method would commit them: text without a key.
                     if (Char.unicode() < 0x80)

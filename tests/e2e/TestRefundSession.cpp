@@ -1,0 +1,95 @@
+#include "TE2ETest.h"
+
+#include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
+
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The taxpayer database of the host folder, opened with the password the setup wrote.
+bool OpenTaxpayerDB(TdsAdoDBKit &Kit, const QString &HostDir, const QString &NSRSBH)
+{
+    const QString Password = QSettings(HostDir + u"MORV.ini"_s, QSettings::IniFormat).value(u"Database/Password"_s).toString();
+    QString ErrorText;
+    return Kit.ConnectAccess(HostDir + u"dat/"_s + NSRSBH + u"/MORV.db"_s, Password, ErrorText, false);
+}
+
+QString Rows(TdsAdoDBKit &Kit, const QString &SQL)
+{
+    ResultTable Table;
+    if (Kit.OpenQuery(Table, SQL) < 0)
+        return u"query failed"_s;
+    QStringList Result;
+    for (int R = 0; R < Table.RecordCount(); ++R)
+        Result << Table.Text(R, 0);
+    return Result.join(u';');
+}
+
+} // namespace
+
+TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
+{
+    {
+        // What the taxpayer and product windows would have recorded before.
+        TdsAdoDBKit Kit;
+        ASSERT_TRUE(OpenTaxpayerDB(Kit, HostDir(), NSRSBH));
+        QString ErrorText;
+        ASSERT_GE(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '软件公司', ZYCPLWMC = '软件', JBR = '张三', JYDZ = '北京', "
+                              "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s,
+                              ErrorText),
+                  1)
+            << ErrorText.toStdString();
+        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH) "
+                              "VALUES (1, '记账软件', '03', 'JC-1', '评测中心', 'ZS-1')"_s,
+                              ErrorText),
+                  1)
+            << ErrorText.toStdString();
+    }
+
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.ClickMenu(u"miTT"_s);
+    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    Session.Click(u"tbtnAdd"_s);
+    Session.WaitForWindow(u"TSSPAddForm"_s);
+    Session.TypeInto(u"edtYear"_s, u"2011"_s);
+    Session.TypeInto(u"edtMonth"_s, u"3"_s);
+    Session.TypeInto(u"edtB1"_s, u"2000"_s);
+    Session.TypeInto(u"edtB2"_s, u"1000"_s);
+    Session.TypeInto(u"edtB3"_s, u"100"_s);
+    Session.Click(u"edtB4"_s);
+    Session.ExpectText(u"edtB5"_s, u"900.00"_s);
+    Session.ExpectText(u"edtB7"_s, u"840.00"_s);
+    Session.Click(u"btnRJCP"_s);
+    Session.WaitForWindow(u"TSCPAddForm"_s);
+    Session.Click(u"btnAddAllRJCP"_s);
+    Session.Click(u"btnExit"_s);
+    Session.TypeInto(u"edtYSKM"_s, u"101"_s);
+    Session.TypeInto(u"edtSPHM"_s, u"123456789012345678"_s);
+    Session.TypeInto(u"edtSE"_s, u"500"_s);
+    Session.Click(u"btnADD"_s);
+    Session.AnswerBox(u"确定"_s, u"添加数据成功！"_s);
+    Session.TypeInto(u"edtSPHM"_s, u"223456789012345678"_s);
+    Session.TypeInto(u"edtSE"_s, u"400"_s);
+    Session.Click(u"btnADD"_s);
+    Session.AnswerBox(u"确定"_s, u"添加数据成功！"_s);
+    Session.Click(u"btnOK"_s);
+    Session.AnswerBox(u"确定"_s, u"添加数据成功！"_s);
+    Session.Screenshot(u"listed"_s);
+    Session.Click(u"tbtnClose"_s);
+    Session.Click(u"tbUX"_s);
+    Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
+    ASSERT_TRUE(Session.Run());
+
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(OpenTaxpayerDB(Kit, HostDir(), NSRSBH));
+    EXPECT_EQ(Rows(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
+    EXPECT_EQ(Rows(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
+              u"1:0.0/0.0/NULL;2:2000.0/900.0/840.0"_s);
+    EXPECT_EQ(Rows(Kit, u"SELECT RDID || '@' || SQCODE FROM TSCP"_s), u"1@1"_s);
+    EXPECT_EQ(Rows(Kit, u"SELECT SPHM || '=' || SE || '@' || JZJTSQXX_DM FROM JKSXX ORDER BY SE"_s),
+              u"223456789012345678=400.0@1;123456789012345678=500.0@1"_s);
+}

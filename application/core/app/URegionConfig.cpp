@@ -7,6 +7,40 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+bool WithinBounds(const QByteArray &Xml)
+{
+    QXmlStreamReader Reader(Xml);
+    int Depth = 0;
+    int Elements = 0;
+    while (!Reader.atEnd()) {
+        switch (Reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++Depth > TRegionConfig::MaxDepth || ++Elements > TRegionConfig::MaxElements)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --Depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return !Reader.hasError();
+}
+
+}   // namespace
+
+QDomElement TRegionConfig::ParseRegionConfig(const QByteArray &Xml)
+{
+    QDomDocument Document;
+    if (!WithinBounds(Xml) || !Document.setContent(Xml))
+        return {};
+    return Document.documentElement();
+}
 
 QDomElement TRegionConfig::DecodeRegionConfig(const QByteArray &Text)
 {
@@ -15,10 +49,7 @@ QDomElement TRegionConfig::DecodeRegionConfig(const QByteArray &Text)
     if (!Ok || Decoded.size() <= 3)
         return {};
     try {
-        QDomDocument Document;
-        if (!Document.setContent(TdsIOUtils::DecompressString(Decoded.mid(3))))
-            return {};
-        return Document.documentElement();
+        return ParseRegionConfig(TdsIOUtils::DecompressString(Decoded.mid(3)));
     } catch (const EdsError &) {
         return {};
     }

@@ -93,74 +93,73 @@ void AppendUtf8(QByteArray &Out, char32_t Code)
     Out += QString::fromUcs4(Codes, 1).toUtf8();
 }
 
-// Character data: entities and character references resolved, line ends normalised as
-// XML requires, CDATA sections taken as they stand.
-QString DecodeText(QByteArrayView Raw)
+// A character reference "#123" or "#x7B", or one of the five predefined entities.
+bool AppendReference(QByteArray &Out, QByteArrayView Name)
 {
-    if (!Raw.contains('&') && !Raw.contains('\r') && !Raw.contains('<'))
-        return QString::fromUtf8(Raw);
-    QByteArray Out;
-    Out.reserve(Raw.size());
+    static const struct { const char *Name; char Char; } Predefined[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto &Entity : Predefined)
+        if (Name == Entity.Name) {
+            Out += Entity.Char;
+            return true;
+        }
+    if (!Name.startsWith('#'))
+        return false;
+    const bool Hex = Name.size() > 1 && (Name[1] == 'x' || Name[1] == 'X');
+    const QByteArrayView Digits = Name.sliced(Hex ? 2 : 1);
+    if (Digits.isEmpty())
+        return false;
+    quint64 Code = 0;
+    for (const char C : Digits) {
+        int Digit = -1;
+        if (C >= '0' && C <= '9')
+            Digit = C - '0';
+        else if (Hex && (C | 0x20) >= 'a' && (C | 0x20) <= 'f')
+            Digit = (C | 0x20) - 'a' + 10;
+        if (Digit < 0)
+            return false;
+        Code = Code * (Hex ? 16 : 10) + quint64(Digit);
+    }
+    if (Code == 0 || Code > 0x10FFFF)
+        return false;
+    AppendUtf8(Out, char32_t(Code));
+    return true;
+}
+
+// References are short: the search for their ";" never runs further than this, so a
+// text of a million "&" is read in one pass.
+constexpr qsizetype MaxReferenceLength = 16;
+
+// Character data with line ends normalised as XML requires; references resolved
+// outside CDATA sections, and a "&" that starts none taken as it stands.
+void AppendCharacterData(QByteArray &Out, QByteArrayView Raw, bool References)
+{
+    if (!Raw.contains('\r') && !(References && Raw.contains('&'))) {
+        Out += Raw;
+        return;
+    }
+    qsizetype From = 0;   // the start of what is not yet copied
     for (qsizetype I = 0; I < Raw.size(); ++I) {
         const char C = Raw[I];
-        if (C == '<' && Raw.sliced(I).startsWith("<![CDATA[")) {
-            const qsizetype End = Raw.indexOf("]]>", I + 9);
-            const qsizetype Stop = End < 0 ? Raw.size() : End;
-            Out += Raw.sliced(I + 9, Stop - I - 9);
-            I = End < 0 ? Raw.size() : End + 2;
-        } else if (C == '\r') {
+        if (C == '\r') {
+            Out += Raw.sliced(From, I - From);
             Out += '\n';
             if (I + 1 < Raw.size() && Raw[I + 1] == '\n')
                 ++I;
-        } else if (C == '&') {
-            const qsizetype Semi = Raw.indexOf(';', I);
-            const QByteArrayView Entity = Semi < 0 ? QByteArrayView() : Raw.sliced(I + 1, Semi - I - 1);
-            bool Ok = false;
-            if (Entity == "lt")
-                Out += '<';
-            else if (Entity == "gt")
-                Out += '>';
-            else if (Entity == "amp")
-                Out += '&';
-            else if (Entity == "quot")
-                Out += '"';
-            else if (Entity == "apos")
-                Out += '\'';
-            else if (Entity.startsWith("#x") || Entity.startsWith("#X")) {
-                const uint Code = Entity.sliced(2).toByteArray().toUInt(&Ok, 16);
-                if (Ok && Code > 0 && Code <= 0x10FFFF)
-                    AppendUtf8(Out, Code);
-            } else if (Entity.startsWith('#')) {
-                const uint Code = Entity.sliced(1).toByteArray().toUInt(&Ok, 10);
-                if (Ok && Code > 0 && Code <= 0x10FFFF)
-                    AppendUtf8(Out, Code);
+            From = I + 1;
+        } else if (C == '&' && References) {
+            const QByteArrayView Window = Raw.sliced(I + 1, qMin(MaxReferenceLength, Raw.size() - I - 1));
+            const qsizetype Semi = Window.indexOf(';');
+            Out += Raw.sliced(From, I - From);
+            if (Semi >= 0 && AppendReference(Out, Window.first(Semi))) {
+                I += Semi + 1;
+                From = I + 1;
+            } else {
+                From = I;
             }
-            if (Entity.isNull() || (!Ok && Entity != "lt" && Entity != "gt" && Entity != "amp" && Entity != "quot" && Entity != "apos")) {
-                Out += C;
-                continue;
-            }
-            I = Semi;
-        } else {
-            Out += C;
         }
     }
-    return QString::fromUtf8(Out);
-}
-
-// The text of an element whose start tag ends at From, up to the next tag.
-QByteArrayView TextAt(QByteArrayView Content, qsizetype From)
-{
-    qsizetype End = From;
-    while (End < Content.size()) {
-        const qsizetype Lt = Content.indexOf('<', End);
-        if (Lt < 0)
-            return Content.sliced(From);
-        if (!Content.sliced(Lt).startsWith("<![CDATA["))
-            return Content.sliced(From, Lt - From);
-        const qsizetype Close = Content.indexOf("]]>", Lt);
-        End = Close < 0 ? Content.size() : Close + 3;
-    }
-    return Content.sliced(From, End - From);
+    Out += Raw.sliced(From);
 }
 
 TdsXlsxSheetScanner::TType CellType(QByteArrayView Type)
@@ -202,6 +201,14 @@ bool TdsXlsxSheetScanner::More()
     return true;
 }
 
+bool TdsXlsxSheetScanner::Have(qsizetype Count)
+{
+    while (FBuffer.size() - FPos < Count)
+        if (!More())
+            return false;
+    return true;
+}
+
 QByteArrayView TdsXlsxSheetScanner::View(qsizetype From, qsizetype To) const
 {
     return QByteArrayView(FBuffer.constData() + FPos + From, To - From);
@@ -220,22 +227,53 @@ qsizetype TdsXlsxSheetScanner::Find(QByteArrayView Needle, qsizetype From)
     }
 }
 
-// The start of the end tag of element Name (with any prefix) from From; After is past it.
-qsizetype TdsXlsxSheetScanner::FindClose(QByteArrayView Name, qsizetype From, qsizetype &After)
+// Past the ">" of a tag: a quoted attribute value may hold one.
+qsizetype TdsXlsxSheetScanner::TagEnd(qsizetype From)
 {
-    for (;;) {
-        const qsizetype Open = Find("</", From);
-        if (Open < 0)
+    char Quote = 0;
+    for (qsizetype I = From;; ++I) {
+        if (FPos + I >= FBuffer.size() && !More())
             return -1;
-        const qsizetype Gt = Find(">", Open);
-        if (Gt < 0)
-            return -1;
-        if (LocalName(View(Open + 2, Gt)) == Name) {
-            After = Gt + 1;
-            return Open;
+        const char C = FBuffer.constData()[FPos + I];
+        if (Quote) {
+            if (C == Quote)
+                Quote = 0;
+        } else if (C == '"' || C == '\'') {
+            Quote = C;
+        } else if (C == '>') {
+            return I + 1;
         }
-        From = Gt + 1;
     }
+}
+
+// Past the markup that starts with the "<" at Lt: comments, processing instructions
+// and CDATA sections end where XML says, whatever they hold.
+qsizetype TdsXlsxSheetScanner::MarkupEnd(qsizetype Lt, TMarkup &Kind)
+{
+    Have(Lt + 9);
+    const QByteArrayView Head = View(Lt, qMin(Lt + 9, FBuffer.size() - FPos));
+    const auto Past = [this](QByteArrayView Close, qsizetype From) {
+        const qsizetype At = Find(Close, From);
+        return At < 0 ? At : At + Close.size();
+    };
+    if (Head.startsWith("<!--")) {
+        Kind = mkSkipped;
+        return Past("-->", Lt + 4);
+    }
+    if (Head.startsWith("<![CDATA[")) {
+        Kind = mkCData;
+        return Past("]]>", Lt + 9);
+    }
+    if (Head.startsWith("<?")) {
+        Kind = mkSkipped;
+        return Past("?>", Lt + 2);
+    }
+    if (Head.startsWith("<!")) {
+        Kind = mkSkipped;
+        return TagEnd(Lt + 2);
+    }
+    Kind = Head.startsWith("</") ? mkEndTag : mkStartTag;
+    return TagEnd(Lt + 1);
 }
 
 bool TdsXlsxSheetScanner::Fail()
@@ -251,21 +289,15 @@ bool TdsXlsxSheetScanner::Next(TCell &Cell)
         if (Lt < 0)
             return false;
         FPos += Lt;
-        const qsizetype Gt = Find(">", 0);
-        if (Gt < 0)
+        TMarkup Kind;
+        const qsizetype End = MarkupEnd(0, Kind);
+        if (End < 0)
             return Fail();
-        const QByteArrayView Tag = View(1, Gt);
-        if (Tag.startsWith("!--")) {
-            const qsizetype End = Find("-->", 4);
-            if (End < 0)
-                return Fail();
-            FPos += End + 3;
+        if (Kind != mkStartTag) {
+            FPos += End;
             continue;
         }
-        if (Tag.startsWith('!') || Tag.startsWith('?') || Tag.startsWith('/')) {
-            FPos += Gt + 1;
-            continue;
-        }
+        const QByteArrayView Tag = View(1, End - 1);
         const QByteArrayView Name = LocalName(Tag);
         const bool Empty = Tag.endsWith('/');
         if (Name == "row") {
@@ -274,11 +306,11 @@ bool TdsXlsxSheetScanner::Next(TCell &Cell)
             FCol = 0;
             if (FRow < 1 || FRow > TdsExcelUtils::MaxRows)
                 return Fail();
-            FPos += Gt + 1;
+            FPos += End;
             continue;
         }
         if (Name != "c") {
-            FPos += Gt + 1;
+            FPos += End;
             continue;
         }
         const QByteArrayView Reference = Attribute(Tag, "r");
@@ -290,61 +322,80 @@ bool TdsXlsxSheetScanner::Next(TCell &Cell)
         if (FRow < 1 || FCol > TdsExcelUtils::MaxCols)
             return Fail();
         if (Empty) {
-            FPos += Gt + 1;
+            FPos += End;
             continue;
         }
-        // what the start tag says is taken before the search for the end may move the buffer
+        // what the start tag says is taken before reading on may move the buffer
         Cell.Type = CellType(Attribute(Tag, "t"));
         int Style = 0;
         Cell.Style = ParseInt(Attribute(Tag, "s"), Style) ? Style : 0;
-        if (ReadCell(Gt + 1, Cell))
+        if (ReadCell(End, Cell))
             return true;
     }
     return false;
 }
 
-// Reads the cell's content up to its end tag; true when it has a value.
-bool TdsXlsxSheetScanner::ReadCell(qsizetype ContentFrom, TCell &Cell)
+// Reads the cell's content up to its end tag; true when it has a value. The character
+// data of <v>, and of <t> outside phonetic hints, is the value; comments and processing
+// instructions in it are passed over.
+bool TdsXlsxSheetScanner::ReadCell(qsizetype From, TCell &Cell)
 {
-    qsizetype After = 0;
-    const qsizetype Close = FindClose("c", ContentFrom, After);
-    if (Close < 0)
-        return Fail();
-    const QByteArrayView Content = View(ContentFrom, Close);
     Cell.Row = FRow;
     Cell.Col = FCol;
     Cell.Value.clear();
+    enum { inNone, inValue, inRun } Into = inNone;
     bool HasValue = false;
     bool InPhonetic = false;
+    QByteArray Text;
     QString Inline;
-    for (qsizetype I = Content.indexOf('<'); I >= 0; I = Content.indexOf('<', I + 1)) {
-        const qsizetype Gt = Content.indexOf('>', I);
-        if (Gt < 0)
+    const auto EndText = [&] {
+        if (Into == inValue)
+            Cell.Value = QString::fromUtf8(Text);
+        else if (Into == inRun)
+            Inline += QString::fromUtf8(Text);
+        Into = inNone;
+        Text.clear();
+    };
+    qsizetype I = From;
+    for (;;) {
+        const qsizetype Lt = Find("<", I);
+        if (Lt < 0)
             return Fail();
-        const QByteArrayView Inner = Content.sliced(I + 1, Gt - I - 1);
-        if (Inner.startsWith("![CDATA[")) {
-            const qsizetype End = Content.indexOf("]]>", I);
-            I = End < 0 ? Content.size() : End + 2;
+        if (Into != inNone)
+            AppendCharacterData(Text, View(I, Lt), true);
+        TMarkup Kind;
+        I = MarkupEnd(Lt, Kind);
+        if (I < 0)
+            return Fail();
+        if (Kind == mkCData) {
+            if (Into != inNone)
+                AppendCharacterData(Text, View(Lt + 9, I - 3), false);
             continue;
         }
-        const bool EndTag = Inner.startsWith('/');
-        const QByteArrayView Name = LocalName(EndTag ? Inner.sliced(1) : Inner);
-        if (Name == "rPh") {
-            InPhonetic = !EndTag && !Inner.endsWith('/');
-        } else if (!EndTag && !Inner.endsWith('/') && !InPhonetic && (Name == "v" || Name == "t")) {
-            const QString Text = DecodeText(TextAt(Content, Gt + 1));
-            if (Name == "v")
-                Cell.Value = Text;
-            else
-                Inline += Text;
-            HasValue = true;
-        } else if (!EndTag && Name == "is") {
-            Cell.Type = ctInline;
+        if (Kind == mkSkipped)
+            continue;
+        EndText();
+        const QByteArrayView Tag = View(Lt + (Kind == mkEndTag ? 2 : 1), I - 1);
+        const QByteArrayView Name = LocalName(Tag);
+        if (Kind == mkEndTag) {
+            if (Name == "c")
+                break;
+            if (Name == "rPh")
+                InPhonetic = false;
+            continue;
         }
-        I = Gt;
+        const bool Empty = Tag.endsWith('/');
+        if (Name == "rPh") {
+            InPhonetic = !Empty;
+        } else if (Name == "is") {
+            Cell.Type = ctInline;
+        } else if (!Empty && !InPhonetic && (Name == "v" || Name == "t")) {
+            Into = Name == "v" ? inValue : inRun;
+            HasValue = true;
+        }
     }
     if (Cell.Type == ctInline)
         Cell.Value = Inline;
-    FPos += After;
+    FPos += I;
     return HasValue;
 }

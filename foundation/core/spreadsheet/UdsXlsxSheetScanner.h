@@ -41,10 +41,15 @@ private:
     int FRow = 0;
     int FCol = 0;
 
+    // Comments, processing instructions and declarations are mkSkipped.
+    enum TMarkup { mkStartTag, mkEndTag, mkCData, mkSkipped };
+
     bool More();
+    bool Have(qsizetype Count);
     qsizetype Find(QByteArrayView Needle, qsizetype From);
-    qsizetype FindClose(QByteArrayView Name, qsizetype From, qsizetype &After);
+    qsizetype TagEnd(qsizetype From);
+    qsizetype MarkupEnd(qsizetype Lt, TMarkup &Kind);
     QByteArrayView View(qsizetype From, qsizetype To) const;
     bool Fail();
-    bool ReadCell(qsizetype ContentFrom, TCell &Cell);
+    bool ReadCell(qsizetype From, TCell &Cell);
 };

@@ -64,3 +64,33 @@ TEST(RegionConfig, FindRegionMessages)
     EXPECT_EQ(Region.attribute(QStringLiteral("Code")), QStringLiteral("A"));
     EXPECT_EQ(Region.firstChildElement(QStringLiteral("Options")).firstChildElement().text(), QStringLiteral("v"));
 }
+
+TEST(HostileRegionFiles, DeepOrHugeDocumentsAreRefusedBeforeATreeIsBuilt)
+{
+    if (!HavePython())
+        GTEST_SKIP() << "python3 missing";
+    const auto Nested = [](int Depth) { return QByteArray("<v>").repeated(Depth) + QByteArray("</v>").repeated(Depth); };
+    const auto InOptions = [](const QByteArray &Inside) { return RegionsXml(R"(<R ID="1" Code="D"><Options>)" + Inside + "</Options></R>"); };
+    const struct { const char *Name; QByteArray Xml; const char *Expected; } Cases[] = {
+        // a start-up busy for minutes, then SIGSEGV
+        {"160,000 start tags never closed", "<Root>" + QByteArray("<v>").repeated(160'000), "<invalid>"},
+        {"200,000 nested elements closed", "<Root>" + Nested(200'000) + "</Root>", "<invalid>"},
+        {"200,000 empty siblings", RegionsXml(QByteArray("<v></v>").repeated(200'000)), "<invalid>"},
+        {"as deep as allowed", InOptions(Nested(TRegionConfig::MaxDepth - 4)), "D"},
+        {"one level too deep", InOptions(Nested(TRegionConfig::MaxDepth - 3)), "<invalid>"},
+        {"as many elements as allowed", RegionsXml(R"(<R ID="1" Code="M"/>)" + QByteArray("<v/>").repeated(TRegionConfig::MaxElements - 3)), "M"},
+        {"one element too many", RegionsXml(R"(<R ID="1" Code="M"/>)" + QByteArray("<v/>").repeated(TRegionConfig::MaxElements - 2)), "<invalid>"},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(Match(MakeRegionFileWithPython(C.Xml), QStringLiteral("110")), QString::fromUtf8(C.Expected)) << C.Name;
+
+    TScriptedDialogs Dialogs;
+    QTemporaryDir Host;
+    QFile File(QDir(Host.path()).filePath(TRegionConfig::FileName));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(MakeRegionFileWithPython("<Root>" + QByteArray("<v>").repeated(160'000)));
+    File.close();
+    EXPECT_TRUE(TRegionConfig::FindRegion(Host.path(), QStringLiteral("110")).isNull());
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown[0].Text, QStringLiteral("无效的区域配置文件！"));
+}

@@ -1,7 +1,9 @@
 #include "TSpreadsheetFiles.h"
 #include "UdsErrors.h"
 #include "UdsExcelUtils.h"
+#include "UdsXlsxSheetScanner.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -90,7 +92,8 @@ parts = {
    '</sheetData></worksheet>',
 }
 if len(sys.argv) > 2:
-    parts["xl/worksheets/sheet2.xml"] = sys.argv[2]
+    # "@file" for a part too long for a command line
+    parts["xl/worksheets/sheet2.xml"] = open(sys.argv[2][1:], "rb").read() if sys.argv[2].startswith("@") else sys.argv[2]
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     for name, text in parts.items():
         z.writestr(name, text)
@@ -304,6 +307,77 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     TSpreadsheetFiles::Run(U(XlwtWorkbook), {ManyXls});
     FewCells.MaxCells = 3;
     EXPECT_EQ(ReadError(ManyXls, FewCells), U("“many.xls”中的单元格超过3个，无法导入！请将数据分成几个文件后再导入。"));
+}
+
+// The cells of a worksheet part as "A1=text" lines; "failed" when the scanner refuses it.
+QString ScanSheet(const QByteArray &Part)
+{
+    QByteArray Bytes = Part;
+    QBuffer Device(&Bytes);
+    Device.open(QIODevice::ReadOnly);
+    TdsXlsxSheetScanner Scanner(Device);
+    TdsXlsxSheetScanner::TCell Cell;
+    QStringList Cells;
+    while (Scanner.Next(Cell))
+        Cells << QStringLiteral("%1%2=%3").arg(QChar(u'A' + Cell.Col - 1)).arg(Cell.Row).arg(Cell.Value);
+    return Scanner.Failed() ? U("failed") : Cells.join(u'\n');
+}
+
+QByteArray SheetPart(const QByteArray &Cells)
+{
+    return "<worksheet><sheetData><row r=\"1\">" + Cells + "</row></sheetData></worksheet>";
+}
+
+TEST(HostileSheets, MarkupInsideCellsIsReadAsXmlDefinesIt)
+{
+    const struct { const char *Cells; const char *Expected; } Cases[] = {
+        {R"(<c r="A1"><!-- </c> --><v>1</v></c>)", "A1=1"},                 // a comment holding an end tag
+        {R"(<c r="A1"><v>2</v><!-- > <v>1</v> --></c>)", "A1=2"},           // a value inside a comment is none
+        {R"(<c r="A1"><v>1<!-- x -->2</v></c>)", "A1=12"},
+        {R"(<c r="A1"><v><?pi </c> ?>3</v></c>)", "A1=3"},
+        {R"(<c r="A1" t="str"><v><![CDATA[</c> <!-- ]]>&amp;</v></c>)", "A1=</c> <!-- &"},
+        {R"(<c r="A1" x="a>b"><v>4</v></c><c x='</c>'><v>5</v></c>)", "A1=4\nB1=5"},   // ">" in attribute values
+        {R"(<c r="A1" t="inlineStr"><is><t>a</t><rPh><t>b</t></rPh><!-- <t>c</t> --><r><t>d</t></r></is></c>)", "A1=ad"},
+        {R"(<c r="A1"><v>&amp;&#x41;&#65;&bogus;&#x110000;&#;& &lt</v></c>)", "A1=&AA&bogus;&#x110000;&#;& &lt"},
+        {"<c r=\"A1\"><v>a\r\nb<![CDATA[\rc]]></v></c>", "A1=a\nb\nc"},
+        {R"(<c r="A1"><!-- never closed </c>)", "failed"},
+        {R"(<c r="A1"><v>1</v>)", "failed"},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(ScanSheet(SheetPart(C.Cells)), U(C.Expected)) << C.Cells;
+}
+
+TEST(HostileSheets, ReferencesAreDecodedInOnePass)
+{
+    // Looking for ";" from every "&" to the end of the text took minutes here.
+    const struct { QByteArray Text; QString Expected; } Cases[] = {
+        {QByteArray(4'000'000, '&'), QString(4'000'000, u'&')},
+        {QByteArray("&#").repeated(2'000'000), QStringLiteral("&#").repeated(2'000'000)},
+        {QByteArray("&amp").repeated(1'000'000) + ';', QStringLiteral("&amp").repeated(999'999) + u'&'},
+    };
+    for (const auto &C : Cases) {
+        const QString Read = ScanSheet(SheetPart("<c r=\"A1\"><v>" + C.Text + "</v></c>"));
+        EXPECT_TRUE(Read == QStringLiteral("A1=") + C.Expected) << Read.left(40).toStdString() << " (" << Read.size() << " characters)";
+    }
+}
+
+// Files that once hung or crashed the reading.
+class HostileFiles : public ExcelFiles
+{
+};
+
+TEST_F(HostileFiles, SheetOfAmpersandsAndCommentsReads)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    QFile Part(Path("sheet.xml"));
+    ASSERT_TRUE(Part.open(QIODevice::WriteOnly));
+    Part.write(SheetPart("<c r=\"A1\"><v>" + QByteArray(2'000'000, '&') + "</v></c><c r=\"B1\"><!-- </c> --><v>1</v></c>"));
+    Part.close();
+    const QString File = Path("amps.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook), {File, u'@' + Part.fileName()});
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    EXPECT_TRUE(Sheet.Cell(1, 1) == QString(2'000'000, u'&')) << Sheet.Cell(1, 1).size();
+    EXPECT_EQ(Sheet.Cell(1, 2), U("1"));
 }
 
 TEST(ExcelValues, TypedAsAnAssignmentWouldStoreThem)

@@ -41,3 +41,38 @@ QJsonValue TSpreadsheetFiles::Run(const QString &Script, const QStringList &Args
     EXPECT_EQ(Error.error, QJsonParseError::NoError) << Output.toStdString();
     return Document.array().at(0);
 }
+
+void TSpreadsheetFiles::MakeDamagedXls(const QString &FileName, const QString &Damage)
+{
+    Run(QStringLiteral(R"PY(
+import sys, struct, datetime, xlwt
+path, damage = sys.argv[1], sys.argv[2]
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("数据")
+for i, h in enumerate(["名称", "数量", "金额", "日期", "单价"]):
+    ws.write(1, 1 + i, h)
+ws.write(2, 1, "软件庚"); ws.write(2, 2, 12345); ws.write(2, 3, 8.123456789)
+ws.write(2, 4, datetime.date(2023, 3, 15), xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+wb.save(path)
+data = bytearray(open(path, "rb").read())
+def record(kind):
+    at = 512   # xlwt pads the workbook stream so that it starts in the first sector
+    while at + 4 <= len(data):
+        rid, size = struct.unpack_from("<HH", data, at)
+        if rid == kind:
+            return at
+        at += 4 + size
+    raise SystemExit("no record %04x" % kind)
+if damage == "number-length":
+    at = record(0x0203)
+    assert data[at + 2] == 0x0E
+    data[at + 2] = 0x80
+elif damage == "directory-name":
+    entry = 512 * (struct.unpack_from("<I", data, 0x30)[0] + 1)
+    struct.pack_into("<H", data, entry + 64, 0x1600)
+elif damage == "format-length":
+    struct.pack_into("<H", data, record(0x041E) + 6, 0xFFFF)
+open(path, "wb").write(data)
+)PY"),
+        {FileName, Damage});
+}

@@ -14,6 +14,12 @@ public:
     // Runs Script with Args; the script prints one JSON value, returned here.
     // Fails the current test on a non-zero exit.
     static QJsonValue Run(const QString &Script, const QStringList &Args = {});
+    // An .xls made by xlwt (headings 名称 数量 金额 日期 单价 from B2, one row below) with one
+    // of the damages that crash libfreexl or make it read beyond its buffers:
+    // "number-length" (a NUMBER record that claims 0x80 bytes), "directory-name" (a
+    // directory entry whose name length reads 0x1600), "format-length" (a FORMAT record
+    // that claims 0xFFFF characters), or "none".
+    static void MakeDamagedXls(const QString &FileName, const QString &Damage);
 };
 
 #define REQUIRE_PYTHON_SPREADSHEETS()                                                        \

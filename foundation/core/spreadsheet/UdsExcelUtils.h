@@ -52,6 +52,7 @@ struct TdsSheetLimits
 {
     qint64 MaxPartBytes = 256LL * 1024 * 1024;   // one archive entry, inflated
     qsizetype MaxCells = 5'000'000;
+    int MaxReadSeconds = 60;                      // the .xls reader program, wall-clock
 };
 
 // How an exported column formats its cells.

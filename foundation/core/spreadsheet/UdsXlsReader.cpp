@@ -1,82 +1,178 @@
 #include "UdsErrors.h"
 #include "UdsExcelReaders.h"
 #include "UdsMath.h"
+#include "UdsXlsFrames.h"
 
-#include <QFile>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtEndian>
 
-#include <freexl.h>
+#include <cstring>
 
 namespace {
 
-class TXlsHandle
+template <typename T>
+T LittleEndianAt(QByteArrayView Bytes, qsizetype At)
+{
+    return qFromLittleEndian<T>(Bytes.constData() + At);
+}
+
+// The reader is ended whatever way the parent leaves.
+class TReaderProcess
 {
 public:
-    explicit TXlsHandle(const QString &FileName)
+    ~TReaderProcess()
     {
-        if (freexl_open(QFile::encodeName(FileName).constData(), &FHandle) != FREEXL_OK)
-            FHandle = nullptr;
+        if (Process.state() != QProcess::NotRunning) {
+            Process.kill();
+            Process.waitForFinished();
+        }
     }
-    ~TXlsHandle()
-    {
-        if (FHandle)
-            freexl_close(FHandle);
-    }
-    TXlsHandle(const TXlsHandle &) = delete;
-    TXlsHandle &operator=(const TXlsHandle &) = delete;
-    const void *Get() const { return FHandle; }
-
-private:
-    const void *FHandle = nullptr;
+    QProcess Process;
 };
-
-// The library gives dates and times already as "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss".
-QString CellText(const FreeXL_CellValue &Value)
-{
-    switch (Value.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(Value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return TdsMath::FloatToStrGeneral(Value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(Value.value.text_value);
-    default:
-        return QString();
-    }
-}
 
 }   // namespace
 
+TdsXlsCellStream::TState TdsXlsCellStream::Feed(QByteArrayView Bytes)
+{
+    if (Bytes.isEmpty() || FState == csMalformed || FState == csTooManyCells)
+        return FState;
+    if (FState == csComplete)
+        return FState = csMalformed;   // nothing may follow the end
+    FPending.append(Bytes);
+    qsizetype At = 0;
+    while (FState == csReading && At < FPending.size()) {
+        const qsizetype Used = TakeFrame(QByteArrayView(FPending).sliced(At));
+        if (Used == 0)
+            break;
+        At += Used;
+    }
+    if (FState == csComplete && At < FPending.size())
+        FState = csMalformed;
+    FPending.remove(0, At);
+    return FState;
+}
+
+TdsSheet TdsXlsCellStream::TakeSheet()
+{
+    FSheet.Finish();
+    return std::move(FSheet);
+}
+
+// The bytes the frame at the start of Bytes takes, 0 while it is incomplete.
+qsizetype TdsXlsCellStream::TakeFrame(QByteArrayView Bytes)
+{
+    const char Kind = Bytes[0];
+    if (Kind == TdsXlsFrames::fkSheet) {
+        if (Bytes.size() < 7)
+            return 0;
+        FRows = LittleEndianAt<quint32>(Bytes, 1);
+        FCols = LittleEndianAt<quint16>(Bytes, 5);
+        if (FHasSize || FRows > quint32(TdsExcelUtils::MaxRows) || FCols > quint32(TdsExcelUtils::MaxCols)) {
+            FState = csMalformed;
+            return 0;
+        }
+        FHasSize = true;
+        return 7;
+    }
+    if (Kind == TdsXlsFrames::fkEnd) {
+        if (Bytes.size() < 5)
+            return 0;
+        FState = FHasSize && LittleEndianAt<quint32>(Bytes, 1) == FFrames ? csComplete : csMalformed;
+        return 5;
+    }
+    if (!FHasSize || (Kind != TdsXlsFrames::fkInteger && Kind != TdsXlsFrames::fkDouble && Kind != TdsXlsFrames::fkText)) {
+        FState = csMalformed;
+        return 0;
+    }
+    return TakeCell(Kind, Bytes);
+}
+
+qsizetype TdsXlsCellStream::TakeCell(char Kind, QByteArrayView Bytes)
+{
+    constexpr qsizetype Header = TdsXlsFrames::CellHeader;
+    qsizetype Size = Header + (Kind == TdsXlsFrames::fkInteger ? 4 : Kind == TdsXlsFrames::fkDouble ? 8 : 4);
+    if (Bytes.size() < Size)
+        return 0;
+    const quint32 Row = LittleEndianAt<quint32>(Bytes, 1);
+    const quint16 Col = LittleEndianAt<quint16>(Bytes, 5);
+    const qint64 Position = qint64(Row) * FCols + Col;
+    if (Row >= FRows || Col >= FCols || Position <= FLast) {
+        FState = csMalformed;
+        return 0;
+    }
+    QString Text;
+    if (Kind == TdsXlsFrames::fkInteger) {
+        Text = QString::number(LittleEndianAt<qint32>(Bytes, Header));
+    } else if (Kind == TdsXlsFrames::fkDouble) {
+        const quint64 Bits = LittleEndianAt<quint64>(Bytes, Header);
+        double Number;
+        std::memcpy(&Number, &Bits, sizeof Number);
+        Text = TdsMath::FloatToStrGeneral(Number);
+    } else {
+        const quint32 Length = LittleEndianAt<quint32>(Bytes, Header);
+        if (Length > TdsXlsFrames::MaxTextBytes) {
+            FState = csMalformed;
+            return 0;
+        }
+        if (Bytes.size() < Size + qsizetype(Length))
+            return 0;
+        Text = QString::fromUtf8(Bytes.sliced(Size, Length));
+        Size += Length;
+    }
+    FLast = Position;
+    ++FFrames;
+    if (!Text.isEmpty()) {
+        if (FSheet.CellCount() >= FMaxCells) {
+            FState = csTooManyCells;
+            return 0;
+        }
+        FSheet.AddCell(int(Row) + 1, Col + 1, Text);
+    }
+    return Size;
+}
+
+QString TdsXlsReader::ReaderProgram()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ds-xls-reader"));
+}
+
 TdsSheet TdsXlsReader::Read(const QString &FileName, const TdsSheetLimits &Limits, const std::function<void()> &Tick)
 {
-    const TXlsHandle Handle(FileName);
-    unsigned int SheetCount = 0;
-    unsigned int Rows = 0;
-    unsigned short Cols = 0;
-    if (!Handle.Get() || freexl_get_info(Handle.Get(), FREEXL_BIFF_SHEET_COUNT, &SheetCount) != FREEXL_OK
-        || SheetCount == 0 || freexl_select_active_worksheet(Handle.Get(), 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(Handle.Get(), &Rows, &Cols) != FREEXL_OK)
-        throw EdsError(TdsExcelUtils::InvalidFileMessage(FileName));
+    return ReadWith(ReaderProgram(), FileName, Limits, Tick);
+}
 
-    TdsSheet Sheet;
-    FreeXL_CellValue Value;
-    for (unsigned int Row = 0; Row < Rows; ++Row) {
-        for (unsigned short Col = 0; Col < Cols; ++Col) {
-            if (freexl_get_cell_value(Handle.Get(), Row, Col, &Value) != FREEXL_OK)
-                throw EdsError(TdsExcelUtils::InvalidFileMessage(FileName));
-            const QString Text = CellText(Value);
-            if (Text.isEmpty())
-                continue;
-            if (Sheet.CellCount() >= Limits.MaxCells)
-                throw EdsError(TdsSheetTexts::TooManyCellsMessage(FileName, Limits.MaxCells));
-            Sheet.AddCell(int(Row) + 1, Col + 1, Text);
-        }
-        if (Tick && (Row & 0x3FF) == 0)
+TdsSheet TdsXlsReader::ReadWith(const QString &Program, const QString &FileName, const TdsSheetLimits &Limits,
+                                const std::function<void()> &Tick)
+{
+    if (!QFileInfo(Program).isExecutable())
+        throw EdsError(QStringLiteral("找不到读取.xls文件的程序“%1”，无法导入“%2”！请重新安装本程序。")
+                           .arg(QDir::toNativeSeparators(Program), QFileInfo(FileName).fileName()));
+    TReaderProcess Reader;
+    QProcess &Process = Reader.Process;
+    // What the reader says about a crash goes where the parent's own messages go.
+    Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Process.setStandardInputFile(QProcess::nullDevice());
+    Process.start(Program, {QFileInfo(FileName).absoluteFilePath()}, QIODevice::ReadOnly);
+
+    TdsXlsCellStream Stream(Limits.MaxCells);
+    const QDeadlineTimer Deadline(std::chrono::seconds(Limits.MaxReadSeconds));
+    for (;;) {
+        const bool Ended = Process.state() == QProcess::NotRunning;
+        if (Stream.Feed(Process.readAllStandardOutput()) != TdsXlsCellStream::csReading || Ended || Deadline.hasExpired())
+            break;
+        Process.waitForReadyRead(100);
+        if (Tick)
             Tick();
     }
-    Sheet.Finish();
-    return Sheet;
+    if (Stream.State() == TdsXlsCellStream::csTooManyCells)
+        throw EdsError(TdsSheetTexts::TooManyCellsMessage(FileName, Limits.MaxCells));
+    // The end frame comes last; only a clean exit after it vouches for the cells.
+    if (Stream.State() != TdsXlsCellStream::csComplete || !Process.waitForFinished(int(qMax<qint64>(Deadline.remainingTime(), 0)))
+        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
+        throw EdsError(TdsExcelUtils::InvalidFileMessage(FileName));
+    return Stream.TakeSheet();
 }

@@ -1,6 +1,8 @@
 #include "TSpreadsheetFiles.h"
 #include "UdsErrors.h"
+#include "UdsExcelReaders.h"
 #include "UdsExcelUtils.h"
+#include "UdsXlsFrames.h"
 #include "UdsXlsxSheetScanner.h"
 
 #include <QBuffer>
@@ -9,8 +11,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -378,6 +383,137 @@ TEST_F(HostileFiles, SheetOfAmpersandsAndCommentsReads)
     const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
     EXPECT_TRUE(Sheet.Cell(1, 1) == QString(2'000'000, u'&')) << Sheet.Cell(1, 1).size();
     EXPECT_EQ(Sheet.Cell(1, 2), U("1"));
+}
+
+TEST_F(HostileFiles, DamagedXlsGivesAResultOrTheInvalidFileMessage)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    // Damages that crashed libfreexl or made it read beyond its buffers: whatever the
+    // library does with them, only the reader's process may end.
+    for (const char *Damage : {"number-length", "directory-name", "format-length"}) {
+        const QString File = Path(Damage) + U(".xls");
+        TSpreadsheetFiles::MakeDamagedXls(File, U(Damage));
+        const QString Error = ReadError(File);
+        EXPECT_TRUE(Error.isEmpty() || Error == TdsExcelUtils::InvalidFileMessage(File)) << Damage << ": " << Error.toStdString();
+    }
+
+    const QString Sound = Path("sound.xls");
+    TSpreadsheetFiles::MakeDamagedXls(Sound, U("none"));
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(Sound);
+    EXPECT_EQ(Sheet.Cell(2, 2), U("名称"));
+    EXPECT_EQ(Sheet.Cell(3, 2), U("软件庚"));
+    EXPECT_EQ(Sheet.Cell(3, 3), U("12345"));
+    EXPECT_EQ(Sheet.Cell(3, 4), U("8.123456789"));
+    EXPECT_EQ(Sheet.Cell(3, 5), U("2023-03-15"));
+}
+
+// Scripts stand in for the reader program: each way it can fail.
+TEST_F(HostileFiles, ReaderCrashLimitTimeOutAndBadStreamsGiveTheInvalidFileMessage)
+{
+    const QString Xls = Path("any.xls");
+    QFile(Xls).open(QIODevice::WriteOnly);
+    const char *const Invalid = "“any.xls”不是一个有效的Excel文件！";
+    const struct { const char *Name; const char *Script; int Seconds; const char *Expected; } Cases[] = {
+        {"crash", "kill -SEGV $$", 60, Invalid},
+        {"CPU limit", "kill -XCPU $$", 60, Invalid},
+        {"wall-clock time-out", "exec sleep 30", 1, Invalid},
+        {"not a stream", "printf 'hello'", 60, Invalid},
+        {"no end frame", R"(printf 'S\001\000\000\000\001\000')", 60, Invalid},
+        {"failure after a complete stream", R"(printf 'S\001\000\000\000\001\000E\000\000\000\000'; exit 1)", 60, Invalid},
+        {"a cell outside the sheet", R"(printf 'S\001\000\000\000\001\000I\001\000\000\000\000\000\007\000\000\000E\001\000\000\000')", 60, Invalid},
+        {"sound", R"(printf 'S\001\000\000\000\001\000T\000\000\000\000\000\000\002\000\000\000okE\001\000\000\000')", 60, "ok"},
+    };
+    for (const auto &C : Cases) {
+        const QString Program = Path("reader.sh");
+        QFile Script(Program);
+        ASSERT_TRUE(Script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Script.write(QByteArray("#!/bin/sh\n") + C.Script + '\n');
+        Script.close();
+        Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TdsSheetLimits Limits;
+        Limits.MaxReadSeconds = C.Seconds;
+        QString Result;
+        try {
+            Result = TdsXlsReader::ReadWith(Program, Xls, Limits, {}).Cell(1, 1);
+        } catch (const EdsError &Error) {
+            Result = Error.Message();
+        }
+        EXPECT_EQ(Result, U(C.Expected)) << C.Name;
+    }
+    const QString Missing = Path("no-reader");
+    try {
+        TdsXlsReader::ReadWith(Missing, Xls, {}, {});
+        ADD_FAILURE() << "read without a reader";
+    } catch (const EdsError &Error) {
+        EXPECT_EQ(Error.Message(), U("找不到读取.xls文件的程序“") + Missing + U("”，无法导入“any.xls”！请重新安装本程序。"));
+    }
+}
+
+// Frames as the reader writes them.
+QByteArray Frame(char Kind, std::initializer_list<std::pair<quint64, int>> Fields, const QByteArray &Tail = {})
+{
+    QByteArray Bytes(1, Kind);
+    for (const auto &[Value, Size] : Fields) {
+        char Out[8];
+        qToLittleEndian(Value, Out);
+        Bytes.append(Out, Size);
+    }
+    return Bytes + Tail;
+}
+QByteArray SizeFrame(quint64 Rows, quint64 Cols) { return Frame('S', {{Rows, 4}, {Cols, 2}}); }
+QByteArray IntFrame(quint64 Row, quint64 Col, qint32 Value) { return Frame('I', {{Row, 4}, {Col, 2}, {quint32(Value), 4}}); }
+QByteArray TextFrame(quint64 Row, quint64 Col, const QByteArray &Text, quint64 Length)
+{
+    return Frame('T', {{Row, 4}, {Col, 2}, {Length, 4}}, Text);
+}
+QByteArray TextFrame(quint64 Row, quint64 Col, const QByteArray &Text) { return TextFrame(Row, Col, Text, quint64(Text.size())); }
+QByteArray DoubleFrame(quint64 Row, quint64 Col, double Value)
+{
+    quint64 Bits;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    return Frame('D', {{Row, 4}, {Col, 2}, {Bits, 8}});
+}
+QByteArray EndFrame(quint64 Cells) { return Frame('E', {{Cells, 4}}); }
+
+TEST(HostileXlsStreams, EveryFrameIsCheckedBeforeItsCellIsTaken)
+{
+    using S = TdsXlsCellStream;
+    const QByteArray Sound = SizeFrame(3, 2) + IntFrame(0, 0, -7) + DoubleFrame(0, 1, 2.25) + TextFrame(2, 1, "软件")
+        + EndFrame(3);
+    const struct { const char *Name; QByteArray Bytes; S::TState State; qsizetype MaxCells = 100; } Cases[] = {
+        {"sound", Sound, S::csComplete},
+        {"cut short", Sound.chopped(1), S::csReading},
+        {"bytes after the end", Sound + 'E', S::csMalformed},
+        {"a cell before the size", IntFrame(0, 0, 1) + SizeFrame(1, 1), S::csMalformed},
+        {"two sizes", SizeFrame(1, 1) + SizeFrame(1, 1), S::csMalformed},
+        {"more rows than a sheet holds", SizeFrame(TdsExcelUtils::MaxRows + 1, 1), S::csMalformed},
+        {"a row outside the sheet", SizeFrame(1, 1) + IntFrame(1, 0, 1), S::csMalformed},
+        {"a column outside the sheet", SizeFrame(1, 1) + IntFrame(0, 1, 1), S::csMalformed},
+        {"cells out of order", SizeFrame(2, 2) + IntFrame(1, 0, 1) + IntFrame(0, 1, 1), S::csMalformed},
+        {"a cell twice", SizeFrame(2, 2) + IntFrame(0, 1, 1) + IntFrame(0, 1, 1), S::csMalformed},
+        {"a text longer than a cell holds", SizeFrame(1, 1) + TextFrame(0, 0, "", TdsXlsFrames::MaxTextBytes + 1), S::csMalformed},
+        {"a text that claims 4 GB", SizeFrame(1, 1) + TextFrame(0, 0, "x", 0xFFFFFFFF), S::csMalformed},
+        {"a wrong cell count", SizeFrame(1, 1) + IntFrame(0, 0, 1) + EndFrame(2), S::csMalformed},
+        {"an unknown frame", SizeFrame(1, 1) + 'X', S::csMalformed},
+        {"an end without a size", EndFrame(0), S::csMalformed},
+        {"more cells than allowed", Sound, S::csTooManyCells, 2},
+    };
+    for (const auto &C : Cases) {
+        S Whole(C.MaxCells);
+        EXPECT_EQ(Whole.Feed(C.Bytes), C.State) << C.Name;
+        S ByteByByte(C.MaxCells);
+        for (const char Byte : C.Bytes)
+            ByteByByte.Feed(QByteArrayView(&Byte, 1));
+        EXPECT_EQ(ByteByByte.State(), C.State) << C.Name << " (byte by byte)";
+    }
+
+    S Stream(100);
+    ASSERT_EQ(Stream.Feed(Sound), S::csComplete);
+    const TdsSheet Sheet = Stream.TakeSheet();
+    EXPECT_EQ(Sheet.Cell(1, 1), U("-7"));
+    EXPECT_EQ(Sheet.Cell(1, 2), U("2.25"));
+    EXPECT_EQ(Sheet.Cell(3, 2), U("软件"));
+    EXPECT_EQ(Sheet.CellCount(), 3);
 }
 
 TEST(ExcelValues, TypedAsAnAssignmentWouldStoreThem)

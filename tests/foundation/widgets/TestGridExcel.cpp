@@ -536,6 +536,24 @@ wb.save(sys.argv[1])
     EXPECT_EQ(Grid.ColumnTexts(5), QStringList{U("2024-01-05")});
 }
 
+TEST_F(GridExcelRun, XlsTheReaderFailsOnLeavesTheGridAsItWas)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString Sound = Path("sound.xls");
+    TSpreadsheetFiles::MakeDamagedXls(Sound, U("none"));
+    TdsGridExcel::ImportFromExcel(Grid, Host, Sound, 3, 2);
+    ASSERT_EQ(Grid.Rows(), 1);
+
+    const QString Damaged = Path("damaged.xls");
+    TSpreadsheetFiles::MakeDamagedXls(Damaged, U("directory-name"));
+    Dialogs.Shown.clear();
+    TdsGridExcel::ImportFromExcel(Grid, Host, Damaged, 3, 2);
+    EXPECT_EQ(Dialogs.Texts(), QStringList{U("“damaged.xls”不是一个有效的Excel文件！")});
+    EXPECT_EQ(Grid.Rows(), 1);
+    EXPECT_EQ(Grid.ColumnTexts(2), QStringList{U("软件庚")});
+    EXPECT_EQ(Host.Calls.last(), U("hide"));
+}
+
 TEST_F(GridExcelRun, ExportThenImportGivesTheRowsBack)
 {
     Grid.AddSampleRows();

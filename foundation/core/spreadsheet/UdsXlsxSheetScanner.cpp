@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr qsizetype ChunkSize = 1 << 20;
+// Reads start small, as most parts are, and double up to the largest.
+constexpr qsizetype FirstChunkSize = 1 << 16;
+constexpr qsizetype MaxChunkSize = 1 << 20;
 
 bool IsSpace(char C)
 {
@@ -190,8 +192,9 @@ bool TdsXlsxSheetScanner::More()
     FBuffer.remove(0, FPos);
     FPos = 0;
     const qsizetype Old = FBuffer.size();
-    FBuffer.resize(Old + ChunkSize);
-    const qint64 Count = FDevice.read(FBuffer.data() + Old, ChunkSize);
+    FChunkSize = FChunkSize == 0 ? FirstChunkSize : qMin(FChunkSize * 2, MaxChunkSize);
+    FBuffer.resize(Old + FChunkSize);
+    const qint64 Count = FDevice.read(FBuffer.data() + Old, FChunkSize);
     FBuffer.resize(Old + qMax<qint64>(Count, 0));
     if (Count <= 0) {
         FEnd = true;

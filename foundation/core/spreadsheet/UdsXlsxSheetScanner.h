@@ -36,6 +36,7 @@ private:
     QIODevice &FDevice;
     QByteArray FBuffer;
     qsizetype FPos = 0;      // offsets below are relative to FPos, which More() moves to 0
+    qsizetype FChunkSize = 0;
     bool FEnd = false;
     bool FFailed = false;
     int FRow = 0;

@@ -14,7 +14,7 @@ RUN_SECONDS=${1:?usage: tools/run-fuzz.sh SECONDS [TARGET...]}
 shift
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-    TARGETS=(xlsx_sheet xlsx_file xls_stream region_config region_xml inflate base64 unzip xls_file)
+    TARGETS=(xlsx_sheet xlsx_file xls_stream region_config region_xml inflate base64 unzip amount_expression xls_file)
 fi
 
 bash tools/install-deps.sh

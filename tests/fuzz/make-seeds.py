@@ -124,6 +124,11 @@ put("inflate", "bomb.z", zlib.compress(b"\0" * (4 << 20), 9))
 for name, data in {"plain": "VlFLAAEC", "wrapped": "VlFL\r\nAAEC\n\rAA==", "cut": "VlFLA", "bad": "@@@@"}.items():
     put("base64", name + ".txt", data)
 
+# the refund dialog's amount arithmetic, its formulas with the amounts standing in them
+for name, text in {"b7": "1200.00-300.00*0.03", "a5": "100.50-(20.25)+ -3", "division": "5/0.00", "bad": "1+*2",
+                   "nested": "(" * 40 + "1" + ")" * 40, "signs": "-" * 40 + "1"}.items():
+    put("amount_expression", name + ".txt", text)
+
 # archives for the installer's extraction
 def archive(entries, links=()):
     data = io.BytesIO()

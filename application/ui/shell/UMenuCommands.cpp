@@ -1,5 +1,6 @@
 #include "UMenuCommands.h"
 
+#include "UBackupCommands.h"
 #include "UProductCommands.h"
 #include "URefundCommands.h"
 #include "UShellCommands.h"
@@ -23,4 +24,5 @@ void RegisterMenuCommands(TMenuCommands &Commands)
     RegisterProductCommands(Commands);
     RegisterRefundCommands(Commands);
     RegisterTaxpayerCommands(Commands);
+    RegisterBackupCommands(Commands);
 }

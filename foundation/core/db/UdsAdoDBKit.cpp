@@ -200,10 +200,11 @@ void AppendColumn(ResultTable &Table, sqlite3_stmt *Statement, int Column)
 // Opens, keys and checks the file. The probe reads the schema, so a wrong
 // password fails here with the engine's text. Exclusive takes the lock at
 // once and keeps it until the handle is closed.
-sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, bool Exclusive, QString &ErrorText)
+sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, TdsOpenMode Mode, QString &ErrorText)
 {
     sqlite3 *Handle = nullptr;
-    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+    const int Access = Mode == omReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, Access | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         ErrorText = Handle ? LastError(Handle) : u"数据库“%1”无法打开！"_s.arg(FileName);
         sqlite3_close(Handle);
@@ -219,10 +220,11 @@ sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, bool Exc
     }
     if (Ok) {
         sqlite3_busy_timeout(Handle, BusyTimeoutMs);
-        const char *Setup = Exclusive
+        const char *Setup = Mode == omExclusive
             ? "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master; "
               "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; COMMIT;"
-            : "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;";
+            : Mode == omShared ? "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;"
+                               : "SELECT count(*) FROM sqlite_master;";
         Ok = ExecuteText(Handle, Setup, ErrorText);
     }
     if (Ok)
@@ -282,6 +284,16 @@ TdsAdoDBKit::~TdsAdoDBKit()
 
 bool TdsAdoDBKit::ConnectAccess(const QString &FileName, const QString &Password, QString &ErrorText, bool Exclusive)
 {
+    return Connect(FileName, Password, ErrorText, Exclusive ? omExclusive : omShared);
+}
+
+bool TdsAdoDBKit::ConnectReadOnly(const QString &FileName, const QString &Password, QString &ErrorText)
+{
+    return Connect(FileName, Password, ErrorText, omReadOnly);
+}
+
+bool TdsAdoDBKit::Connect(const QString &FileName, const QString &Password, QString &ErrorText, TdsOpenMode Mode)
+{
     ErrorText.clear();
     KeepConnection = false;
     Close();
@@ -289,10 +301,11 @@ bool TdsAdoDBKit::ConnectAccess(const QString &FileName, const QString &Password
         ErrorText = u"数据库“%1”不存在！"_s.arg(FileName);
         return false;
     }
-    QFile::setPermissions(FileName, QFile::permissions(FileName) | QFileDevice::WriteOwner);
-    ConnectionString = u"Data Source=%1;Mode=%2"_s.arg(
-        FileName, Exclusive ? u"Share Deny Read|Share Deny Write"_s : u"Share Deny None"_s);
-    sqlite3 *Handle = OpenDatabase(FileName, Password, Exclusive, ErrorText);
+    if (Mode != omReadOnly)
+        QFile::setPermissions(FileName, QFile::permissions(FileName) | QFileDevice::WriteOwner);
+    static const QString ShareModes[] = {u"Share Deny None"_s, u"Share Deny Read|Share Deny Write"_s, u"Read"_s};
+    ConnectionString = u"Data Source=%1;Mode=%2"_s.arg(FileName, ShareModes[Mode]);
+    sqlite3 *Handle = OpenDatabase(FileName, Password, Mode, ErrorText);
     if (!Handle)
         return false;
     FConnection = std::make_unique<TdsConnection>(Handle);

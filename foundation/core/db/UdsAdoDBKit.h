@@ -28,6 +28,8 @@ private:
     sqlite3 *FHandle;
 };
 
+enum TdsOpenMode { omShared, omExclusive, omReadOnly };
+
 // The kit over a SQLCipher file (the Access file of old).
 class TdsAdoDBKit : public TdsDBKit
 {
@@ -38,6 +40,8 @@ public:
     // Missing file: "数据库“%s”不存在！". An empty Password opens an unkeyed file.
     // Exclusive: no other connection, in this process or another, until Close.
     bool ConnectAccess(const QString &FileName, const QString &Password, QString &ErrorText, bool Exclusive);
+    // Shared and never writing: the file, its permissions and its journal mode stay as they are.
+    bool ConnectReadOnly(const QString &FileName, const QString &Password, QString &ErrorText);
     TdsConnection *Connection() const { return FConnection.get(); }
 
     void Close() override;
@@ -49,6 +53,7 @@ public:
     int ExecBatch(const TdsStatementList &SQLList, QString &ErrorText) override;
 
 private:
+    bool Connect(const QString &FileName, const QString &Password, QString &ErrorText, TdsOpenMode Mode);
     bool CheckConnected(QString &ErrorText) const;
     // The statement for SQL with Params bound, reset; nullptr with ErrorText.
     sqlite3_stmt *Prepare(const QString &SQL, const TdsParams &Params, QString &ErrorText);

@@ -156,6 +156,27 @@ TEST_F(DBKitConnect, ReadOnlyFileIsMadeWritable)
     EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T VALUES (1)"_s, true), 1);
 }
 
+TEST_F(DBKitConnect, ReadOnlyConnectionReadsAndChecksButNeverWrites)
+{
+    ASSERT_TRUE(QFile::setPermissions(Plain, QFileDevice::ReadOwner));
+    const QFileDevice::Permissions Permissions = QFile::permissions(Plain);
+    QFile File(Plain);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Before = File.readAll();
+    File.close();
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(Kit.ConnectReadOnly(Plain, QString(), ErrorText)) << ErrorText.toStdString();
+    EXPECT_EQ(QFile::permissions(Plain), Permissions);
+    ResultTable Table;
+    EXPECT_EQ(Kit.OpenQuery(Table, u"PRAGMA integrity_check"_s, true), 1);
+    EXPECT_EQ(Table.Text(0, 0), u"ok"_s);
+    EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T VALUES (1)"_s, ErrorText), -1);
+    EXPECT_FALSE(ErrorText.isEmpty());
+    Kit.Close();
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Before);
+}
+
 TEST_F(DBKitConnect, CloseEmptiesConnectInfoAndFreesTheConnection)
 {
     TdsAdoDBKit Kit;

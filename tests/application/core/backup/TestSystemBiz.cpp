@@ -1,0 +1,240 @@
+#include "THostFolder.h"
+#include "UDatabaseBuilder.h"
+#include "USystemBiz.h"
+#include "UdsAdoDBKit.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Bytes(const QString &FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &FileName, const QByteArray &Data)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(File.write(Data), Data.size());
+}
+
+class SystemBizTest : public THostTest
+{
+protected:
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Backups()));
+    }
+
+    QString Live() const { return GlobalState->PathInfo->GetTaxpayerDBFile(); }
+    QString Backups() const { return HostDir() + u"backups/"_s; }
+
+    // The live taxpayer's name, written through the kit, so that a restore can be seen.
+    void SetName(const QString &Name) { Exec(*GlobalState->DBKit, u"UPDATE QYXX SET NSRMC = ?"_s, {Name}); }
+    QString Name()
+    {
+        ResultTable Table;
+        EXPECT_EQ(GlobalState->DBKit->OpenQuery(Table, u"SELECT NSRMC FROM QYXX"_s, true), 1);
+        return Table.Text(0, 0);
+    }
+    // The kit is connected to the live file again and works.
+    void ExpectLiveReopened()
+    {
+        EXPECT_EQ(GlobalState->DBKit->ConnectInfo.Database, Live());
+        EXPECT_NE(GlobalState->DBKit->Connection(), nullptr);
+        Name();
+    }
+    // A backup of the live database as it is now, made by the program.
+    QString MakeBackup(const QString &FileName)
+    {
+        const QString Path = Backups() + FileName;
+        Dialogs.FileNames = {Path};
+        TSystemBiz().Backup();
+        EXPECT_EQ(Dialogs.Texts().value(Dialogs.Shown.size() - 1), u"数据备份成功！"_s);
+        Dialogs.Shown.clear();
+        return Path;
+    }
+    // A copy of the backup with one statement run on it.
+    QString AlteredCopy(const QString &Backup, const QString &Name, const QString &Statement)
+    {
+        const QString Path = Backups() + Name;
+        EXPECT_TRUE(QFile::copy(Backup, Path));
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        EXPECT_TRUE(Kit.ConnectAccess(Path, THostFolder::Password, ErrorText, true)) << ErrorText.toStdString();
+        Exec(Kit, Statement);
+        return Path;
+    }
+    QStringList FilesIn(const QString &Dir) const { return QDir(Dir).entryList(QDir::Files); }
+};
+
+} // namespace
+
+TEST(SystemBiz, ProposedBackupNameIsTheFileTitleAndFourteenDigits)
+{
+    EXPECT_EQ(TSystemBiz::ProposedBackupName(u"/h/dat/110/MORV.db"_s, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+              u"MORV_20260304050607.bak"_s);
+}
+
+TEST_F(SystemBizTest, BackupCopiesTheWholeFileAndReopens)
+{
+    SetName(u"备份时的名称"_s);
+    Dialogs.FileNames = {Backups() + u"first"_s};  // typed without an extension
+    TSystemBiz().Backup();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"数据备份成功！"_s});
+    EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{u"数据备份文件 (*.bak)"_s});
+    EXPECT_EQ(Bytes(Backups() + u"first.bak"_s), Bytes(Live()));
+    EXPECT_EQ(FilesIn(Backups()), QStringList{u"first.bak"_s});
+    ExpectLiveReopened();
+
+    Dialogs.Shown.clear();
+    TSystemBiz().Backup();  // no file chosen
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(SystemBizTest, AnExistingBackupIsReplacedOnlyOnYes)
+{
+    const QString Path = Backups() + u"old.bak"_s;
+    WriteBytes(Path, "older backup");
+    SetName(u"新的"_s);
+    Dialogs.FileNames = {Path};
+    Dialogs.Answers = {IDNO};
+    TSystemBiz().Backup();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"备份文件已经存在，是否要将其覆盖？"_s});
+    EXPECT_EQ(Bytes(Path), "older backup");
+
+    Dialogs.Shown.clear();
+    Dialogs.FileNames = {Path};
+    Dialogs.Answers = {IDYES};
+    TSystemBiz().Backup();
+    EXPECT_EQ(Dialogs.Texts().value(1), u"数据备份成功！"_s);
+    EXPECT_EQ(Bytes(Path), Bytes(Live()));
+}
+
+TEST_F(SystemBizTest, AFailedBackupLeavesTheExistingOneAndNoPartFile)
+{
+    const QString Path = Backups() + u"kept.bak"_s;
+    for (TSystemBiz::TFileStep Failing : {TSystemBiz::fsCopy, TSystemBiz::fsReplace}) {
+        WriteBytes(Path, "the backup of yesterday");
+        Dialogs.Shown.clear();
+        Dialogs.FileNames = {Path};
+        Dialogs.Answers = {IDYES};
+        TSystemBiz System;
+        System.StepFails = [Failing](TSystemBiz::TFileStep Step) { return Step == Failing; };
+        System.Backup();
+        ASSERT_EQ(Dialogs.Shown.size(), 2) << Failing;
+        EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(u"数据备份失败"_s)) << Failing;
+        EXPECT_EQ(Dialogs.Shown[1].Kind, mkError);
+        EXPECT_EQ(Bytes(Path), "the backup of yesterday") << Failing;
+        EXPECT_EQ(FilesIn(Backups()), QStringList{u"kept.bak"_s}) << Failing;
+        ExpectLiveReopened();
+    }
+}
+
+TEST_F(SystemBizTest, RestoreReplacesTheDatabaseWithABackupOfTheSameTaxpayer)
+{
+    SetName(u"备份时的名称"_s);
+    const QString Backup = MakeBackup(u"same.bak"_s);
+    SetName(u"之后改过的名称"_s);
+
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Backup};
+    EXPECT_TRUE(TSystemBiz().Restore());
+    ASSERT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_EQ(Dialogs.Shown[0].Text, u"您正准备恢复备份数据。\r\n\r\n本操作一旦执行，无法撤消。请确认已经进行了有效的备份！\r\n"
+                                     "您确定要继续吗？"_s);
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkWarning);
+    EXPECT_EQ(Dialogs.Shown[1].Text, u"数据恢复成功，单击“确定”系统将重新登录！"_s);
+    ExpectLiveReopened();
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+}
+
+TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
+{
+    const QString Backup = MakeBackup(u"good.bak"_s);
+    const QString Other = Backups() + u"other.bak"_s;
+    QString ErrorText;
+    ASSERT_TRUE(TDatabaseBuilder::CreateTaxpayerDB(Other, THostFolder::Password, u"999"_s, ErrorText));
+    const QString OtherKey = Backups() + u"key.bak"_s;
+    ASSERT_TRUE(TDatabaseBuilder::CreateTaxpayerDB(OtherKey, u"another-key"_s, THostFolder::NSRSBH, ErrorText));
+    const QString NoVersion = AlteredCopy(Backup, u"nover.bak"_s, u"DROP TABLE DBVerInfo"_s);
+    const QString NoTaxpayer = AlteredCopy(Backup, u"noqyxx.bak"_s, u"DELETE FROM QYXX"_s);
+    const QString Upper = AlteredCopy(Backup, u"case.bak"_s, u"UPDATE QYXX SET NSRSBH = '110a'"_s);
+    const QString Text = Backups() + u"notes.bak"_s;
+    WriteBytes(Text, QByteArray("这不是数据库。\n").repeated(400));
+    const QString Truncated = Backups() + u"cut.bak"_s;
+    WriteBytes(Truncated, Bytes(Backup).left(Bytes(Backup).size() / 2));
+    SetName(u"现在的名称"_s);
+    const QByteArray LiveBefore = Bytes(Live());
+
+    const QString Invalid = u"您选择了无效的数据备份文件！"_s;
+    const QString OtherTaxpayer = u"纳税人识别号不一致！"_s;
+    const struct { const char *Name; QString File; QString Message; } Cases[] = {
+        {"another taxpayer", Other, OtherTaxpayer},
+        {"no QYXX row gives an empty number", NoTaxpayer, OtherTaxpayer},
+        {"the number differs in letter case", Upper, OtherTaxpayer},
+        {"another database password", OtherKey, Invalid},
+        {"no DBVerInfo", NoVersion, Invalid},
+        {"a text file", Text, Invalid},
+        {"a truncated copy", Truncated, Invalid},
+        {"a file that is not there", Backups() + u"missing.bak"_s, Invalid},
+        {"the live file itself", Live(), u"您选择的是正在使用的数据库文件，请选择一个数据备份文件！"_s},
+    };
+    for (const auto &C : Cases) {
+        Dialogs.Shown.clear();
+        Dialogs.Answers = {IDYES};
+        Dialogs.FileNames = {C.File};
+        EXPECT_FALSE(TSystemBiz().Restore()) << C.Name;
+        EXPECT_EQ(Dialogs.Texts().mid(1), QStringList{C.Message}) << C.Name;
+        EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
+        ExpectLiveReopened();
+    }
+    EXPECT_EQ(Name(), u"现在的名称"_s);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+}
+
+TEST_F(SystemBizTest, RestoreStopsOnNoOrCancelBeforeAnything)
+{
+    const QString Backup = MakeBackup(u"b.bak"_s);
+    Dialogs.Answers = {IDNO};
+    Dialogs.FileNames = {Backup};
+    EXPECT_FALSE(TSystemBiz().Restore());
+    EXPECT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.FileNames.size(), 1);  // no file dialog after No
+
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames.clear();
+    EXPECT_FALSE(TSystemBiz().Restore());
+    EXPECT_EQ(Dialogs.Shown.size(), 1);
+}
+
+TEST_F(SystemBizTest, AFailedCopyOrRenameLeavesTheLiveFileByteIdenticalAndOpen)
+{
+    SetName(u"备份时的名称"_s);
+    const QString Backup = MakeBackup(u"b.bak"_s);
+    SetName(u"现在的名称"_s);
+    const QByteArray LiveBefore = Bytes(Live());
+    for (TSystemBiz::TFileStep Failing : {TSystemBiz::fsCopy, TSystemBiz::fsReplace}) {
+        Dialogs.Shown.clear();
+        Dialogs.Answers = {IDYES};
+        Dialogs.FileNames = {Backup};
+        TSystemBiz System;
+        System.StepFails = [Failing](TSystemBiz::TFileStep Step) { return Step == Failing; };
+        EXPECT_FALSE(System.Restore()) << Failing;
+        ASSERT_EQ(Dialogs.Shown.size(), 2) << Failing;
+        EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(u"数据恢复失败"_s)) << Failing;
+        EXPECT_EQ(Dialogs.Shown[1].Kind, mkError);
+        EXPECT_EQ(Bytes(Live()), LiveBefore) << Failing;
+        EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s}) << Failing;
+        ExpectLiveReopened();
+        EXPECT_EQ(Name(), u"现在的名称"_s);
+    }
+}

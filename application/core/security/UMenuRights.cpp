@@ -7,7 +7,6 @@
 namespace {
 
 const QString TopLevelParent = QStringLiteral(" ");
-const QString HelpCode = QStringLiteral("HC");
 
 struct TMenuRow
 {
@@ -92,7 +91,6 @@ QList<bool> GrantEntries(const QList<const TMenuNode *> &Entries, int RoleLevel,
     QList<bool> Enabled;
     Enabled.reserve(Entries.size());
     for (const TMenuNode *Entry : Entries)
-        Enabled.append(Entry->Code != HelpCode
-                       && (GrantedOwners.contains(Entry->Owner) || Authorities.contains(Entry->Code)));
+        Enabled.append(GrantedOwners.contains(Entry->Owner) || Authorities.contains(Entry->Code));
     return Enabled;
 }

@@ -31,6 +31,6 @@ bool RoleUsesAuthorities(int RoleLevel);
 
 // The rights pass over the command entries: FOwner 0 for every role; level 0
 // also 1 and 2, level 1 also 1, level 2 also 2; any other level exactly the
-// codes of its S_Authority rows. The help entry is never offered: no help file
-// ships with the program.
+// codes of its S_Authority rows. The role window shows a role's rights by
+// this same rule, so what it shows is what the main window grants.
 QList<bool> GrantEntries(const QList<const TMenuNode *> &Entries, int RoleLevel, const QStringList &AuthorityCodes);

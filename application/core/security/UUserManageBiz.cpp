@@ -4,6 +4,7 @@
 #include "UPasswordDigest.h"
 #include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
+#include "UdsErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +92,31 @@ bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &
     return RunBatch(QString());
 }
 
+bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name,
+                                        const QStringList &MenuCodes)
+{
+    TdsConnection *Connection = Kit().Connection();
+    if (!Connection)
+        return SaveRole(Modify, Code, Name);  // fails with the kit's box
+    try {
+        Connection->BeginTrans();
+        const bool Saved = SaveRole(Modify, Code, Name) && SaveRoleRights(Code, MenuCodes);
+        if (Saved)
+            Connection->CommitTrans();
+        else
+            Connection->RollbackTrans();
+        return Saved;
+    } catch (const EdsError &Error) {
+        try {
+            Connection->RollbackTrans();
+        } catch (const EdsError &) {
+            // The connection reports the first failure; a failed rollback adds nothing the user can act on.
+        }
+        TdsDialogs::ShowMessage(u"角色保存失败！\r\n\r\n"_s + Error.Message(), mkError);
+        return false;
+    }
+}
+
 bool TUserManageBiz::DeleteRole(const QString &Code)
 {
     SQLList.clear();
@@ -135,6 +161,16 @@ QString TUserManageBiz::GetPassword(const QString &Code)
     if (Kit().OpenQuery(DataTable, SQL, TdsParams{Code}) < 1)
         return QString();
     return DataTable.Text(0, 0);
+}
+
+bool TUserManageBiz::ChangePassword(TUserInfo &UserInfo, const QString &NewPassword)
+{
+    TUserInfo Changed = UserInfo;
+    Changed.Password = TPasswordDigest::Make(NewPassword);
+    if (!SaveUser(true, Changed))
+        return false;
+    UserInfo.Password = Changed.Password;
+    return true;
 }
 
 bool TUserManageBiz::LoadUser(const QString &Code, TUserInfo &UserInfo)

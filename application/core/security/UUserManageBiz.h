@@ -20,6 +20,8 @@ public:
     bool SaveRole(bool Modify, const QString &Code, const QString &Name);
     // Replaces every right of the role in one transaction.
     bool SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes);
+    // The role and its rights in one transaction: both stored, or neither.
+    bool SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name, const QStringList &MenuCodes);
     // The role and its rights, in one transaction.
     bool DeleteRole(const QString &Code);
     bool DeleteUser(const QString &Code);
@@ -29,6 +31,8 @@ public:
     // and UserInfo then holds the text written.
     bool SaveUser(bool Modify, TUserInfo &UserInfo);
     QString GetPassword(const QString &Code);
+    // Saves UserInfo with a digest of NewPassword; UserInfo takes it only when the save succeeded.
+    bool ChangePassword(TUserInfo &UserInfo, const QString &NewPassword);
     // False, with UserInfo unchanged, for an unknown or deregistered user or
     // one whose role is missing.
     bool LoadUser(const QString &Code, TUserInfo &UserInfo);

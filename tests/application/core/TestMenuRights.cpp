@@ -57,16 +57,15 @@ TEST(MenuRights, TreeCaptionsAndCommandOrder)
 
 TEST(MenuRights, GrantsByRoleLevel)
 {
-    const QStringList Everyone{u"UP"_s, u"UL"_s, u"UX"_s, u"HA"_s};
+    const QStringList Everyone{u"UP"_s, u"UL"_s, u"UX"_s, u"HC"_s, u"HA"_s};
     const struct { const char *Name; int Level; QStringList Authorities; QStringList Expected; } Cases[] = {
         {"level 0 gets owners 0, 1, 2 and ignores rights", 0, {u"XQ"_s},
-         {u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"HA"_s}},
-        {"level 1 gets owners 0 and 1", 1, {u"XQ"_s, u"MS"_s}, {u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"HA"_s}},
-        {"level 2 gets owners 0 and 2", 2, {u"UR"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"HA"_s}},
-        {"level 3 gets owner 0 and exactly its rights", 3, {u"XQ"_s, u"MS"_s, u"NOPE"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"MS"_s, u"XQ"_s, u"HA"_s}},
-        {"a negative level reads its rights too", -1, {u"TT"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"TT"_s, u"HA"_s}},
+         {u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"HC"_s, u"HA"_s}},
+        {"level 1 gets owners 0 and 1", 1, {u"XQ"_s, u"MS"_s}, {u"UR"_s, u"UU"_s, u"UP"_s, u"SB"_s, u"UL"_s, u"UX"_s, u"HC"_s, u"HA"_s}},
+        {"level 2 gets owners 0 and 2", 2, {u"UR"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"ST"_s, u"MS"_s, u"TT"_s, u"HC"_s, u"HA"_s}},
+        {"level 3 gets owner 0 and exactly its rights", 3, {u"XQ"_s, u"MS"_s, u"NOPE"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"MS"_s, u"XQ"_s, u"HC"_s, u"HA"_s}},
+        {"a negative level reads its rights too", -1, {u"TT"_s}, {u"UP"_s, u"UL"_s, u"UX"_s, u"TT"_s, u"HC"_s, u"HA"_s}},
         {"level 3 without rights gets owner 0 only", 3, {}, Everyone},
-        {"the help entry is never offered", 3, {u"HC"_s}, Everyone},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(EnabledCodes(C.Level, C.Authorities), C.Expected) << C.Name;

@@ -1,6 +1,7 @@
 #include "USetupHost.h"
 
 #include "UDatabaseBuilder.h"
+#include "UHelpFile.h"
 #include "UPasswordDigest.h"
 #include "URegionConfig.h"
 #include "UdsAdoDBKit.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 
@@ -85,6 +87,21 @@ bool InstallHostLauncher(const QString &HostDir, QTextStream &Out, QTextStream &
     return true;
 }
 
+// The help document of this version replaces an older one whole.
+bool InstallHelpFile(const QString &HostDir, QTextStream &Out, QTextStream &Err)
+{
+    QFile Source(u":/help/"_s + THelpFile::Name);
+    const QString Target = HostDir + THelpFile::Name;
+    QSaveFile File(Target);
+    if (!Source.open(QIODevice::ReadOnly) || !File.open(QIODevice::WriteOnly) || File.write(Source.readAll()) < 0
+        || !File.commit()) {
+        Err << u"无法写入帮助文件 %1，请检查权限。"_s.arg(Target) << Qt::endl;
+        return false;
+    }
+    Out << u"已安装帮助文件 %1。"_s.arg(THelpFile::Name) << Qt::endl;
+    return true;
+}
+
 } // namespace
 
 QByteArray EncodeRegionFile(const QByteArray &Xml)
@@ -120,7 +137,7 @@ int RunSetup(const TSetupOptions &Options, QTextStream &Out, QTextStream &Err)
         Err << u"无法创建文件夹 %1dat，请检查权限。"_s.arg(Options.HostDir) << Qt::endl;
         return 1;
     }
-    if (!InstallHostLauncher(Options.HostDir, Out, Err))
+    if (!InstallHostLauncher(Options.HostDir, Out, Err) || !InstallHelpFile(Options.HostDir, Out, Err))
         return 1;
     if (!HasPassword) {
         Settings.setValue(PasswordKey, Password);

@@ -2,6 +2,7 @@
 
 #include "UBusinessForm.h"
 #include "UGlobal.h"
+#include "UHelpFile.h"
 #include "UTaxpayer.h"
 #include "UUserManageBiz.h"
 #include "UdsDialogs.h"
@@ -238,6 +239,8 @@ void TMainForm::RefreshRights()
     const QList<bool> Granted = GrantEntries(CommandEntries(FMenuTree), User.RoleLevel, AuthorityCodes);
     for (qsizetype I = 0; I < FMenuItems.size(); ++I)
         FMenuItems[I]->setEnabled(Granted.value(I));
+    if (QAction *Help = FindMenuItem(u"HC"_s); Help && !THelpFile::Exists())
+        Help->setEnabled(false);
 
     for (QAction *Button : tbrMain->actions()) {
         const QAction *Entry = FindMenuItem(Button->data().toString());

@@ -3,6 +3,7 @@
 #include "UBackupCommands.h"
 #include "UProductCommands.h"
 #include "URefundCommands.h"
+#include "USecurityCommands.h"
 #include "UShellCommands.h"
 #include "UTaxpayerCommands.h"
 
@@ -24,5 +25,6 @@ void RegisterMenuCommands(TMenuCommands &Commands)
     RegisterProductCommands(Commands);
     RegisterRefundCommands(Commands);
     RegisterTaxpayerCommands(Commands);
+    RegisterSecurityCommands(Commands);
     RegisterBackupCommands(Commands);
 }

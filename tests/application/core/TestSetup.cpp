@@ -1,4 +1,5 @@
 #include "UGlobal.h"
+#include "UHelpFile.h"
 #include "UPasswordDigest.h"
 #include "URegionConfig.h"
 #include "UdsAdoDBKit.h"
@@ -99,6 +100,24 @@ TEST_F(Setup, DefaultsAreTheOldPasswordAndARandomAdminPasswordShownOnce)
     const TRun Second = RunSetup({Host()});
     ASSERT_EQ(Second.ExitCode, 0) << Second.Err.toStdString();
     EXPECT_FALSE(Second.Out.contains(Shown.captured(1)));
+}
+
+TEST_F(Setup, InstallsTheHelpDocumentAndRenewsIt)
+{
+    ASSERT_EQ(RunSetup({u"--region-id"_s, u""_s, u"--region-code"_s, u"0"_s, Host()}).ExitCode, 0);
+    QFile Help(Host() + THelpFile::Name);
+    ASSERT_TRUE(Help.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(Help.readAll());
+    Help.close();
+    for (const QString &Topic : {u"登录"_s, u"纳税人信息"_s, u"软件产品信息"_s, u"退税申请"_s, u"数据备份与恢复"_s, u"角色管理"_s})
+        EXPECT_TRUE(Text.contains(Topic)) << Topic.toStdString();
+
+    ASSERT_TRUE(Help.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Help.write("older help");
+    Help.close();
+    ASSERT_EQ(RunSetup({Host()}).ExitCode, 0);
+    ASSERT_TRUE(Help.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(Help.readAll()), Text);
 }
 
 TEST_F(Setup, RegionFileDecodesToTheGivenRegion)

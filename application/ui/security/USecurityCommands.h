@@ -1,0 +1,6 @@
+#pragma once
+
+class TMenuCommands;
+
+// The role window, the user window and the password dialog.
+void RegisterSecurityCommands(TMenuCommands &Commands);

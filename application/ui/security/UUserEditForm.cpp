@@ -1,0 +1,118 @@
+#include "UUserEditForm.h"
+
+#include "UFormLayout.h"
+#include "UGlobal.h"
+#include "UMainForm.h"
+#include "UUserManageBiz.h"
+#include "UUserRules.h"
+#include "UdsDialogs.h"
+#include "dsComboBox.h"
+#include "dsEdit.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TUserEditForm::TUserEditForm(quint8 Mode, TUserInfo &UserInfo, QWidget *Parent)
+    : TBusinessForm(Parent),
+      edtUserCode(new TdsEdit(this)),
+      edtUserName(new TdsEdit(this)),
+      cbxRole(new TdsComboBox(this)),
+      edtPassword1(new TdsEdit(this)),
+      edtPassword2(new TdsEdit(this)),
+      btnSave(new QPushButton(u"保存(&S)"_s, this)),
+      btnCancel(new QPushButton(u"取消"_s, this)),
+      FUserManageBiz(std::make_unique<TUserManageBiz>()),
+      FUserInfo(UserInfo)
+{
+    EditMode = Mode;
+    edtUserCode->setObjectName(u"edtUserCode"_s);
+    edtUserName->setObjectName(u"edtUserName"_s);
+    cbxRole->setObjectName(u"cbxRole"_s);
+    edtPassword1->setObjectName(u"edtPassword1"_s);
+    edtPassword2->setObjectName(u"edtPassword2"_s);
+    btnSave->setObjectName(u"btnSave"_s);
+    btnCancel->setObjectName(u"btnCancel"_s);
+    edtUserCode->SetMaxLength(15);
+    edtUserCode->SetKind(dekLetter);
+    edtUserName->SetMaxLength(15);
+    cbxRole->setMaxVisibleItems(20);
+    for (TdsEdit *Password : {edtPassword1, edtPassword2}) {
+        Password->SetMaxLength(10);
+        Password->setEchoMode(QLineEdit::Password);
+    }
+    LayOutFields(*this,
+                 {{u"用户代码:"_s, edtUserCode}, {u"用户名称:"_s, edtUserName}, {u"用户组:"_s, cbxRole},
+                  {u"密码:"_s, edtPassword1}, {u"密码确认:"_s, edtPassword2}},
+                 {btnSave, btnCancel});
+
+    ResultTable adsRole;
+    FUserManageBiz->OpenRoles(adsRole);
+    cbxRole->FillFromDataSet(adsRole, u"FName"_s, u"FCode"_s);
+    cbxRole->SelectByValue(u"user"_s);
+
+    connect(btnSave, &QPushButton::clicked, this, &TUserEditForm::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TUserEditForm::~TUserEditForm() = default;
+
+void TUserEditForm::showEvent(QShowEvent *Event)
+{
+    TBusinessForm::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TUserEditForm::FormShow()
+{
+    if (EditMode == 0) {
+        setWindowTitle(u"用户--新增"_s);
+        edtUserCode->setFocus();
+        return;
+    }
+    setWindowTitle(u"用户--修改"_s);
+    edtUserCode->setText(FUserInfo.Code);
+    edtUserName->setText(FUserInfo.Name);
+    cbxRole->setCurrentIndex(-1);
+    cbxRole->SelectByValue(FUserInfo.RoleCode);
+    for (TdsEdit *Password : {edtPassword1, edtPassword2})
+        Password->setPlaceholderText(u"不修改密码请留空"_s);
+    edtUserCode->setEnabled(false);
+    const bool Preset = FUserInfo.Reserve != 0;
+    edtUserName->setEnabled(!Preset);
+    cbxRole->setEnabled(!Preset);
+    (Preset ? edtPassword1 : edtUserName)->setFocus();
+}
+
+void TUserEditForm::btnSaveClick()
+{
+    const bool Adding = EditMode == 0;
+    const TUserInput Input{edtUserCode->GetTrimmedText(), edtUserName->GetTrimmedText(), cbxRole->GetSelectedValue(),
+                           cbxRole->currentText(), edtPassword1->text(), edtPassword2->text()};
+    if (const std::optional<TRuleFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
+        TdsDialogs::ShowMessage(Failure->Message, Failure->Kind);
+        if (QWidget *Focus = findChild<QWidget *>(Failure->Focus))
+            Focus->setFocus();
+        return;
+    }
+    TUserInfo User = UserToSave(Input, FUserInfo, Adding);
+    if (!FUserManageBiz->SaveUser(!Adding, User))
+        return;
+    FUserInfo = User;
+    TUserInfo &Current = *Global().UserInfo;
+    if (!Adding && User.Code == Current.Code) {
+        FUserManageBiz->LoadUser(User.Code, Current);
+        RefreshMainWindow();
+    }
+    TdsDialogs::ShowMessage(u"用户信息保存成功！"_s);
+    accept();
+}
+
+void TUserEditForm::RefreshMainWindow()
+{
+    if (auto *Main = qobject_cast<TMainForm *>(MainWindow()))
+        Main->RefreshRights();
+}

@@ -293,6 +293,23 @@ void TUserSession::ExpectText(const QString &Name, const QString &Text)
             });
 }
 
+void TUserSession::ExpectEnabled(const QString &Name, bool Enabled)
+{
+    AddStep(
+        u"enabled state of %1"_s.arg(Name),
+        [Name]() -> QObject * {
+            if (QAction *Entry = FindMenuEntry(Name))
+                return Entry;
+            return FindControl(Name, false);
+        },
+        [this, Name, Enabled](QObject *Object) {
+            const auto *Entry = qobject_cast<QAction *>(Object);
+            const bool Actual = Entry ? Entry->isEnabled() : static_cast<QWidget *>(Object)->isEnabled();
+            if (Actual != Enabled)
+                Fail(u"%1 is %2"_s.arg(Name, Actual ? u"enabled"_s : u"disabled"_s));
+        });
+}
+
 void TUserSession::Screenshot(const QString &Name)
 {
     AddStep(u"screenshot %1"_s.arg(Name), [] { return QCoreApplication::instance(); },

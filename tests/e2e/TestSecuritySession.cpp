@@ -1,0 +1,50 @@
+#include "TE2ETest.h"
+
+using namespace Qt::StringLiterals;
+
+TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
+{
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.ClickMenu(u"miUU"_s);
+    Session.WaitForWindow(u"UserManageForm"_s);
+    Session.Click(u"btnAdd"_s);
+    Session.WaitForWindow(u"UserEditForm"_s);
+    Session.ExpectText(u"cbxRole"_s, u"操作员"_s);
+    Session.TypeInto(u"edtUserCode"_s, u"op1"_s);
+    Session.TypeInto(u"edtUserName"_s, u"张会计"_s);
+    Session.TypeInto(u"edtPassword1"_s, u"first-pw"_s);
+    Session.TypeInto(u"edtPassword2"_s, u"first-pw"_s);
+    Session.Click(u"btnSave"_s);
+    Session.AnswerBox(u"确定"_s, u"用户信息保存成功！"_s);
+    Session.Click(u"btnClose"_s);
+    Session.Click(u"tbUL"_s);
+
+    Session.Login(u"op1"_s, u"first-pw"_s);
+    Session.WaitForWindow(u"MainForm"_s);
+    // The operator role: the business entries and those for everyone, no user or role management.
+    for (const QString &Entry : {u"miST"_s, u"miMS"_s, u"miTT"_s, u"miUP"_s, u"miHA"_s})
+        Session.ExpectEnabled(Entry, true);
+    for (const QString &Entry : {u"miUR"_s, u"miUU"_s, u"miSB"_s, u"miSR"_s})
+        Session.ExpectEnabled(Entry, false);
+    Session.ClickMenu(u"miUP"_s);
+    Session.WaitForWindow(u"ChangePasswordForm"_s);
+    Session.TypeInto(u"edtCurrentPwd"_s, u"first-pw"_s);
+    Session.TypeInto(u"edtNewPwd1"_s, u"second-pw"_s);
+    Session.TypeInto(u"edtNewPwd2"_s, u"second-pw"_s);
+    Session.Click(u"btnOk"_s);
+    Session.AnswerBox(u"确定"_s, u"密码修改成功！"_s);
+    Session.Click(u"tbUL"_s);
+
+    Session.Login(u"op1"_s, u"first-pw"_s);
+    Session.AnswerBox(u"确定"_s, u"用户代码或密码不正确，请重新输入！"_s);
+    Session.TypeInto(u"edtPassword"_s, u"second-pw"_s);
+    Session.PressKey(Qt::Key_Return);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.Click(u"tbUX"_s);
+    Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
+
+    ASSERT_TRUE(Session.Run());
+    EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s,
+                                           u"morv-host 0"_s, u"MORV 0"_s}));
+}

@@ -117,12 +117,24 @@ QString TGlobal::GetAppVersion()
 bool TGlobal::OpenSystemDB()
 {
     QString ErrorText;
+    if (ConnectSystemDB(ErrorText))
+        return true;
+    ShowSystemDBFailure(ErrorText);
+    return false;
+}
+
+void TGlobal::ShowSystemDBFailure(const QString &ErrorText)
+{
+    TdsDialogs::ShowMessage(u"打开系统数据库失败！\r\n\r\n"_s + ErrorText, mkError);
+}
+
+bool TGlobal::ConnectSystemDB(QString &ErrorText)
+{
     for (int Attempt = 0; Attempt < SystemDBAttempts; ++Attempt) {
         if (SysDBKit->ConnectAccess(PathInfo->GetSystemDBFile(), PathInfo->GetDBPassword(), ErrorText, true))
             return true;
         Wait(SystemDBPauseMs);
     }
-    TdsDialogs::ShowMessage(u"打开系统数据库失败！\r\n\r\n"_s + ErrorText, mkError);
     return false;
 }
 

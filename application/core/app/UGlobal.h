@@ -94,6 +94,10 @@ public:
     static QString GetAppVersion();
     // Exclusive; three attempts, each followed by a pause of a second when it fails.
     bool OpenSystemDB();
+    // The same without the box, so that it may run on a thread of its own:
+    // it touches nothing but the system kit and Wait.
+    bool ConnectSystemDB(QString &ErrorText);
+    static void ShowSystemDBFailure(const QString &ErrorText);
     // Shared; one attempt.
     bool OpenTaxpayerDB(const QString &FileName);
 };

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 QString TStartup::InstanceLockFile(const QString &Folder)
@@ -50,8 +52,19 @@ std::unique_ptr<TGlobal> TStartup::CheckStart(const QStringList &Arguments, TGlo
     State->Taxpayer->NSRSBH = Arguments[0];
     State->UserInfo->Code = Arguments[1];
 
-    if (!State->OpenTaxpayerDB(State->PathInfo->GetTaxpayerDBFile()) || !State->OpenSystemDB()
-        || !LoadCurrentUser(*State) || !LoadRegion(*State))
+    // Each open derives its key, the start's largest cost: the system database
+    // opens on a thread of its own meanwhile. Its failure is told only when
+    // the taxpayer database opened, as when the two were opened in turn.
+    QString SystemError;
+    std::future<bool> SystemOpened = std::async(std::launch::async, [&State, &SystemError] {
+        return State->ConnectSystemDB(SystemError);
+    });
+    const bool TaxpayerOpened = State->OpenTaxpayerDB(State->PathInfo->GetTaxpayerDBFile());
+    if (!SystemOpened.get() && TaxpayerOpened) {
+        TGlobal::ShowSystemDBFailure(SystemError);
+        return nullptr;
+    }
+    if (!TaxpayerOpened || !LoadCurrentUser(*State) || !LoadRegion(*State))
         return nullptr;
     return State;
 }

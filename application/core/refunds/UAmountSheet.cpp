@@ -55,17 +55,23 @@ private:
 
     double Factor()
     {
-        if (Take(u'-'))
-            return -Factor();
-        if (Take(u'+'))
-            return Factor();
-        if (Take(u'(')) {
-            const double Result = Sum();
+        // Real formulas nest a few levels; a bound keeps a hostile text from exhausting the stack.
+        if (++FDepth > MaxDepth)
+            Fail();
+        double Result;
+        if (Take(u'-')) {
+            Result = -Factor();
+        } else if (Take(u'+')) {
+            Result = Factor();
+        } else if (Take(u'(')) {
+            Result = Sum();
             if (!Take(u')'))
                 Fail();
-            return Result;
+        } else {
+            Result = Number();
         }
-        return Number();
+        --FDepth;
+        return Result;
     }
 
     double Number()
@@ -95,6 +101,9 @@ private:
         while (FPos < FText.size() && FText[FPos] == u' ')
             ++FPos;
     }
+
+    static constexpr int MaxDepth = 64;
+    int FDepth = 0;
 
     [[noreturn]] void Fail() const { throw EdsError(u"金额公式“%1”无法计算，请检查各项金额！"_s.arg(FText)); }
 

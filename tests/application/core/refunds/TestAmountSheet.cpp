@@ -27,6 +27,17 @@ TEST(AmountSheet, EvaluatesArithmeticOnAmountTexts)
         EXPECT_THROW(EvaluateAmountExpression(QString::fromUtf8(Bad)), EdsError) << Bad;
 }
 
+TEST(AmountSheet, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
+{
+    const auto Nested = [](int Depth) {
+        return QString(Depth, u'(') + QStringLiteral("1") + QString(Depth, u')');
+    };
+    EXPECT_DOUBLE_EQ(EvaluateAmountExpression(Nested(20)), 1);
+    EXPECT_DOUBLE_EQ(EvaluateAmountExpression(QString(20, u'-') + QStringLiteral("1")), 1);
+    EXPECT_THROW(EvaluateAmountExpression(Nested(200000)), EdsError);
+    EXPECT_THROW(EvaluateAmountExpression(QString(200000, u'-') + QStringLiteral("1")), EdsError);
+}
+
 TEST(AmountSheet, RoundsToCentsHalvesAwayFromZeroAndTreatsSlashZeroAsZero)
 {
     const struct { const char *Text; double Expected; } Cases[] = {

@@ -8,7 +8,6 @@
 #include "URefundForms.h"
 #include "UdsReportRenderer.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -65,14 +64,3 @@ void BM_QRBitmap(benchmark::State &State)
 BENCHMARK(BM_QRBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefundPrintToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QRPicture)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -155,14 +155,3 @@ void BM_SaveApplication(benchmark::State &State)
 BENCHMARK(BM_ListWindowFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWindowSelectionSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveApplication)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

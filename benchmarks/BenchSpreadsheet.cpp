@@ -249,14 +249,3 @@ BENCHMARK(BM_ExportOpenpyxlWriteOnly)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_ImportIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportIntoShownGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportOpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UdsDialogs.h"
+#include "URuleFailure.h"
 
 #include <QString>
 
@@ -8,14 +8,6 @@
 
 class TUserManageBiz;
 struct TUserInfo;
-
-// A refusal: the box's text and kind, and the objectName of the control to focus.
-struct TRuleFailure
-{
-    QString Message;
-    QString Focus;
-    TdsMessageKind Kind = mkWarning;
-};
 
 // What the user dialog collected; passwords as typed.
 struct TUserInput

@@ -132,6 +132,15 @@ int ResultTable::FieldIndex(const QString &Name) const
     return -1;
 }
 
+const ResultTable::TCell &ResultTable::Cell(int Row, int Column) const
+{
+    // Callers read row 0 of a result without checking that it has one.
+    static constexpr TCell Null{ckNull, 0, 0, {0}};
+    if (Row < 0 || Row >= RecordCount() || Column < 0 || Column >= FColumns)
+        return Null;
+    return FCells[size_t(Row) * size_t(FColumns) + size_t(Column)];
+}
+
 QVariant ResultTable::Value(int Row, int Column) const
 {
     const TCell &Cell = this->Cell(Row, Column);

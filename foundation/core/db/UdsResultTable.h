@@ -36,7 +36,7 @@ public:
     int RecordCount() const { return FColumns == 0 ? 0 : int(FCells.size() / size_t(FColumns)); }
     bool IsEmpty() const { return RecordCount() == 0; }
 
-    // NULL is an invalid QVariant.
+    // NULL is an invalid QVariant. A row or column outside the table reads as NULL.
     QVariant Value(int Row, int Column) const;
     bool IsNull(int Row, int Column) const { return Cell(Row, Column).Kind == ckNull; }
     // The one text rule: NULL "", integers their digits, reals the general form,
@@ -81,7 +81,7 @@ private:
         char16_t *Reserve(qsizetype Length);
     };
 
-    const TCell &Cell(int Row, int Column) const { return FCells[size_t(Row) * size_t(FColumns) + size_t(Column)]; }
+    const TCell &Cell(int Row, int Column) const;
     template <class TValue>
     void AppendStored(TCellKind Kind, std::vector<TValue> &Store, TValue &&Value);
     void AppendValue(QVariant &&Value);

@@ -17,6 +17,27 @@ TEST(ResultTable, FieldLookupIsCaseInsensitiveFirstMatch)
     EXPECT_EQ(Table.Text(0, QStringLiteral("missing")), QString());
 }
 
+TEST(ResultTable, CellsOutsideTheTableReadAsNull)
+{
+    ResultTable Table;
+    Table.SetFields({QStringLiteral("ID"), QStringLiteral("Name")});
+    const struct { int Row, Column; } Outside[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 2}, {0, -1}};
+    for (const bool HasARow : {false, true}) {
+        if (HasARow)
+            Table.AppendRow({qint64(7), QStringLiteral("a")});
+        for (const auto &Cell : Outside) {
+            if (HasARow && Cell.Row == 0 && Cell.Column == 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << "rows " << HasARow << " cell " << Cell.Row << ',' << Cell.Column);
+            EXPECT_TRUE(Table.IsNull(Cell.Row, Cell.Column));
+            EXPECT_FALSE(Table.Value(Cell.Row, Cell.Column).isValid());
+            EXPECT_EQ(Table.Text(Cell.Row, Cell.Column), QString());
+        }
+    }
+    EXPECT_EQ(Table.Integer(3, QStringLiteral("ID"), -5), -5);
+    EXPECT_EQ(Table.Text(0, 0), QStringLiteral("7"));
+}
+
 TEST(ResultTable, OneTextRuleForEveryValueKind)
 {
     const struct { QVariant Value; const char *Expected; } Cases[] = {

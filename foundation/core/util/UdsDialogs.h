@@ -26,6 +26,7 @@ public:
     virtual int ConfirmBox(const QString &Text, const QString &Caption, TdsMessageKind Kind) = 0;
     // Empty result: cancelled. Filter uses Qt's "描述 (*.ext)" form, ";;" between entries.
     virtual QString GetOpenFileName(const QString &Caption, const QString &InitialPath, const QString &Filter) = 0;
+    // Asks nothing about an existing file: each caller asks its own question.
     virtual QString GetSaveFileName(const QString &Caption, const QString &InitialPath, const QString &Filter) = 0;
 };
 

@@ -48,5 +48,6 @@ QString TdsMessageBoxDialogs::GetOpenFileName(const QString &Caption, const QStr
 
 QString TdsMessageBoxDialogs::GetSaveFileName(const QString &Caption, const QString &InitialPath, const QString &Filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), Caption, InitialPath, Filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), Caption, InitialPath, Filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }

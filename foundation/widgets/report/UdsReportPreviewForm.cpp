@@ -2,6 +2,7 @@
 
 #include "UdsDialogs.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -118,6 +119,11 @@ void TdsReportPreviewForm::actExportPdfExecute()
     const QString FileName =
         TdsDialogs::GetSaveFileName(QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
     if (FileName.isEmpty())
+        return;
+    if (QFileInfo::exists(FileName)
+        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(QFileInfo(FileName).fileName()),
+                               mkWarning)
+               != IDYES)
         return;
     if (!FRenderer.SavePdf(FileName, FReport))
         TdsDialogs::ShowMessage(QStringLiteral("PDF 文件保存失败，请检查文件夹是否可写、文件是否已被打开！"), mkError);

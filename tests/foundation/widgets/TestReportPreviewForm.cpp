@@ -67,3 +67,30 @@ TEST(ReportPreviewForm, ExportsEveryPageWithItsOwnPaperOrSaysWhyNot)
     Form.actExportPdf->trigger();                // cancelled: nothing happens
     EXPECT_EQ(Dialogs.Shown.size(), 1);
 }
+
+TEST(ReportPreviewForm, ExportOntoAnExistingFileReplacesItOnlyOnYes)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("已有.pdf"));
+    QFile Existing(FileName);
+    ASSERT_TRUE(Existing.open(QIODevice::WriteOnly));
+    Existing.write("kept");
+    Existing.close();
+    TScriptedDialogs Dialogs;
+    Dialogs.FileNames = {FileName, FileName};
+    Dialogs.Answers = {IDNO, IDYES};
+    TdsReportPreviewForm Form(ThreePages());
+
+    Form.actExportPdf->trigger();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown.at(0).Text, QStringLiteral("目标文件“已有.pdf”已经存在，是否将其覆盖？"));
+    ASSERT_TRUE(Existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Existing.readAll(), QByteArray("kept"));
+    Existing.close();
+
+    Form.actExportPdf->trigger();
+    EXPECT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_EQ(PdfPageCount(FileName), 3);
+}

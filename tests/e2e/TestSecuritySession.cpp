@@ -15,6 +15,7 @@ TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
     Session.TypeInto(u"edtUserName"_s, u"张会计"_s);
     Session.TypeInto(u"edtPassword1"_s, u"first-pw"_s);
     Session.TypeInto(u"edtPassword2"_s, u"first-pw"_s);
+    Session.Screenshot(u"user-edit"_s);
     Session.Click(u"btnSave"_s);
     Session.AnswerBox(u"确定"_s, u"用户信息保存成功！"_s);
     Session.Click(u"btnClose"_s);
@@ -32,6 +33,7 @@ TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
     Session.TypeInto(u"edtCurrentPwd"_s, u"first-pw"_s);
     Session.TypeInto(u"edtNewPwd1"_s, u"second-pw"_s);
     Session.TypeInto(u"edtNewPwd2"_s, u"second-pw"_s);
+    Session.Screenshot(u"change-password"_s);
     Session.Click(u"btnOk"_s);
     Session.AnswerBox(u"确定"_s, u"密码修改成功！"_s);
     Session.Click(u"tbUL"_s);

@@ -22,9 +22,13 @@ struct TDisplay
     ~TDisplay() { if (Connection) xcb_disconnect(Connection); }
 };
 
-// Told of every top-level window that any program maps on the display.
+// Told of every top-level window that any program maps on the display. One
+// connection for the whole run: Xvfb resets when its last client leaves, and
+// a program connecting just then is refused.
 bool WatchTopLevelWindows(TDisplay &Display)
 {
+    if (Display.Connection)
+        return !xcb_connection_has_error(Display.Connection);
     Display.Connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(Display.Connection))
         return false;
@@ -57,7 +61,7 @@ bool WaitForMap(TDisplay &Display, QProcess &Process)
 void MeasureStart(benchmark::State &State, const QString &Program, const QStringList &Arguments,
                   const QProcessEnvironment &Environment)
 {
-    TDisplay Display;
+    static TDisplay Display;
     if (!WatchTopLevelWindows(Display)) {
         State.SkipWithError("no X display: run under xvfb-run");
         return;

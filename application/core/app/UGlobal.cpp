@@ -84,7 +84,7 @@ bool TPathInfo::IsValidTaxpayerNumber(const QString &Number)
 }
 
 TGlobal::TGlobal(const QString &HostFileName)
-    : Wait([](int Milliseconds) { QThread::msleep(Milliseconds); })
+    : Wait(&TGlobal::Sleep)
 {
     SysDBKit = std::make_unique<TdsAdoDBKit>();
     DBKit = std::make_unique<TdsAdoDBKit>();
@@ -128,14 +128,24 @@ void TGlobal::ShowSystemDBFailure(const QString &ErrorText)
     TdsDialogs::ShowMessage(u"打开系统数据库失败！\r\n\r\n"_s + ErrorText, mkError);
 }
 
-bool TGlobal::ConnectSystemDB(QString &ErrorText)
+bool TGlobal::ConnectSystemDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, const TWait &Wait, QString &ErrorText)
 {
     for (int Attempt = 0; Attempt < SystemDBAttempts; ++Attempt) {
-        if (SysDBKit->ConnectAccess(PathInfo->GetSystemDBFile(), PathInfo->GetDBPassword(), ErrorText, true))
+        if (Kit.ConnectAccess(Paths.GetSystemDBFile(), Paths.GetDBPassword(), ErrorText, true))
             return true;
         Wait(SystemDBPauseMs);
     }
     return false;
+}
+
+bool TGlobal::ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText)
+{
+    return Kit.ConnectAccess(Paths.GetTaxpayerDBFile(), Paths.GetDBPassword(), ErrorText, false);
+}
+
+void TGlobal::Sleep(int Milliseconds)
+{
+    QThread::msleep(Milliseconds);
 }
 
 bool TGlobal::OpenTaxpayerDB(const QString &FileName)

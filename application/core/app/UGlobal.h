@@ -96,7 +96,12 @@ public:
     bool OpenSystemDB();
     // The same without the box, so that it may run on a thread of its own:
     // it touches nothing but the system kit and Wait.
-    bool ConnectSystemDB(QString &ErrorText);
+    bool ConnectSystemDB(QString &ErrorText) { return ConnectSystemDB(*SysDBKit, *PathInfo, Wait, ErrorText); }
+    // Both opens on kits that the state takes over later: the start begins them before it exists.
+    static bool ConnectSystemDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, const TWait &Wait, QString &ErrorText);
+    static bool ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText);
+    // The pause between attempts unless a test replaces it.
+    static void Sleep(int Milliseconds);
     static void ShowSystemDBFailure(const QString &ErrorText);
     // Shared; one attempt.
     bool OpenTaxpayerDB(const QString &FileName);

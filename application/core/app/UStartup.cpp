@@ -3,6 +3,7 @@
 #include "URegionConfig.h"
 #include "UTaxpayer.h"
 #include "UUserManageBiz.h"
+#include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
 #include "UdsSysUtils.h"
@@ -32,9 +33,51 @@ bool TStartup::CheckArguments(const QStringList &Arguments)
            && QFileInfo(Arguments[2]).isFile();
 }
 
+TStartOpening::TStartOpening(const QStringList &Arguments, TGlobal::TWait Wait)
+    : FArguments(Arguments), FArgumentsValid(TStartup::CheckArguments(Arguments)), FWait(Wait ? std::move(Wait) : &TGlobal::Sleep)
+{
+    if (!FArgumentsValid)
+        return;
+    FPaths = std::make_unique<TPathInfo>(Arguments[2], [NSRSBH = Arguments[0]] { return NSRSBH; });
+    FDBKit = std::make_unique<TdsAdoDBKit>();
+    FSysDBKit = std::make_unique<TdsAdoDBKit>();
+    FTaxpayerOpened = std::async(std::launch::async, [this] {
+        return TGlobal::ConnectTaxpayerDB(*FDBKit, *FPaths, FTaxpayerError);
+    });
+    FSystemOpened = std::async(std::launch::async, [this] {
+        return TGlobal::ConnectSystemDB(*FSysDBKit, *FPaths, FWait, FSystemError);
+    });
+}
+
+TStartOpening::~TStartOpening()
+{
+    // The opens write into this object: they end first.
+    WaitForOpens();
+}
+
+void TStartOpening::WaitForOpens()
+{
+    for (std::future<bool> *Opened : {&FTaxpayerOpened, &FSystemOpened})
+        if (Opened->valid())
+            Opened->wait();
+}
+
 std::unique_ptr<TGlobal> TStartup::CheckStart(const QStringList &Arguments, TGlobal::TWait Wait)
 {
-    if (!CheckArguments(Arguments)) {
+    TStartOpening Opening(Arguments, std::move(Wait));
+    return CheckStart(Opening, Arguments);
+}
+
+std::unique_ptr<TGlobal> TStartup::CheckStart(TStartOpening &Opening, const QStringList &Arguments)
+{
+    if (Arguments != Opening.Arguments()) {
+        // The system database is opened exclusively: the new start needs it free.
+        Opening.WaitForOpens();
+        Opening.FDBKit.reset();
+        Opening.FSysDBKit.reset();
+        return CheckStart(Arguments, Opening.FWait);
+    }
+    if (!Opening.FArgumentsValid) {
         TdsDialogs::ShowMessage(u"无效的启动参数！"_s, mkError);
         return nullptr;
     }
@@ -47,24 +90,25 @@ std::unique_ptr<TGlobal> TStartup::CheckStart(const QStringList &Arguments, TGlo
         return nullptr;
     }
     SetGlobal(State.get());
-    if (Wait)
-        State->Wait = std::move(Wait);
+    State->Wait = Opening.FWait;
     State->Taxpayer->NSRSBH = Arguments[0];
     State->UserInfo->Code = Arguments[1];
 
-    // Each open derives its key, the start's largest cost: the system database
-    // opens on a thread of its own meanwhile. Its failure is told only when
-    // the taxpayer database opened, as when the two were opened in turn.
-    QString SystemError;
-    std::future<bool> SystemOpened = std::async(std::launch::async, [&State, &SystemError] {
-        return State->ConnectSystemDB(SystemError);
-    });
-    const bool TaxpayerOpened = State->OpenTaxpayerDB(State->PathInfo->GetTaxpayerDBFile());
-    if (!SystemOpened.get() && TaxpayerOpened) {
-        TGlobal::ShowSystemDBFailure(SystemError);
+    // Told as when the two were opened in turn: the taxpayer database's
+    // failure first, the system database's only when the other opened.
+    const bool TaxpayerOpened = Opening.FTaxpayerOpened.get();
+    const bool SystemOpened = Opening.FSystemOpened.get();
+    State->DBKit = std::move(Opening.FDBKit);
+    State->SysDBKit = std::move(Opening.FSysDBKit);
+    if (!TaxpayerOpened) {
+        TdsDialogs::ShowMessage(Opening.FTaxpayerError, mkError);
         return nullptr;
     }
-    if (!TaxpayerOpened || !LoadCurrentUser(*State) || !LoadRegion(*State))
+    if (!SystemOpened) {
+        TGlobal::ShowSystemDBFailure(Opening.FSystemError);
+        return nullptr;
+    }
+    if (!LoadCurrentUser(*State) || !LoadRegion(*State))
         return nullptr;
     return State;
 }

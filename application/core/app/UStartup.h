@@ -6,7 +6,40 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
+
+// The start's first half, which needs no Qt application and shows nothing:
+// both databases opening on kits and threads of their own, which the global
+// state takes over. Each open derives its key, the start's largest cost, so
+// the program begins them before Qt starts.
+class TStartOpening
+{
+public:
+    // No Wait: a real pause between attempts at the system database.
+    explicit TStartOpening(const QStringList &Arguments, TGlobal::TWait Wait = {});
+    ~TStartOpening();
+    TStartOpening(const TStartOpening &) = delete;
+    TStartOpening &operator=(const TStartOpening &) = delete;
+
+    const QStringList &Arguments() const { return FArguments; }
+
+private:
+    friend class TStartup;
+
+    void WaitForOpens();
+
+    QStringList FArguments;
+    bool FArgumentsValid = false;
+    TGlobal::TWait FWait;
+    std::unique_ptr<TPathInfo> FPaths;
+    std::unique_ptr<TdsAdoDBKit> FDBKit;
+    std::unique_ptr<TdsAdoDBKit> FSysDBKit;
+    QString FTaxpayerError;
+    QString FSystemError;
+    std::future<bool> FTaxpayerOpened;
+    std::future<bool> FSystemOpened;
+};
 
 // The program's start: one instance per user, the command line, the global
 // state with both databases, the current user and the taxpayer's region.
@@ -33,6 +66,10 @@ public:
     // global state, installed as Global, when the main window may open;
     // otherwise nullptr after its message, with everything it made freed.
     static std::unique_ptr<TGlobal> CheckStart(const QStringList &Arguments, TGlobal::TWait Wait = {});
+    // The same, finishing what Opening began. Arguments are the parameters as
+    // Qt left them: when it took options of its own out, the start begins
+    // again with what remains.
+    static std::unique_ptr<TGlobal> CheckStart(TStartOpening &Opening, const QStringList &Arguments);
 
     // Starts the host program again, detached, in its own folder, so that
     // the user logs in anew.

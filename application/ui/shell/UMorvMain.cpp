@@ -9,8 +9,11 @@
 #include "MorvVersion.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QToolTip>
 
 namespace {
 
@@ -27,6 +30,25 @@ private:
     TdsSystemPrintEnvironment FPrinters;
 };
 
+// Qt loads the font database, the tool tip font and the SVG icon engine on
+// their first use. The main window's first widgets would wait for them after
+// the databases opened; loaded here, they overlap the key derivations.
+void LoadWidgetResources()
+{
+    QFontDatabase::families();
+    QToolTip::font();
+    QIcon(QStringLiteral(":/icons/MORV.svg")).pixmap(32, 32);
+}
+
+// As QApplication reads them before it takes out options of its own.
+QStringList CommandLineParameters(int Argc, char **Argv)
+{
+    QStringList Parameters;
+    for (int I = 1; I < Argc; ++I)
+        Parameters << QString::fromLocal8Bit(Argv[I]);
+    return Parameters;
+}
+
 } // namespace
 
 int MorvMain(int &Argc, char **Argv)
@@ -37,13 +59,17 @@ int MorvMain(int &Argc, char **Argv)
     if (!TStartup::TakeInstanceLock(InstanceLock))
         return 0;
 
+    // The databases open while Qt starts.
+    TStartOpening Opening(CommandLineParameters(Argc, Argv));
+
     QApplication Application(Argc, Argv);
     const TProgramEnvironment Environment;
     QApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
     TdsReportRenderer::InstallFontSubstitutions();
     const TPrintersInstallation Printers;
+    LoadWidgetResources();
 
-    std::unique_ptr<TGlobal> State = TStartup::CheckStart(QApplication::arguments().mid(1));
+    std::unique_ptr<TGlobal> State = TStartup::CheckStart(Opening, QApplication::arguments().mid(1));
     if (!State)
         return 1;
 

@@ -91,6 +91,30 @@ TEST_F(StartupTest, StartsWithUserAndRegion)
     EXPECT_TRUE(Waits.isEmpty());
 }
 
+TEST_F(StartupTest, OpeningBegunBeforeQtIsTakenOverOrBegunAgain)
+{
+    // The program begins with the command line as given; Qt may take options
+    // of its own out of it before the check.
+    const struct { const char *Name; QStringList Raw; } Cases[] = {
+        {"as given", Arguments()},
+        {"Qt took an option out", QStringList{u"-style"_s, u"fusion"_s} + Arguments()},
+        // Both opened, the system database exclusively: the new start needs it back.
+        {"opened with other parameters", Arguments(THostFolder::NSRSBH, u"-reverse"_s)},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Dialogs.Shown.clear();
+        TStartOpening Opening(C.Raw, [this](int Milliseconds) { Waits << Milliseconds; });
+        const auto State = TStartup::CheckStart(Opening, Arguments());
+        ASSERT_NE(State, nullptr) << Dialogs.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(Dialogs.Shown.isEmpty());
+        EXPECT_EQ(&Global(), State.get());
+        EXPECT_NE(State->DBKit->Connection(), nullptr);
+        EXPECT_NE(State->SysDBKit->Connection(), nullptr);
+        EXPECT_EQ(State->UserInfo->Code, u"sa"_s);
+    }
+}
+
 TEST_F(StartupTest, MissingTaxpayerDatabase)
 {
     const auto State = Start(Arguments(u"119"_s));

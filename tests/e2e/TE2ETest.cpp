@@ -2,7 +2,10 @@
 
 #include "TChildProcess.h"
 
+#include "UdsAdoDBKit.h"
+
 #include <QDir>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -38,4 +41,14 @@ QString E2ETest::OutputDir()
     const ::testing::TestInfo *Test = ::testing::UnitTest::GetInstance()->current_test_info();
     return QStringLiteral(MORV_E2E_OUTPUT_DIR) + u'/' + QString::fromUtf8(Test->test_suite_name()) + u'.'
            + QString::fromUtf8(Test->name());
+}
+
+bool E2ETest::OpenTaxpayerDB(TdsAdoDBKit &Kit) const
+{
+    const QString Password =
+        QSettings(HostDir() + u"MORV.ini"_s, QSettings::IniFormat).value(u"Database/Password"_s).toString();
+    QString ErrorText;
+    const bool Opened = Kit.ConnectAccess(TaxpayerDBFile(), Password, ErrorText, false);
+    EXPECT_TRUE(Opened) << ErrorText.toStdString();
+    return Opened;
 }

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+class TdsAdoDBKit;
+
 #include <gtest/gtest.h>
 
 // A host folder made by morv-setup as an installer makes it, one taxpayer in
@@ -19,6 +21,9 @@ protected:
     static inline const QString AdminPassword = QStringLiteral("e2e-Pw0rd");
 
     QString HostDir() const { return Dir.path() + QStringLiteral("/host/"); }
+    QString TaxpayerDBFile() const { return HostDir() + QStringLiteral("dat/") + NSRSBH + QStringLiteral("/MORV.db"); }
+    // The taxpayer database, opened shared with the password the setup tool wrote.
+    bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
 
     QTemporaryDir Dir;
     TUserSession Session{HostDir() + QStringLiteral("morv-host"), OutputDir()};

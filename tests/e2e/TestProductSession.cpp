@@ -3,8 +3,6 @@
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
 
-#include <QSettings>
-
 using namespace Qt::StringLiterals;
 
 TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
@@ -44,12 +42,8 @@ TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
     ASSERT_TRUE(Session.Run());
     EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s}));
 
-    const QString Password = QSettings(HostDir() + u"MORV.ini"_s, QSettings::IniFormat)
-                                 .value(u"Database/Password"_s).toString();
     TdsAdoDBKit Kit;
-    QString ErrorText;
-    ASSERT_TRUE(Kit.ConnectAccess(HostDir() + u"dat/"_s + NSRSBH + u"/MORV.db"_s, Password, ErrorText, false))
-        << ErrorText.toStdString();
+    ASSERT_TRUE(OpenTaxpayerDB(Kit));
     ResultTable Rows;
     ASSERT_EQ(Kit.OpenQuery(Rows, u"SELECT * FROM RJXX"_s), 1);
     EXPECT_EQ(Rows.Text(0, u"SQRJMC"_s), u"端到端财务软件V1.0"_s);

@@ -3,19 +3,9 @@
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
 
-#include <QSettings>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The taxpayer database of the host folder, opened with the password the setup wrote.
-bool OpenTaxpayerDB(TdsAdoDBKit &Kit, const QString &HostDir, const QString &NSRSBH)
-{
-    const QString Password = QSettings(HostDir + u"MORV.ini"_s, QSettings::IniFormat).value(u"Database/Password"_s).toString();
-    QString ErrorText;
-    return Kit.ConnectAccess(HostDir + u"dat/"_s + NSRSBH + u"/MORV.db"_s, Password, ErrorText, false);
-}
 
 QString Rows(TdsAdoDBKit &Kit, const QString &SQL)
 {
@@ -35,7 +25,7 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
     {
         // What the taxpayer and product windows would have recorded before.
         TdsAdoDBKit Kit;
-        ASSERT_TRUE(OpenTaxpayerDB(Kit, HostDir(), NSRSBH));
+        ASSERT_TRUE(OpenTaxpayerDB(Kit));
         QString ErrorText;
         ASSERT_GE(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '软件公司', ZYCPLWMC = '软件', JBR = '张三', JYDZ = '北京', "
                               "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s,
@@ -85,7 +75,7 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
     ASSERT_TRUE(Session.Run());
 
     TdsAdoDBKit Kit;
-    ASSERT_TRUE(OpenTaxpayerDB(Kit, HostDir(), NSRSBH));
+    ASSERT_TRUE(OpenTaxpayerDB(Kit));
     EXPECT_EQ(Rows(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
     EXPECT_EQ(Rows(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
               u"1:0.0/0.0/NULL;2:2000.0/900.0/840.0"_s);

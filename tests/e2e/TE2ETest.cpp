@@ -52,3 +52,13 @@ bool E2ETest::OpenTaxpayerDB(TdsAdoDBKit &Kit) const
     EXPECT_TRUE(Opened) << ErrorText.toStdString();
     return Opened;
 }
+
+void E2ETest::TypeWholeTaxpayerRecord(const QString &Name)
+{
+    Session.TypeInto(u"edtNsrMc"_s, Name);
+    Session.TypeInto(u"edtJBR"_s, u"张三"_s);
+    Session.TypeInto(u"edtJYDZ"_s, u"北京市海淀区"_s);
+    Session.TypeInto(u"edtLXDH"_s, u"010-12345678"_s);
+    Session.TypeInto(u"memKHYH"_s, u"工商银行海淀支行"_s);
+    Session.TypeInto(u"edtKHYHDH"_s, u"6222020200001"_s);
+}

@@ -24,6 +24,9 @@ protected:
     QString TaxpayerDBFile() const { return HostDir() + QStringLiteral("dat/") + NSRSBH + QStringLiteral("/MORV.db"); }
     // The taxpayer database, opened shared with the password the setup tool wrote.
     bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
+    // Steps in the open taxpayer window: the name, and every other field a
+    // complete record needs (the first save refuses less).
+    void TypeWholeTaxpayerRecord(const QString &Name);
 
     QTemporaryDir Dir;
     TUserSession Session{HostDir() + QStringLiteral("morv-host"), OutputDir()};

@@ -23,14 +23,10 @@ TEST_F(E2ETest, BackupThenRestoreBringsTheBackedUpRecordBackAndLogsInAgain)
     const auto SaveTaxpayerName = [this](const QString &Name, bool WholeRecord) {
         Session.ClickMenu(u"miST"_s);
         Session.WaitForWindow(u"NsrxxForm"_s);
-        Session.TypeInto(u"edtNsrMc"_s, Name);
-        if (WholeRecord) {
-            Session.TypeInto(u"edtJBR"_s, u"张三"_s);
-            Session.TypeInto(u"edtJYDZ"_s, u"北京市海淀区"_s);
-            Session.TypeInto(u"edtLXDH"_s, u"010-12345678"_s);
-            Session.TypeInto(u"memKHYH"_s, u"工商银行海淀支行"_s);
-            Session.TypeInto(u"edtKHYHDH"_s, u"6222020200001"_s);
-        }
+        if (WholeRecord)
+            TypeWholeTaxpayerRecord(Name);
+        else
+            Session.TypeInto(u"edtNsrMc"_s, Name);
         Session.Click(u"btnOk"_s);
         Session.AnswerBox(u"确定"_s, u"保存纳税人信息成功！"_s);
     };

@@ -14,12 +14,7 @@ TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
     Session.AnswerBox(u"确定"_s, u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s);
     Session.ClickMenu(u"miST"_s);
     Session.WaitForWindow(u"NsrxxForm"_s);
-    Session.TypeInto(u"edtNsrMc"_s, u"端到端软件有限公司"_s);
-    Session.TypeInto(u"edtJBR"_s, u"张三"_s);
-    Session.TypeInto(u"edtJYDZ"_s, u"北京市海淀区"_s);
-    Session.TypeInto(u"edtLXDH"_s, u"010-12345678"_s);
-    Session.TypeInto(u"memKHYH"_s, u"工商银行海淀支行"_s);
-    Session.TypeInto(u"edtKHYHDH"_s, u"6222020200001"_s);
+    TypeWholeTaxpayerRecord(u"端到端软件有限公司"_s);
     Session.Click(u"btnOk"_s);
     Session.AnswerBox(u"确定"_s, u"保存纳税人信息成功！"_s);
 

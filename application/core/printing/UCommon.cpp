@@ -11,6 +11,7 @@
 #include <qrencode.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -52,16 +53,21 @@ QByteArray MonochromeBitmap(const QRcode &Code)
     for (int Index = 0; Index < 3; ++Index)
         Bytes[54 + Index] = char(0xFF);
     auto *Pixels = reinterpret_cast<uchar *>(Bytes.data() + HeaderSize);
-    for (int Y = 0; Y < Side; ++Y) {
-        const int ModuleY = Y / TCommon::ModulePixels - TCommon::QuietModules;
-        if (ModuleY < 0 || ModuleY >= Code.width)
-            continue;
-        uchar *Row = Pixels + qsizetype(Side - 1 - Y) * RowBytes;
-        for (int X = 0; X < Side; ++X) {
-            const int ModuleX = X / TCommon::ModulePixels - TCommon::QuietModules;
-            if (ModuleX >= 0 && ModuleX < Code.width && (Code.data[ModuleY * Code.width + ModuleX] & 1))
+    const int Quiet = TCommon::QuietModules * TCommon::ModulePixels;
+    // Each module row is drawn once into its first pixel row, then copied.
+    for (int ModuleY = 0; ModuleY < Code.width; ++ModuleY) {
+        const int FirstY = Quiet + ModuleY * TCommon::ModulePixels;
+        uchar *Row = Pixels + qsizetype(Side - 1 - FirstY) * RowBytes;
+        const unsigned char *Modules = Code.data + qsizetype(ModuleY) * Code.width;
+        for (int ModuleX = 0; ModuleX < Code.width; ++ModuleX) {
+            if (!(Modules[ModuleX] & 1))
+                continue;
+            const int FirstX = Quiet + ModuleX * TCommon::ModulePixels;
+            for (int X = FirstX; X < FirstX + TCommon::ModulePixels; ++X)
                 Row[X / 8] |= uchar(0x80 >> (X % 8));
         }
+        for (int Y = FirstY + 1; Y < FirstY + TCommon::ModulePixels; ++Y)
+            std::memcpy(Pixels + qsizetype(Side - 1 - Y) * RowBytes, Row, size_t(RowBytes));
     }
     return Bytes;
 }

@@ -11,7 +11,7 @@ TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
     Session.WaitForWindow(u"MainForm"_s);
     // The product list stays closed until the taxpayer record is complete.
     Session.Click(u"tbMS"_s);
-    Session.AnswerBox(u"确定"_s, u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s);
+    Session.AnswerBox(u"确定"_s, u"请首先在“纳税人信息管理”中将纳税人信息填写完整！"_s);
     Session.ClickMenu(u"miST"_s);
     Session.WaitForWindow(u"NsrxxForm"_s);
     TypeWholeTaxpayerRecord(u"端到端软件有限公司"_s);

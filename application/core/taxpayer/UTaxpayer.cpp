@@ -109,6 +109,6 @@ bool CheckTaxpayerComplete(const TTaxpayer &Taxpayer)
 {
     if (Taxpayer.IsComplete())
         return true;
-    TdsDialogs::ShowMessage(u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s, mkWarning);
+    TdsDialogs::ShowMessage(u"请首先在“纳税人信息管理”中将纳税人信息填写完整！"_s, mkWarning);
     return false;
 }

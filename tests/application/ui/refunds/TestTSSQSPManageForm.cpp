@@ -269,7 +269,7 @@ TEST_F(TSSQSPManageFormTest, MenuEntryOpensTheListOnlyOverACompleteTaxpayer)
     TMainForm Main;
     GlobalState->Taxpayer->SetData(u"110"_s, u"软件公司"_s, u"软件"_s, u"张三"_s, u"北京"_s, u"010-1"_s, u"银行"_s, QString());
     Main.MenuItem_Click(u"TT"_s);
-    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s});
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请首先在“纳税人信息管理”中将纳税人信息填写完整！"_s});
 
     GlobalState->Taxpayer->KHYHZH = u"6222"_s;
     QString Title;

@@ -132,7 +132,7 @@ TEST_F(NsrxxFormTest, ProductListOpensFromTheMenuOnlyOverACompleteRecord)
     Main.MenuItem_Click(u"MS"_s);
     QTest::qWait(50);
     EXPECT_FALSE(Opened);
-    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请首先在“纳税人信息管理”中将纳税人信息填写完整！”"_s});
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"请首先在“纳税人信息管理”中将纳税人信息填写完整！"_s});
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkWarning);
 
     WhenShown<TNsrxxForm>([](TNsrxxForm &Form) {

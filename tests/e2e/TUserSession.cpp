@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -290,6 +291,32 @@ void TUserSession::ExpectText(const QString &Name, const QString &Text)
             [this, Name, Text](QObject *Control) {
                 if (TextOf(Control) != Text)
                     Fail(u"%1 shows \"%2\", not \"%3\""_s.arg(Name, TextOf(Control), Text));
+            });
+}
+
+void TUserSession::ExpectCell(const QString &Name, int Row, const QString &Heading, const QString &Text)
+{
+    AddStep(u"cell %1 of row %2 in %3"_s.arg(Heading).arg(Row).arg(Name), [Name] { return FindControl(Name, false); },
+            [this, Name, Row, Heading, Text](QObject *Control) {
+                const auto *Table = qobject_cast<const QTableView *>(Control);
+                const QAbstractItemModel *Model = Table ? Table->model() : nullptr;
+                if (!Model) {
+                    Fail(u"%1 is no table"_s.arg(Name));
+                    return;
+                }
+                int Column = -1;
+                for (int C = 0; C < Model->columnCount() && Column < 0; ++C)
+                    if (!Table->isColumnHidden(C) && Model->headerData(C, Qt::Horizontal).toString() == Heading)
+                        Column = C;
+                if (Column < 0 || Row >= Model->rowCount()) {
+                    Fail(u"%1 has %2 rows and %3 column headed \"%4\""_s.arg(Name)
+                             .arg(Model->rowCount())
+                             .arg(Column < 0 ? u"no"_s : u"a"_s, Heading));
+                    return;
+                }
+                const QString Shown = Model->index(Row, Column).data().toString();
+                if (Shown != Text)
+                    Fail(u"%1 shows \"%2\" in row %3 under \"%4\", not \"%5\""_s.arg(Name, Shown).arg(Row).arg(Heading, Text));
             });
 }
 

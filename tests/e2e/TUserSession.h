@@ -70,6 +70,9 @@ public:
     void AnswerBox(const QString &Button, const QString &Text = QString());
     // The control shows exactly Text (a label, an edit, a combo box, a button).
     void ExpectText(const QString &Name, const QString &Text);
+    // The grid (any table view) shows Text in row Row (from 0) of the column
+    // headed Heading.
+    void ExpectCell(const QString &Name, int Row, const QString &Heading, const QString &Text);
     // A menu entry ("mi" + code) or a control is enabled, or not, as a user sees it.
     void ExpectEnabled(const QString &Name, bool Enabled);
     // Saves the screen as Name.png in the output folder.

@@ -3,6 +3,8 @@
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,6 +71,18 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
     Session.Click(u"btnOK"_s);
     Session.AnswerBox(u"确定"_s, u"添加数据成功！"_s);
     Session.Screenshot(u"listed"_s);
+    // The list shows the new application with its details.
+    Session.ExpectCell(u"dgdTSSQ"_s, 0, u"退税种类"_s, u"软件产品"_s);
+    Session.ExpectCell(u"dgdTSSQ"_s, 0, u"税款所属时间"_s, u"2011-03"_s);
+    Session.ExpectCell(u"dgdMain"_s, 1, u"销售额"_s, u"2,000.00"_s);
+    Session.ExpectCell(u"dgdMain"_s, 1, u"申请退还的增值税"_s, u"840.00"_s);
+    Session.ExpectCell(u"dgdMain"_s, 0, u"申请退还的增值税"_s, QString());
+    Session.ExpectCell(u"dgdTsCP"_s, 0, u"产品名称"_s, u"记账软件"_s);
+    for (const auto &[Row, Number, Amount] : {std::tuple{0, u"123456789012345678"_s, u"500.00"_s},
+                                              std::tuple{1, u"223456789012345678"_s, u"400.00"_s}}) {
+        Session.ExpectCell(u"dgdJKS"_s, Row, u"税票号码"_s, Number);
+        Session.ExpectCell(u"dgdJKS"_s, Row, u"税额"_s, Amount);
+    }
     Session.Click(u"tbtnClose"_s);
     Session.Click(u"tbUX"_s);
     Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);

@@ -90,9 +90,7 @@ bool TRJXXAddForm::Validate()
     const std::optional<TRuleFailure> Failure = ValidateProduct(Input(), ProductID, *SoftWare);
     if (!Failure)
         return true;
-    TdsDialogs::ShowMessage(Failure->Message, mkWarning);
-    if (!Failure->Focus.isEmpty())
-        findChild<QWidget *>(Failure->Focus)->setFocus();
+    ShowRuleFailure(*Failure);
     return false;
 }
 

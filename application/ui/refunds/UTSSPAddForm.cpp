@@ -276,17 +276,10 @@ TRefundInput TTSSPAddForm::ReadInput() const
     return Input;
 }
 
-void TTSSPAddForm::FocusControl(const QString &Name)
-{
-    if (auto *Control = findChild<QWidget *>(Name))
-        Control->setFocus();
-}
-
 void TTSSPAddForm::btnOKClick()
 {
     if (auto Failure = TRefundRules::ValidateApplication(ReadInput(), TRefundChecks::Database())) {
-        TdsDialogs::ShowMessage(Failure->Message, mkWarning);
-        FocusControl(Failure->Focus);
+        ShowRuleFailure(*Failure);
         return;
     }
     accept();
@@ -303,8 +296,7 @@ void TTSSPAddForm::btnADDClick()
 {
     const TVoucherInput Input{cbbSZMC->currentText(), edtYSKM->text(), edtSPHM->text(), edtSE->text()};
     if (auto Failure = TRefundRules::AddVoucher(*VoucherBiz, ApplicationID, Input)) {
-        TdsDialogs::ShowMessage(Failure->Message, mkWarning);
-        FocusControl(Failure->Focus);
+        ShowRuleFailure(*Failure);
         return;
     }
     RefreshVouchers();
@@ -321,8 +313,7 @@ void TTSSPAddForm::btnModifyClick()
     const TVoucherInput Input{cbbSZMC->currentText(), edtYSKM->text(), edtSPHM->text(), edtSE->text()};
     const qint64 ID = dgdJKS->GetCurrentCellText(u"ID"_s).toLongLong();
     if (auto Failure = TRefundRules::ModifyVoucher(*VoucherBiz, ApplicationID, ID, Input)) {
-        TdsDialogs::ShowMessage(Failure->Message, mkWarning);
-        FocusControl(Failure->Focus);
+        ShowRuleFailure(*Failure);
         return;
     }
     RefreshVouchers();

@@ -87,7 +87,6 @@ private:
     void SheetFromEdits();
     void EditsFromSheet();
     void ResetAmountColours();
-    void FocusControl(const QString &Name);
 
     TAmountSheet FSheet;
     // Each amount edit's text when it was last entered (when shown at first).

@@ -44,8 +44,7 @@ void TChangePasswordForm::btnOkClick()
     const QString Stored = FUserManageBiz->GetPassword(Current.Code);
     if (const std::optional<TRuleFailure> Failure
         = CheckPasswordChange(Stored, edtCurrentPwd->text(), edtNewPwd1->text(), edtNewPwd2->text())) {
-        TdsDialogs::ShowMessage(Failure->Message, Failure->Kind);
-        findChild<QWidget *>(Failure->Focus)->setFocus();
+        ShowRuleFailure(*Failure);
         return;
     }
     if (!FUserManageBiz->ChangePassword(Current, edtNewPwd1->text()))

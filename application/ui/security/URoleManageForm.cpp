@@ -258,8 +258,7 @@ void TRoleManageForm::btnSaveClick()
     const QString Name = edtRoleName->GetTrimmedText();
     const bool Adding = EditMode == 0;
     if (const std::optional<TRuleFailure> Failure = CheckRoleInput(Code, Name, Adding, *FUserManageBiz)) {
-        TdsDialogs::ShowMessage(Failure->Message, Failure->Kind);
-        findChild<QWidget *>(Failure->Focus)->setFocus();
+        ShowRuleFailure(*Failure);
         return;
     }
     if (!FUserManageBiz->SaveRoleWithRights(!Adding, Code, Name, FRights.GrantedCodes()))

@@ -93,9 +93,7 @@ void TUserEditForm::btnSaveClick()
     const TUserInput Input{edtUserCode->GetTrimmedText(), edtUserName->GetTrimmedText(), cbxRole->GetSelectedValue(),
                            cbxRole->currentText(), edtPassword1->text(), edtPassword2->text()};
     if (const std::optional<TRuleFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
-        TdsDialogs::ShowMessage(Failure->Message, Failure->Kind);
-        if (QWidget *Focus = findChild<QWidget *>(Failure->Focus))
-            Focus->setFocus();
+        ShowRuleFailure(*Failure);
         return;
     }
     TUserInfo User = UserToSave(Input, FUserInfo, Adding);

@@ -73,6 +73,16 @@ void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *
     Layout->addLayout(Row);
 }
 
+void TBusinessForm::ShowRuleFailure(const TRuleFailure &Failure)
+{
+    TdsDialogs::ShowMessage(Failure.Message, Failure.Kind);
+    // An empty name would match the first child of any name.
+    if (Failure.Focus.isEmpty())
+        return;
+    if (auto *Control = findChild<QWidget *>(Failure.Focus))
+        Control->setFocus();
+}
+
 void TBusinessForm::Guarded(const std::function<void()> &Action)
 {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "URuleFailure.h"
 #include "UdsResultTable.h"
 
 #include <QDialog>
@@ -66,6 +67,9 @@ protected:
     static QLayout *LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows);
     // Content above, the buttons at the bottom right.
     void LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons);
+    // Tells the first rule an input broke in its box and moves the focus to
+    // the control it names; an empty Focus leaves the focus where it is.
+    void ShowRuleFailure(const TRuleFailure &Failure);
     // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
     static void Guarded(const std::function<void()> &Action);
     void showEvent(QShowEvent *Event) override;

@@ -135,6 +135,14 @@ TEST_F(TSSPAddFormTest, VouchersAreBufferedAndTheApplicationValidatedOnOK)
     Form.btnModifyClick();
     Form.btnOKClick();
     EXPECT_EQ(Dialogs.Texts(), (QStringList{u"修改数据成功"_s, u"缴款书累计税额应该等于即征即退应纳税额！"_s}));
+    // A refused amount leaves the focus where the user had it.
+    Form.dgdJKSDblClickCell();
+    Form.edtSE->setText(u"-1"_s);
+    Form.edtYSKM->setFocus();
+    Dialogs.Shown.clear();
+    Form.btnModifyClick();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"税额不合法!"_s});
+    EXPECT_EQ(Form.focusWidget(), Form.edtYSKM);
     Dialogs.Answers = {IDYES};
     Dialogs.Shown.clear();
     Form.btnDelClick();

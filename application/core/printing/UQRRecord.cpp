@@ -4,13 +4,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A separator can also form across a value's edge with the separator beside it:
-// "x#$" + "%$#" holds "#$%", "%$#" + "$%x" holds "#$%".
+// Whether the office would read a separator inside the value, with a
+// separator of either kind on each side of it: a separator can also form
+// across the value's edges ("x#$" + "%$#" holds "#$%"; "%$#" + "$" + "%$#" holds "#$%").
 bool WouldSplit(const QString &Value)
 {
-    return Value.contains(TQRRecord::FieldSeparator) || Value.contains(TQRRecord::ListSeparator)
-        || Value.startsWith(u"$#"_s) || Value.startsWith(u"$%"_s) || Value.endsWith(u"#$"_s)
-        || Value.endsWith(u"%$"_s);
+    const QString Separators[] = {TQRRecord::FieldSeparator, TQRRecord::ListSeparator};
+    for (const QString &Left : Separators)
+        for (const QString &Right : Separators) {
+            const QString Placed = Left + Value + Right;
+            const qsizetype RightAt = Placed.size() - Right.size();
+            for (const QString &Separator : Separators) {
+                const qsizetype At = Placed.indexOf(Separator, 1);
+                if (At >= 0 && At < RightAt)
+                    return true;
+            }
+        }
+    return false;
 }
 
 } // namespace

@@ -76,7 +76,8 @@ TEST(QRRecord, RefusesAFieldThatWouldBeReadAsSplit)
         {"尾#$", true},    // with the "%$#" after it: "#$%"
         {"尾%$", true},    // in a list, with "#$%" after it: "%$#"
         {"$#头", true},    {"$%头", true},
-        {"100%", false},  {"#1", false}, {"$", false}, {"%$ #", false}, {"", false},
+        {"$", true},       // between two separators: "%$#$%$#" holds "#$%"
+        {"100%", false},  {"#1", false}, {"$$", false}, {"%$ #", false}, {"%", false}, {"", false},
     };
     for (const auto &C : Cases) {
         TQRRecord Record(u"1000"_s);

@@ -91,13 +91,13 @@ void TSystemBiz::Backup()
         return;
     const QString FileName = WithBackupSuffix(Chosen);
     QCoreApplication::processEvents();
-    if (QFileInfo::exists(FileName)
-        && TdsDialogs::Confirm(u"备份文件已经存在，是否要将其覆盖？"_s, mkWarning) != IDYES)
-        return;
     if (SameFile(FileName, DBFile)) {
         TdsDialogs::ShowMessage(u"不能把数据备份到正在使用的数据库文件上，请另选一个文件！"_s, mkWarning);
         return;
     }
+    if (QFileInfo::exists(FileName)
+        && TdsDialogs::Confirm(u"备份文件已经存在，是否要将其覆盖？"_s, mkWarning) != IDYES)
+        return;
 
     // Closed, so that the copy holds no half-written transaction.
     Global().DBKit->Close();

@@ -117,6 +117,17 @@ TEST_F(SystemBizTest, AnExistingBackupIsReplacedOnlyOnYes)
     EXPECT_EQ(Bytes(Path), Bytes(Live()));
 }
 
+TEST_F(SystemBizTest, ABackupOntoTheLiveFileIsRefusedWithoutAskingToOverwrite)
+{
+    const QByteArray Before = Bytes(Live());
+    Dialogs.FileNames = {Live()};
+    Dialogs.Answers = {IDYES};
+    TSystemBiz().Backup();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"不能把数据备份到正在使用的数据库文件上，请另选一个文件！"_s});
+    EXPECT_EQ(Bytes(Live()), Before);
+    ExpectLiveReopened();
+}
+
 TEST_F(SystemBizTest, AFailedBackupLeavesTheExistingOneAndNoPartFile)
 {
     const QString Path = Backups() + u"kept.bak"_s;

@@ -136,6 +136,7 @@ void TNsrxxForm::LoadTaxpayer()
     edtJYDZ->setText(Taxpayer.JYDZ);
     edtLXDH->setText(Taxpayer.LXDH);
     memKHYH->setPlainText(Taxpayer.KHYH);
+    FKHYHLineBreak = Taxpayer.KHYH.contains(u"\r\n"_s) ? u"\r\n"_s : u"\n"_s;
     edtKHYHDH->setText(Taxpayer.KHYHZH);
 }
 
@@ -157,7 +158,7 @@ void TNsrxxForm::btnOkClick()
         return;
     TTaxpayer &Taxpayer = *Global().Taxpayer;
     Taxpayer.SetData(edtNsrsbh->text(), edtNsrMc->text(), cbbZYCP->currentText(), edtJBR->text(), edtJYDZ->text(),
-                     edtLXDH->text(), memKHYH->toPlainText(), edtKHYHDH->text());
+                     edtLXDH->text(), memKHYH->toPlainText().replace(u'\n', FKHYHLineBreak), edtKHYHDH->text());
     if (!Taxpayer.Save()) {
         TdsDialogs::ShowMessage(u"保存纳税人信息失败！"_s, mkWarning);
         return;

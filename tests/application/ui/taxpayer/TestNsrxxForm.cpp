@@ -62,6 +62,20 @@ TEST_F(NsrxxFormTest, ShowsTheRecordAndSavesItWithTheMainProductsFixed)
     EXPECT_EQ(GlobalState->Taxpayer->NSRMC, u"  乙公司"_s);
 }
 
+TEST_F(NsrxxFormTest, TheBankIsSavedBackWithTheLineBreakItWasStoredWith)
+{
+    // A memo of the earlier Windows program stored "\r\n"; the window shows one line break either way.
+    for (const QString &Bank : {u"工商银行\n北京分行"_s, u"工商银行\r\n北京分行"_s}) {
+        Exec(*GlobalState->DBKit, u"UPDATE QYXX SET KHYH = ?"_s, {Bank});
+        GlobalState->Taxpayer->Load();
+        TNsrxxForm Form;
+        Form.show();
+        EXPECT_EQ(Form.memKHYH->toPlainText(), u"工商银行\n北京分行"_s);
+        Form.btnOk->click();
+        EXPECT_EQ(Stored().Text(0, u"KHYH"_s), Bank) << qPrintable(Bank);
+    }
+}
+
 TEST_F(NsrxxFormTest, BlankFieldsAreRefusedAndNothingIsSaved)
 {
     for (const char *Name : {"edtNsrMc", "edtJBR", "memKHYH", "edtKHYHDH"}) {

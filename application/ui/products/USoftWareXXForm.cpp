@@ -8,6 +8,7 @@
 #include "USoftWare.h"
 #include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
+#include "UdsErrors.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
 #include "dsGrid.h"
@@ -171,12 +172,23 @@ void TSoftWareXXForm::ImportRows()
 {
     TdsConnection &Connection = *Global().DBKit->Connection();
     Connection.BeginTrans();
+    const auto Undo = [&] {
+        Connection.RollbackTrans();
+        LoadList();
+    };
+    // An interrupted import keeps none of its rows; the error says so.
+    const QString Undone = u"\r\n\r\n本次导入的数据已全部撤销，请改正后重新导入。"_s;
     try {
         TManagerForm::ImportRows();
         Connection.CommitTrans();
+    } catch (const EdsError &Error) {
+        Undo();
+        throw EdsError(Error.Message() + Undone);
+    } catch (const std::exception &Error) {
+        Undo();
+        throw EdsError(QString::fromLocal8Bit(Error.what()) + Undone);
     } catch (...) {
-        Connection.RollbackTrans();
-        LoadList();
+        Undo();
         throw;
     }
 }

@@ -162,14 +162,16 @@ public:
     }
 
     // Every way out passes here, also when the handler raised.
-    void CleanUp()
+    void CleanUp(bool Interrupted)
     {
         FGrid.CheckRows(1);
         FHost.ShowBusy(0, 1, QStringLiteral("正在释放创建的Excel资源"));
         FHost.HideBusy();
         QString ResultPath;
         const bool ResultWritten = FFailed > 0 && WriteResultFile(ResultPath);
-        if (FTotal == 0)
+        // An interrupted import is told by its error: the owner may have
+        // undone the rows counted so far, and the counts would claim them.
+        if (FTotal == 0 || Interrupted)
             return;
         const QString Summary = QStringLiteral("共%1条数据，导入成功%2条，失败%3条！").arg(FTotal).arg(FSucceeded).arg(FFailed);
         if (FFailed == 0) {
@@ -372,10 +374,10 @@ void TdsGridExcel::ImportFromExcel(TdsGridCore &Grid, TdsGridExcelHost &Host, co
     try {
         Run.Execute(File, FirstRow, FirstCol);
     } catch (...) {
-        Run.CleanUp();
+        Run.CleanUp(true);
         throw;
     }
-    Run.CleanUp();
+    Run.CleanUp(false);
 }
 
 QByteArray TdsGridExcel::ResultFileBytes(const QStringList &Lines)

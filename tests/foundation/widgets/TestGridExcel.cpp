@@ -491,7 +491,7 @@ wb.save(sys.argv[1])
     }
 }
 
-TEST_F(GridExcelRun, AThrowingHandlerStillGetsCleanUpAndSummary)
+TEST_F(GridExcelRun, AThrowingHandlerStillGetsCleanUpButNoCountsThatItsOwnerMayHaveUndone)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
@@ -505,7 +505,7 @@ TEST_F(GridExcelRun, AThrowingHandlerStillGetsCleanUpAndSummary)
     EXPECT_THROW(TdsGridExcel::ImportFromExcel(Grid, Host, File), std::runtime_error);
     EXPECT_EQ(Grid.Rows(), 2);   // the rows appended so far stay
     EXPECT_EQ(Grid.ColumnTexts(1), (QStringList{U("0"), U("0")}));
-    EXPECT_EQ(Dialogs.Texts(), QStringList{U("共3条数据，导入成功1条，失败0条！")});
+    EXPECT_TRUE(Dialogs.Texts().isEmpty()) << Dialogs.Texts().join(u' ').toStdString();
     EXPECT_EQ(Host.Calls.last(), U("hide"));
 
     Grid.OnDataRowImported = nullptr;   // and the grid is free for the next run

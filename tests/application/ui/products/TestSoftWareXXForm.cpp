@@ -343,7 +343,8 @@ TEST_F(SoftWareXXFormTest, AnImportCutShortLeavesNoneOfItsRows)
     Dialogs.FileNames = {File};
     Form.ToolButton1->click();
 
-    EXPECT_EQ(Dialogs.Texts().last(), u"读取中断"_s);
+    // No count claims rows that are gone; the error says they are.
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"读取中断\r\n\r\n本次导入的数据已全部撤销，请改正后重新导入。"_s});
     EXPECT_EQ(StoredNames().size(), 4);
     EXPECT_EQ(Form.dgdMain->Rows(), 3);
     EXPECT_FALSE(Kit().Connection()->InTransaction());

@@ -26,12 +26,19 @@ bool InOneTransaction(const std::function<bool()> &Steps)
     }
 }
 
+// An unknown kind (its code lookup failed) would hide the application from
+// every list while its period stays taken.
+bool HasRefundKind(const TJZJTSQXXBiz &Application)
+{
+    return Application.TSZL_DM >= 0;
+}
+
 } // namespace
 
 bool TRefundSave::Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 &ID)
 {
     qint64 NewID = 0;
-    const bool Saved = InOneTransaction([&] {
+    const bool Saved = HasRefundKind(Application) && InOneTransaction([&] {
         return Application.InsertApplication(NewID) && Products.CommitProductBuffer(NewID)
             && Vouchers.CommitVoucherBuffer(NewID);
     });
@@ -41,7 +48,7 @@ bool TRefundSave::Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz 
 
 bool TRefundSave::Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID)
 {
-    return InOneTransaction([&] {
+    return HasRefundKind(Application) && InOneTransaction([&] {
         return Application.UpdateApplication(ID) && Products.CommitProductBuffer(ID) && Vouchers.CommitVoucherBuffer(ID);
     });
 }

@@ -243,6 +243,12 @@ TEST_F(RefundBizTest, SavingIsOneActThatAnInjectedFailureUndoesWhole)
     EXPECT_FALSE(Dialogs.Shown.isEmpty());
     Exec(Kit(), u"DROP TRIGGER Injected"_s);
 
+    // A kind whose code could not be found saves nothing.
+    Application.TSZL_DM = -1;
+    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID));
+    EXPECT_EQ(Column(u"SELECT COUNT(*) FROM JZJTSQXX"_s), QStringList{u"0"_s});
+    FillApplication(Application);
+
     ASSERT_TRUE(TRefundSave::Insert(Application, Products, Vouchers, ID));
     EXPECT_EQ(ID, 1);
     EXPECT_EQ(Column(u"SELECT SQCODE FROM TSCP"_s), QStringList{u"1"_s});
@@ -257,6 +263,10 @@ TEST_F(RefundBizTest, SavingIsOneActThatAnInjectedFailureUndoesWhole)
     EXPECT_EQ(Column(u"SELECT XSE FROM XMSE WHERE XM_DM = 2"_s), QStringList{u"2000"_s});
     EXPECT_EQ(Column(u"SELECT COUNT(*) FROM TSCP"_s), QStringList{u"1"_s});
     Exec(Kit(), u"DROP TRIGGER Injected"_s);
+    Application.TSZL_DM = -1;
+    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1));
+    EXPECT_EQ(Column(u"SELECT SKSSQ FROM JZJTSQXX"_s), QStringList{u"2011-03"_s});
+    Application.TSZL_DM = 1;
     ASSERT_TRUE(TRefundSave::Update(Application, Products, Vouchers, 1));
     EXPECT_EQ(Column(u"SELECT SKSSQ FROM JZJTSQXX"_s), QStringList{u"2011-04"_s});
 

@@ -290,7 +290,8 @@ void TTSSQSPManageForm::tbtnDeleteClick()
     if (TdsDialogs::Confirm(u"确认要删除该记录吗?"_s, mkWarning) != IDYES)
         return;
     const bool Deleted = TRefundSave::Delete(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID);
-    ShowAllApplications();
+    // A failed delete keeps the application the user chose current.
+    ShowAllApplications(Deleted ? 0 : ID);
     TdsDialogs::ShowMessage(Deleted ? u"删除数据成功"_s : u"删除数据失败!"_s, mkWarning);
 }
 

@@ -189,6 +189,20 @@ TEST_F(TSSQSPManageFormTest, DeleteRemovesTheApplicationWithItsRowsAndShowsTheNe
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"确认要删除该记录吗?"_s});
     EXPECT_EQ(Form.dgdTSSQ->Rows(), 2);
 
+    // A failed delete keeps the chosen application current, with its details.
+    Form.dgdTSSQ->SetCurrentDataRow(2);
+    ASSERT_EQ(Form.dgdTSSQ->GetCurrentCellText(u"ID"_s), u"2"_s);
+    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE DELETE ON TSCP BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    Dialogs.Answers = {IDYES};
+    Dialogs.Shown.clear();
+    Form.tbtnDeleteClick();
+    EXPECT_EQ(Dialogs.Texts().last(), u"删除数据失败!"_s);
+    EXPECT_EQ(Form.dgdTSSQ->Rows(), 2);
+    EXPECT_EQ(Form.dgdTSSQ->GetCurrentCellText(u"ID"_s), u"2"_s);
+    EXPECT_EQ(Form.dgdJKS->GetCellText(1, u"SPHM"_s), u"123456789012345672"_s);
+    Exec(Kit(), u"DROP TRIGGER Injected"_s);
+    Form.dgdTSSQ->SetCurrentDataRow(1);
+
     Dialogs.Answers = {IDYES};
     Dialogs.Shown.clear();
     Form.tbtnDeleteClick();

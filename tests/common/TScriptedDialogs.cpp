@@ -22,11 +22,15 @@ QStringList TScriptedDialogs::Texts() const
 void TScriptedDialogs::ShowMessageBox(const QString &Text, const QString &Caption, TdsMessageKind Kind)
 {
     Shown.append({Text, Caption, Kind, false});
+    if (OnShow)
+        OnShow(Text);
 }
 
 int TScriptedDialogs::ConfirmBox(const QString &Text, const QString &Caption, TdsMessageKind Kind)
 {
     Shown.append({Text, Caption, Kind, true});
+    if (OnShow)
+        OnShow(Text);
     return Answers.isEmpty() ? IDNO : Answers.takeFirst();
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Test double for every box and file dialog: answers come from queues,
 // what was shown is recorded. Installs itself for its lifetime.
 class TScriptedDialogs : public TdsDialogsPort
@@ -24,6 +26,8 @@ public:
     QList<int> Answers;        // for questions, in order; none left answers IDNO
     QStringList FileNames;     // for file dialogs, in order; none left is a cancel
     QList<TShown> Shown;
+    // Called as each box or question shows, to look at the program's state then.
+    std::function<void(const QString &Text)> OnShow;
     QStringList FileDialogFilters;
 
     QStringList Texts() const;

@@ -13,6 +13,7 @@
 #include "dsEdit.h"
 #include "dsGrid.h"
 
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -178,9 +179,13 @@ void TSoftWareXXForm::ImportRows()
     };
     // An interrupted import keeps none of its rows; the error says so.
     const QString Undone = u"\r\n\r\n本次导入的数据已全部撤销，请改正后重新导入。"_s;
+    // Committed when the last row is in, before the count box tells the rows as stored.
+    dgdMain->AfterDataImported = [&Connection] { Connection.CommitTrans(); };
+    const auto Unhook = qScopeGuard([this] { dgdMain->AfterDataImported = nullptr; });
     try {
         TManagerForm::ImportRows();
-        Connection.CommitTrans();
+        // An import that stopped before its rows (no file, wrong headings) has nothing to keep.
+        Connection.RollbackTrans();
     } catch (const EdsError &Error) {
         Undo();
         throw EdsError(Error.Message() + Undone);

@@ -300,10 +300,17 @@ TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirRe
     const QString File = MakeImportWorkbook();
     TSoftWareXXForm Form;
     Form.show();
+    Form.ToolButton1->click();   // no file chosen
+    EXPECT_FALSE(Kit().Connection()->InTransaction());
+
+    // The count box tells rows that are already committed.
+    bool CommittedAtCount = false;
+    Dialogs.OnShow = [&](const QString &) { CommittedAtCount = !Kit().Connection()->InTransaction(); };
     Dialogs.FileNames = {File};
     Form.ToolButton1->click();
 
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"共6条数据，导入成功2条，失败4条！"_s});
+    EXPECT_TRUE(CommittedAtCount);
     EXPECT_EQ(StoredNames(), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s, u"网关"_s, u"浏览器"_s}));
     ResultTable Rows;
     Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE SQRJMC = '网关'"_s);

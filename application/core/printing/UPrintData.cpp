@@ -1,17 +1,7 @@
 #include "UPrintData.h"
 
+#include "USoftWareRules.h"
 #include "UTaxpayer.h"
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-QString JoinIssuer(const QString &Number, const QString &Issuer)
-{
-    return Number + u"    "_s + Issuer;
-}
-
-} // namespace
 
 TPrintTaxpayer TPrintTaxpayer::From(const TTaxpayer &Taxpayer)
 {
@@ -33,15 +23,15 @@ QString TRefundAmountRow::Cell(const QString &FieldName) const
 
 QString TRefundProduct::JCZHJG() const
 {
-    return JoinIssuer(JCZMZH, JCJGMC);
+    return CombinedText(JCZMZH, JCJGMC);
 }
 
 QString TRefundProduct::CPZSZHBM() const
 {
-    return JoinIssuer(CPZSZH, CPZSBM);
+    return CombinedText(CPZSZH, CPZSBM);
 }
 
 QString TRefundProduct::ZZQZHBM() const
 {
-    return JoinIssuer(ZZQZSZH, ZZQZSBM);
+    return CombinedText(ZZQZSZH, ZZQZSBM);
 }

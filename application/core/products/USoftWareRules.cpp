@@ -3,6 +3,7 @@
 #include "USoftWare.h"
 #include "UdsEncoding.h"
 #include "UdsResultTable.h"
+#include "UdsStrUtils.h"
 #include "dsGridCore.h"
 
 using namespace Qt::StringLiterals;
@@ -74,14 +75,12 @@ TProductCodes TProductCodes::Load(TSoftWare &SoftWare)
 {
     TProductCodes Codes;
     ResultTable Rows;
-    if (SoftWare.LoadCategories(Rows))
-        for (int Row = 0; Row < Rows.RecordCount(); ++Row) {
-            Codes.CategoryNames << Rows.Text(Row, u"FName"_s);
-            Codes.CategoryCodes << Rows.Text(Row, u"FCode"_s);
-        }
+    if (SoftWare.LoadCategories(Rows)) {
+        TdsStrUtils::FieldValuesToList(Rows, u"FName"_s, Codes.CategoryNames);
+        TdsStrUtils::FieldValuesToList(Rows, u"FCode"_s, Codes.CategoryCodes);
+    }
     if (SoftWare.LoadTestInstitutions(Rows))
-        for (int Row = 0; Row < Rows.RecordCount(); ++Row)
-            Codes.Institutions << Rows.Text(Row, u"FName"_s);
+        TdsStrUtils::FieldValuesToList(Rows, u"FName"_s, Codes.Institutions);
     return Codes;
 }
 

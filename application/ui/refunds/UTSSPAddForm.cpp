@@ -7,6 +7,7 @@
 #include "UTSCPBiz.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsStrUtils.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
 #include "dsGrid.h"
@@ -56,8 +57,9 @@ TTSSPAddForm::TTSSPAddForm(QWidget *Parent)
     cmbTSZL->FillFromDataSet(DataTable, u"NAME"_s, u"FCODE"_s);
     cmbTSZL->setCurrentIndex(cmbTSZL->findText(u"软件产品"_s));
     VoucherBiz->ListTaxKindNames(DataTable);
-    for (int Row = 0; Row < DataTable.RecordCount(); ++Row)
-        cbbSZMC->addItem(DataTable.Text(Row, 0));
+    QStringList TaxKinds;
+    TdsStrUtils::FieldValuesToList(DataTable, u"Name"_s, TaxKinds);
+    cbbSZMC->addItems(TaxKinds);
     cbbSZMC->setCurrentIndex(cbbSZMC->count() > 0 ? 0 : -1);
 }
 

@@ -7,6 +7,7 @@
 #include "UUserManageBiz.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsStrUtils.h"
 #include "dsCoolBar.h"
 #include "dsStatusBar.h"
 #include "dsToolBar.h"
@@ -233,8 +234,7 @@ void TMainForm::RefreshRights()
     if (RoleUsesAuthorities(User.RoleLevel)) {
         ResultTable Authorities;
         FUserManageBiz->OpenRoleAuthorities(Authorities, User.RoleCode);
-        for (int Row = 0; Row < Authorities.RecordCount(); ++Row)
-            AuthorityCodes << Authorities.Text(Row, u"FMenuCode"_s);
+        TdsStrUtils::FieldValuesToList(Authorities, u"FMenuCode"_s, AuthorityCodes);
     }
     const QList<bool> Granted = GrantEntries(CommandEntries(FMenuTree), User.RoleLevel, AuthorityCodes);
     for (qsizetype I = 0; I < FMenuItems.size(); ++I)

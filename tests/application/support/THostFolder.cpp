@@ -4,6 +4,8 @@
 #include "UPasswordDigest.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
+#include "UdsStrUtils.h"
 
 #include "MorvVersion.h"
 
@@ -51,4 +53,14 @@ void THostTest::Exec(TdsAdoDBKit &Kit, const QString &SQL, const QList<QVariant>
 {
     QString ErrorText;
     ASSERT_GE(Kit.ExecSQL(SQL, Params, ErrorText), 0) << SQL.toStdString() << ": " << ErrorText.toStdString();
+}
+
+QStringList THostTest::FirstColumn(TdsAdoDBKit &Kit, const QString &SQL)
+{
+    ResultTable Rows;
+    EXPECT_GE(Kit.OpenQuery(Rows, SQL), 0) << SQL.toStdString();
+    QStringList Texts;
+    if (Rows.FieldCount() > 0)
+        TdsStrUtils::FieldValuesToList(Rows, Rows.Fields().constFirst(), Texts);
+    return Texts;
 }

@@ -36,6 +36,8 @@ protected:
     QString HostFileName() const { return HostDir() + QStringLiteral("morv-host"); }
     // Runs a statement that must succeed (test data set-up).
     static void Exec(TdsAdoDBKit &Kit, const QString &SQL, const QList<QVariant> &Params = {});
+    // The texts of the first column of a query that must succeed, row by row.
+    static QStringList FirstColumn(TdsAdoDBKit &Kit, const QString &SQL);
 
     QTemporaryDir Dir;
     TScriptedDialogs Dialogs;

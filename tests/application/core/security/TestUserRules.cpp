@@ -3,6 +3,7 @@
 #include "UUserManageBiz.h"
 #include "UUserRules.h"
 #include "UdsAdoDBKit.h"
+#include "UdsStrUtils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +24,7 @@ protected:
         ResultTable Rows;
         Users.OpenRoleAuthorities(Rows, Role);
         QStringList Codes;
-        for (int Row = 0; Row < Rows.RecordCount(); ++Row)
-            Codes << Rows.Text(Row, u"FMenuCode"_s);
+        TdsStrUtils::FieldValuesToList(Rows, u"FMenuCode"_s, Codes);
         Codes.sort();
         return Codes;
     }

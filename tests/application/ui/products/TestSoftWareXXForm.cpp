@@ -55,15 +55,7 @@ protected:
 
     TdsAdoDBKit &Kit() { return *GlobalState->DBKit; }
 
-    QStringList StoredNames()
-    {
-        ResultTable Rows;
-        Kit().OpenQuery(Rows, u"SELECT SQRJMC FROM RJXX ORDER BY ID"_s);
-        QStringList Names;
-        for (int Row = 0; Row < Rows.RecordCount(); ++Row)
-            Names << Rows.Text(Row, 0);
-        return Names;
-    }
+    QStringList StoredNames() { return FirstColumn(Kit(), u"SELECT SQRJMC FROM RJXX ORDER BY ID"_s); }
 
     static QStringList GridColumn(TdsGrid &Grid, const QString &Field)
     {

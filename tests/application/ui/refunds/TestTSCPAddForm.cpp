@@ -27,15 +27,7 @@ protected:
 
     TdsAdoDBKit &Kit() { return *GlobalState->DBKit; }
 
-    QStringList Buffered()
-    {
-        ResultTable Rows;
-        Kit().OpenQuery(Rows, u"SELECT RDID || '@' || SQCODE FROM TSCP_Temp ORDER BY ID"_s);
-        QStringList Result;
-        for (int R = 0; R < Rows.RecordCount(); ++R)
-            Result << Rows.Text(R, 0);
-        return Result;
-    }
+    QStringList Buffered() { return FirstColumn(Kit(), u"SELECT RDID || '@' || SQCODE FROM TSCP_Temp ORDER BY ID"_s); }
 
     static QStringList Names(const TdsGrid *Grid)
     {

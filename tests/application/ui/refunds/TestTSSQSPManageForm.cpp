@@ -76,15 +76,7 @@ protected:
         Form.dgdTSSQ->setFocus();
     }
 
-    QStringList Column(const QString &SQL)
-    {
-        ResultTable Rows;
-        EXPECT_GE(Kit().OpenQuery(Rows, SQL), 0) << SQL.toStdString();
-        QStringList Result;
-        for (int R = 0; R < Rows.RecordCount(); ++R)
-            Result << Rows.Text(R, 0);
-        return Result;
-    }
+    QStringList Column(const QString &SQL) { return FirstColumn(Kit(), SQL); }
 
     static void AddVoucher(TTSSPAddForm &Form, const QString &Ticket, const QString &Amount)
     {

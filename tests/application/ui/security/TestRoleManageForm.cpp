@@ -2,6 +2,7 @@
 #include "URoleManageForm.h"
 #include "UUserManageBiz.h"
 #include "UdsAdoDBKit.h"
+#include "UdsStrUtils.h"
 #include "dsEdit.h"
 #include "dsGrid.h"
 
@@ -46,8 +47,7 @@ protected:
         ResultTable Rows;
         TUserManageBiz().OpenRoleAuthorities(Rows, Role);
         QStringList Codes;
-        for (int Row = 0; Row < Rows.RecordCount(); ++Row)
-            Codes << Rows.Text(Row, u"FMenuCode"_s);
+        TdsStrUtils::FieldValuesToList(Rows, u"FMenuCode"_s, Codes);
         return Codes;
     }
 };

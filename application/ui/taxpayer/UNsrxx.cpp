@@ -136,7 +136,6 @@ void TNsrxxForm::LoadTaxpayer()
     edtJYDZ->setText(Taxpayer.JYDZ);
     edtLXDH->setText(Taxpayer.LXDH);
     memKHYH->setPlainText(Taxpayer.KHYH);
-    FKHYHLineBreak = Taxpayer.KHYH.contains(u"\r\n"_s) ? u"\r\n"_s : u"\n"_s;
     edtKHYHDH->setText(Taxpayer.KHYHZH);
 }
 
@@ -157,8 +156,10 @@ void TNsrxxForm::btnOkClick()
     if (!CheckInput())
         return;
     TTaxpayer &Taxpayer = *Global().Taxpayer;
+    // The memo gives "\n"; the bank goes back with the line break it was stored with.
+    const QString LineBreak = Taxpayer.KHYH.contains(u"\r\n"_s) ? u"\r\n"_s : u"\n"_s;
     Taxpayer.SetData(edtNsrsbh->text(), edtNsrMc->text(), cbbZYCP->currentText(), edtJBR->text(), edtJYDZ->text(),
-                     edtLXDH->text(), memKHYH->toPlainText().replace(u'\n', FKHYHLineBreak), edtKHYHDH->text());
+                     edtLXDH->text(), memKHYH->toPlainText().replace(u'\n', LineBreak), edtKHYHDH->text());
     if (!Taxpayer.Save()) {
         TdsDialogs::ShowMessage(u"保存纳税人信息失败！"_s, mkWarning);
         return;

@@ -35,8 +35,4 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
-
-private:
-    // The memo gives "\n"; the bank is saved back with the line break it was stored with.
-    QString FKHYHLineBreak = QStringLiteral("\n");
 };

@@ -2,10 +2,10 @@
 
 #include "TChildProcess.h"
 
+#include "UGlobal.h"
 #include "UdsAdoDBKit.h"
 
 #include <QDir>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -43,12 +43,16 @@ QString E2ETest::OutputDir()
            + QString::fromUtf8(Test->name());
 }
 
+TPathInfo E2ETest::Paths() const
+{
+    return TPathInfo(HostDir() + u"morv-host"_s, [] { return NSRSBH; });
+}
+
 bool E2ETest::OpenTaxpayerDB(TdsAdoDBKit &Kit) const
 {
-    const QString Password =
-        QSettings(HostDir() + u"MORV.ini"_s, QSettings::IniFormat).value(u"Database/Password"_s).toString();
+    const TPathInfo Host = Paths();
     QString ErrorText;
-    const bool Opened = Kit.ConnectAccess(TaxpayerDBFile(), Password, ErrorText, false);
+    const bool Opened = Kit.ConnectAccess(Host.GetTaxpayerDBFile(), Host.GetDBPassword(), ErrorText, false);
     EXPECT_TRUE(Opened) << ErrorText.toStdString();
     return Opened;
 }

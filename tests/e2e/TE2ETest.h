@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 class TdsAdoDBKit;
+class TPathInfo;
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ protected:
     static inline const QString AdminPassword = QStringLiteral("e2e-Pw0rd");
 
     QString HostDir() const { return Dir.path() + QStringLiteral("/host/"); }
-    QString TaxpayerDBFile() const { return HostDir() + QStringLiteral("dat/") + NSRSBH + QStringLiteral("/MORV.db"); }
+    // Where the program keeps this host folder's files.
+    TPathInfo Paths() const;
     // The taxpayer database, opened shared with the password the setup tool wrote.
     bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
     // Steps in the open taxpayer window: the name, and every other field a

@@ -34,9 +34,9 @@ bool TStartup::CheckArguments(const QStringList &Arguments)
 }
 
 TStartOpening::TStartOpening(const QStringList &Arguments, TGlobal::TWait Wait)
-    : FArguments(Arguments), FArgumentsValid(TStartup::CheckArguments(Arguments)), FWait(Wait ? std::move(Wait) : &TGlobal::Sleep)
+    : FArguments(Arguments), FWait(Wait ? std::move(Wait) : &TGlobal::Sleep)
 {
-    if (!FArgumentsValid)
+    if (!TStartup::CheckArguments(Arguments))
         return;
     FPaths = std::make_unique<TPathInfo>(Arguments[2], [NSRSBH = Arguments[0]] { return NSRSBH; });
     FDBKit = std::make_unique<TdsAdoDBKit>();
@@ -77,7 +77,7 @@ std::unique_ptr<TGlobal> TStartup::CheckStart(TStartOpening &Opening, const QStr
         Opening.FSysDBKit.reset();
         return CheckStart(Arguments, Opening.FWait);
     }
-    if (!Opening.FArgumentsValid) {
+    if (!Opening.FPaths) {
         TdsDialogs::ShowMessage(u"无效的启动参数！"_s, mkError);
         return nullptr;
     }

@@ -30,8 +30,8 @@ private:
     void WaitForOpens();
 
     QStringList FArguments;
-    bool FArgumentsValid = false;
     TGlobal::TWait FWait;
+    // Made, and both opens begun, only for valid parameters.
     std::unique_ptr<TPathInfo> FPaths;
     std::unique_ptr<TdsAdoDBKit> FDBKit;
     std::unique_ptr<TdsAdoDBKit> FSysDBKit;

@@ -17,7 +17,7 @@ constexpr int BusyTimeoutMs = 1000;
 
 QString LastError(sqlite3 *Handle)
 {
-    return QString::fromUtf8(sqlite3_errmsg(Handle));
+    return TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle), QString::fromUtf8(sqlite3_errmsg(Handle)));
 }
 
 // Runs SQL that takes no values and whose rows are not needed.
@@ -26,7 +26,8 @@ bool ExecuteText(sqlite3 *Handle, const char *SQL, QString &ErrorText)
     char *Message = nullptr;
     if (sqlite3_exec(Handle, SQL, nullptr, nullptr, &Message) == SQLITE_OK)
         return true;
-    ErrorText = Message ? QString::fromUtf8(Message) : LastError(Handle);
+    ErrorText = Message ? TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle), QString::fromUtf8(Message))
+                        : LastError(Handle);
     sqlite3_free(Message);
     return false;
 }
@@ -240,7 +241,38 @@ void RaiseOnFailure(sqlite3 *Handle, const char *SQL)
         throw EdsError(ErrorText);
 }
 
+const QString EngineTextLead = u"\r\n\r\n数据库的错误信息："_s;
+
 } // namespace
+
+QString TdsAdoDBKit::EngineErrorText(int ResultCode, const QString &EngineText)
+{
+    QString Told;
+    switch (ResultCode & 0xff) {
+    case SQLITE_FULL:
+        Told = u"磁盘空间已满，数据无法写入。请清理磁盘，留出足够的空间后重试。"_s;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        Told = u"数据库正被其他程序使用，请关闭使用它的程序后重试。"_s;
+        break;
+    case SQLITE_NOTADB:
+        Told = u"文件不是本系统的数据库，或者数据库密码不正确。"_s;
+        break;
+    case SQLITE_CORRUPT:
+        Told = u"数据库文件已经损坏，请用数据备份恢复。"_s;
+        break;
+    case SQLITE_READONLY:
+        Told = u"数据库文件是只读的，无法写入。请检查文件及其所在目录的权限。"_s;
+        break;
+    case SQLITE_IOERR:
+        Told = u"读写数据库文件时出错，请检查磁盘后重试。"_s;
+        break;
+    default:
+        return EngineText;
+    }
+    return Told + EngineTextLead + EngineText;
+}
 
 TdsConnection::TdsConnection(sqlite3 *Handle)
     : FHandle(Handle)
@@ -256,19 +288,45 @@ TdsConnection::~TdsConnection()
 // writes could fail on a shared file without waiting.
 void TdsConnection::BeginTrans()
 {
+    QString ErrorText;
+    if (!CheckTransaction(ErrorText))
+        throw EdsError(ErrorText);
     RaiseOnFailure(FHandle, "BEGIN IMMEDIATE");
+    FOuter = true;
 }
 
 void TdsConnection::CommitTrans()
 {
+    QString ErrorText;
+    if (!CheckTransaction(ErrorText))
+        throw EdsError(ErrorText);
     RaiseOnFailure(FHandle, "COMMIT");
+    FOuter = false;
 }
 
 // An error may already have ended the transaction; then nothing is left to undo.
 void TdsConnection::RollbackTrans()
 {
+    FOuter = false;
+    FLostCause.clear();
     if (InTransaction())
         RaiseOnFailure(FHandle, "ROLLBACK");
+}
+
+bool TdsConnection::CheckTransaction(QString &ErrorText)
+{
+    if (FOuter && FLostCause.isEmpty() && !InTransaction())
+        FLostCause = u"数据库已经自行中止了当前的事务。"_s;
+    if (FLostCause.isEmpty())
+        return true;
+    ErrorText = u"本次操作已被数据库中止，所做的修改都没有保存。\r\n\r\n"_s + FLostCause;
+    return false;
+}
+
+void TdsConnection::NoteFailure(const QString &ErrorText)
+{
+    if (FOuter && FLostCause.isEmpty() && !InTransaction())
+        FLostCause = ErrorText;
 }
 
 bool TdsConnection::InTransaction() const
@@ -396,7 +454,10 @@ int TdsAdoDBKit::OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsPa
 {
     QString ErrorText;
     ResultTable Result;
-    if (!CheckConnected(ErrorText) || !ReadQuery(SQL, Params, Result, ErrorText)) {
+    if (!CheckConnected(ErrorText) || !FConnection->CheckTransaction(ErrorText)
+        || !ReadQuery(SQL, Params, Result, ErrorText)) {
+        if (FConnection)
+            FConnection->NoteFailure(ErrorText);
         ReportFailure(ErrorText, RaiseError, mkError);
         return -1;
     }
@@ -426,17 +487,24 @@ int TdsAdoDBKit::ExecAtomically(const TdsStatementList &SQLList, QString &ErrorT
     FailedIndex = -1;
     if (!CheckConnected(ErrorText))
         return -1;
-    sqlite3 *Handle = FConnection->Handle();
+    TdsConnection &Connection = *FConnection;
+    if (!Connection.CheckTransaction(ErrorText))
+        return -1;
+    sqlite3 *Handle = Connection.Handle();
     TSavepoint Savepoint(Handle);
     if (!Savepoint.Begin(ErrorText))
         return -1;
     const int Before = sqlite3_total_changes(Handle);
     for (qsizetype I = 0; I < SQLList.size(); ++I)
         if (!Execute(SQLList[I].SQL, SQLList[I].Params, ErrorText)) {
+            Connection.NoteFailure(ErrorText);
             Savepoint.Rollback();
             FailedIndex = I;
             return -1;
         }
     const int Changes = sqlite3_total_changes(Handle) - Before;
-    return Savepoint.Commit(ErrorText) ? Changes : -1;
+    if (Savepoint.Commit(ErrorText))
+        return Changes;
+    Connection.NoteFailure(ErrorText);
+    return -1;
 }

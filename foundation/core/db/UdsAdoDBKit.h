@@ -9,6 +9,12 @@ struct sqlite3_stmt;
 
 // One open SQLCipher database. Callers may run one transaction of their own
 // on it; the kit's statements then nest inside as savepoints.
+//
+// The engine ends a transaction by itself on some failures (a full disk, an
+// I/O error, no memory). A statement after that would run and stay on its
+// own, outside the caller's unit; so once the caller's transaction is seen
+// gone, every kit statement fails with the cause, CommitTrans raises it, and
+// only RollbackTrans clears the state.
 class TdsConnection
 {
 public:
@@ -24,8 +30,16 @@ public:
     void RollbackTrans();
     bool InTransaction() const;
 
+    // Before a kit statement: false with the cause once the caller's transaction is gone.
+    bool CheckTransaction(QString &ErrorText);
+    // After a failed kit statement: notes when the failure ended the caller's transaction.
+    void NoteFailure(const QString &ErrorText);
+
 private:
     sqlite3 *FHandle;
+    bool FOuter = false;
+    // The failure that ended the caller's transaction; empty while none did.
+    QString FLostCause;
 };
 
 enum TdsOpenMode { omShared, omExclusive, omReadOnly };
@@ -43,6 +57,11 @@ public:
     // Shared and never writing: the file, its permissions and its journal mode stay as they are.
     bool ConnectReadOnly(const QString &FileName, const QString &Password, QString &ErrorText);
     TdsConnection *Connection() const { return FConnection.get(); }
+
+    // The engine's failure for a clerk: what happened and what to do in
+    // Chinese, the engine's own text after it for support. Result codes the
+    // clerk cannot act on keep the engine's text alone.
+    static QString EngineErrorText(int ResultCode, const QString &EngineText);
 
     void Close() override;
     using TdsDBKit::OpenQuery;

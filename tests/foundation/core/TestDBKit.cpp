@@ -1,4 +1,5 @@
 #include "TScriptedDialogs.h"
+#include "TSmallDisk.h"
 #include "UdsAdoDBKit.h"
 #include "UdsErrors.h"
 #include "UdsResultTable.h"
@@ -6,9 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -362,6 +366,186 @@ TEST_F(DBKit, RaisedErrorCarriesTheEngineText)
     } catch (const EdsError &Error) {
         EXPECT_TRUE(Error.Message().contains(u"no such table: Missing"_s)) << Error.what();
         EXPECT_FALSE(Error.Message().contains(QString::fromUtf8(Password)));
+    }
+}
+
+TEST_F(DBKit, AStatementThatEndsTheCallersTransactionStopsEveryLaterOne)
+{
+    TdsConnection &Connection = *Kit.Connection();
+    Connection.BeginTrans();
+    Insert(u"a"_s);
+    QString ErrorText;
+    EXPECT_EQ(Kit.ExecSQL(u"ROLLBACK"_s, TdsParams(), ErrorText), -1);
+    EXPECT_FALSE(Connection.InTransaction());
+    // Each of these would otherwise run and stay on its own.
+    EXPECT_EQ(Kit.ExecSQL(u"INSERT INTO T (Name) VALUES ('b')"_s, TdsParams(), ErrorText), -1);
+    EXPECT_TRUE(ErrorText.startsWith(u"本次操作已被数据库中止"_s)) << ErrorText.toStdString();
+    EXPECT_EQ(Kit.ExecBatch(QStringList{u"INSERT INTO T (Name) VALUES ('c')"_s}, ErrorText), -1);
+    ResultTable Table;
+    EXPECT_THROW(Kit.OpenQuery(Table, u"SELECT * FROM T"_s, true), EdsError);
+    EXPECT_THROW(Connection.BeginTrans(), EdsError);
+    EXPECT_THROW(Connection.CommitTrans(), EdsError);
+    Connection.RollbackTrans();
+    EXPECT_EQ(Count(), 0);
+    Insert(u"d"_s);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST(DBKitErrors, EngineFailuresAreToldInChineseWithTheEngineTextAfter)
+{
+    const struct { int Code; const char *Told; } Cases[] = {
+        {SQLITE_FULL, "磁盘空间已满"},
+        {SQLITE_IOERR_WRITE, "读写数据库文件时出错"},
+        {SQLITE_BUSY, "数据库正被其他程序使用"},
+        {SQLITE_LOCKED, "数据库正被其他程序使用"},
+        {SQLITE_NOTADB, "或者数据库密码不正确"},
+        {SQLITE_CORRUPT, "数据库文件已经损坏"},
+        {SQLITE_READONLY_DBMOVED, "数据库文件是只读的"},
+    };
+    for (const auto &C : Cases) {
+        const QString Text = TdsAdoDBKit::EngineErrorText(C.Code, u"engine text"_s);
+        EXPECT_TRUE(Text.contains(QString::fromUtf8(C.Told))) << C.Code << ' ' << Text.toStdString();
+        EXPECT_TRUE(Text.endsWith(u"数据库的错误信息：engine text"_s)) << C.Code;
+    }
+    // What a clerk cannot act on stays the engine's text for the programmer.
+    EXPECT_EQ(TdsAdoDBKit::EngineErrorText(SQLITE_CONSTRAINT_UNIQUE, u"UNIQUE constraint failed"_s),
+              u"UNIQUE constraint failed"_s);
+}
+
+TEST_F(DBKitConnect, AWrongKeyIsToldInChinese)
+{
+    const QString File = Dir.filePath(u"keyed.db"_s);
+    CreateDatabase(File, "right", "CREATE TABLE T (A);");
+    TdsAdoDBKit Kit;
+    EXPECT_FALSE(Connect(Kit, File, false, u"wrong"_s));
+    EXPECT_TRUE(ErrorText.startsWith(u"文件不是本系统的数据库，或者数据库密码不正确。"_s)) << ErrorText.toStdString();
+}
+
+// Rows written the way an import writes them: one outer transaction, each
+// row in the kit's own savepoint, on a database on a small disk.
+class DBKitSmallDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Disk = std::make_unique<TSmallDisk>(6 * 1024 * 1024, Dir.path());
+        if (!Disk->IsMounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        CreateDatabase(FileName, "key", "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Data BLOB);"
+                                        "INSERT INTO T (Name) VALUES ('a'), ('b'), ('c');");
+        ASSERT_TRUE(Connect());
+    }
+    void TearDown() override
+    {
+        Kit.Close();
+        Disk.reset();
+    }
+
+    bool Connect()
+    {
+        QString ErrorText;
+        return Kit.ConnectAccess(FileName, u"key"_s, ErrorText, false);
+    }
+    int ImportRow(int Row, QString &ErrorText)
+    {
+        return Kit.ExecSQL(u"INSERT INTO T (Name, Data) VALUES (?, randomblob(20000))"_s,
+                           TdsParams{QString::number(Row)}, ErrorText);
+    }
+    // The database after a restart: intact and holding only its first rows.
+    void ExpectUntouched()
+    {
+        TdsAdoDBKit Fresh;
+        QString ErrorText;
+        ASSERT_TRUE(Fresh.ConnectAccess(FileName, u"key"_s, ErrorText, false)) << ErrorText.toStdString();
+        ResultTable Table;
+        ASSERT_EQ(Fresh.OpenQuery(Table, u"PRAGMA integrity_check"_s, true), 1);
+        EXPECT_EQ(Table.Text(0, 0), u"ok"_s);
+        ASSERT_EQ(Fresh.OpenQuery(Table, u"SELECT group_concat(Name) FROM T"_s, true), 1);
+        EXPECT_EQ(Table.Text(0, 0), u"a,b,c"_s);
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TSmallDisk> Disk;
+    const QString FileName = Dir.filePath(u"data.db"_s);
+    TScriptedDialogs Dialogs;
+    TdsAdoDBKit Kit;
+};
+
+TEST_F(DBKitSmallDisk, AnImportThatFillsTheDiskKeepsNoneOfItsRows)
+{
+    // Free space when the import starts: the disk fills early, half way
+    // (after the page cache has spilled to the file) or only at the commit.
+    const struct { qint64 Free; int Rows; } Cases[] = {{16 * 1024, 300}, {1024 * 1024, 300}, {2400 * 1024, 300},
+                                                      {300 * 1024, 40}};
+    for (const auto &C : Cases) {
+        Disk->Empty();
+        ASSERT_TRUE(Disk->LeaveFree(C.Free)) << C.Free;
+        TdsConnection &Connection = *Kit.Connection();
+        Connection.BeginTrans();
+        QString ErrorText;
+        int Row = 0;
+        while (Row < C.Rows && ImportRow(Row, ErrorText) == 1)
+            ++Row;
+        bool Failed = Row < C.Rows;
+        if (Failed) {
+            EXPECT_TRUE(ErrorText.contains(u"磁盘空间已满"_s)) << C.Free << ' ' << ErrorText.toStdString();
+            // A row after the failure is never written on its own.
+            if (!Connection.InTransaction()) {
+                EXPECT_EQ(ImportRow(Row + 1, ErrorText), -1);
+                EXPECT_THROW(Connection.CommitTrans(), EdsError);
+            }
+        } else {
+            try {
+                Connection.CommitTrans();
+            } catch (const EdsError &Error) {
+                Failed = true;
+                EXPECT_TRUE(Error.Message().contains(u"磁盘空间已满"_s)) << Error.what();
+            }
+        }
+        EXPECT_TRUE(Failed) << C.Free;
+        Connection.RollbackTrans();
+        ExpectUntouched();
+    }
+    // With room again the kit works on.
+    Disk->Empty();
+    QString ErrorText;
+    EXPECT_EQ(ImportRow(1, ErrorText), 1) << ErrorText.toStdString();
+}
+
+TEST_F(DBKitSmallDisk, AnImportKilledPartWayKeepsNoneOfItsRows)
+{
+    // Killed after the first row, before the cache spills, and after it has spilled.
+    for (const int KillAfter : {1, 40, 150}) {
+        Kit.Close();
+        int Pipe[2];
+        ASSERT_EQ(pipe(Pipe), 0);
+        const pid_t Child = fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            close(Pipe[0]);
+            TdsAdoDBKit Own;
+            QString ErrorText;
+            if (!Own.ConnectAccess(FileName, u"key"_s, ErrorText, false))
+                _exit(1);
+            Own.Connection()->BeginTrans();
+            for (int Row = 0; Row < KillAfter; ++Row)
+                if (Own.ExecSQL(u"INSERT INTO T (Name, Data) VALUES ('x', randomblob(20000))"_s, TdsParams(),
+                                ErrorText) != 1)
+                    _exit(1);
+            const char Mark = 'x';
+            (void)!write(Pipe[1], &Mark, 1);
+            for (;;)
+                pause();
+        }
+        close(Pipe[1]);
+        char Mark = 0;
+        EXPECT_EQ(read(Pipe[0], &Mark, 1), 1) << KillAfter;
+        close(Pipe[0]);
+        kill(Child, SIGKILL);
+        waitpid(Child, nullptr, 0);
+        ExpectUntouched();
+        ASSERT_TRUE(Connect());
     }
 }
 

@@ -6,18 +6,17 @@
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
 #include "UdsIOUtils.h"
+#include "UdsResultTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString BackupFilter = u"数据备份文件 (*.bak)"_s;
-constexpr qint64 CopyChunk = 1024 * 1024;
 
 // The dialog's default extension: a name typed without one gets ".bak".
 QString WithBackupSuffix(const QString &FileName)
@@ -43,42 +42,21 @@ QString TSystemBiz::ProposedBackupName(const QString &DBFile, const QDateTime &A
     return TdsIOUtils::ExtractFileTitle(DBFile, false) + u'_' + At.toString(u"yyyyMMddHHmmss"_s) + u".bak"_s;
 }
 
-bool TSystemBiz::CopyInto(const QString &Source, QSaveFile &Target, QString &ErrorText)
+bool TSystemBiz::CopyWhole(const QString &Source, const QString &Target, QString &ErrorText,
+                           std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy)
 {
-    QFile Input(Source);
-    if (!Input.open(QIODevice::ReadOnly)) {
-        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, Input.errorString());
-        return false;
-    }
-    if (!Target.open(QIODevice::WriteOnly)) {
-        ErrorText = u"无法写入文件“%1”：%2"_s.arg(Target.fileName(), Target.errorString());
-        return false;
-    }
-    while (!Input.atEnd()) {
-        const QByteArray Chunk = Input.read(CopyChunk);
-        if (Chunk.isEmpty() && Input.error() != QFileDevice::NoError)
-            break;
-        if (Target.write(Chunk) != Chunk.size())
-            break;
-    }
-    if (!Input.atEnd() || Fails(fsCopy) || Target.error() != QFileDevice::NoError) {
-        ErrorText = Target.error() != QFileDevice::NoError ? Target.errorString() : Input.errorString();
-        if (ErrorText.isEmpty() || ErrorText == u"Unknown error"_s)
-            ErrorText = u"复制文件“%1”时出错。"_s.arg(Source);
-        Target.cancelWriting();
-        Target.commit();
-        return false;
-    }
-    return true;
+    return TdsIOUtils::CopyFileWhole(Source, Target, ErrorText, {StepFails, std::move(CheckCopy)});
 }
 
-bool TSystemBiz::Replace(QSaveFile &Target, QString &ErrorText)
+bool TSystemBiz::IsIntactDatabase(const QString &FileName, QString &ErrorText)
 {
-    if (Fails(fsReplace))
-        Target.cancelWriting();
-    if (Target.commit())
+    TdsAdoDBKit Kit;
+    if (!Kit.ConnectReadOnly(FileName, Global().PathInfo->GetDBPassword(), ErrorText))
+        return false;
+    ResultTable Result;
+    if (Kit.OpenQuery(Result, u"PRAGMA integrity_check"_s, TdsParams(), false) == 1 && Result.Text(0, 0) == u"ok"_s)
         return true;
-    ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target.fileName(), Target.errorString());
+    ErrorText = u"复制出的数据库文件未通过完整性检查，请检查磁盘后重试。"_s;
     return false;
 }
 
@@ -101,9 +79,8 @@ void TSystemBiz::Backup()
 
     // Closed, so that the copy holds no half-written transaction.
     Global().DBKit->Close();
-    QSaveFile Target(FileName);
     QString ErrorText;
-    const bool Copied = CopyInto(DBFile, Target, ErrorText) && Replace(Target, ErrorText);
+    const bool Copied = CopyWhole(DBFile, FileName, ErrorText);
     Global().OpenTaxpayerDB(DBFile);
     if (Copied)
         TdsDialogs::ShowMessage(u"数据备份成功！"_s);
@@ -156,15 +133,11 @@ bool TSystemBiz::Restore()
     if (!CheckBackupFile(FileName))
         return false;
 
-    QSaveFile Target(DBFile);
+    // The rename needs the live file closed cleanly: no transaction, no journal.
+    Global().DBKit->Close();
     QString ErrorText;
-    bool Replaced = CopyInto(FileName, Target, ErrorText);
-    if (Replaced) {
-        // The rename needs the live file closed cleanly: no transaction, no journal.
-        Global().DBKit->Close();
-        Replaced = Replace(Target, ErrorText);
-        Global().OpenTaxpayerDB(DBFile);
-    }
+    const bool Replaced = CopyWhole(FileName, DBFile, ErrorText, &TSystemBiz::IsIntactDatabase);
+    Global().OpenTaxpayerDB(DBFile);
     if (!Replaced) {
         TdsDialogs::ShowMessage(u"数据恢复失败，当前数据没有改动。\r\n\r\n"_s + ErrorText, mkError);
         return false;

@@ -1,24 +1,22 @@
 #pragma once
 
 #include "UBusiness.h"
+#include "UdsIOUtils.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 
-class QSaveFile;
-
 // Backs up the current taxpayer's database file to a file the user chooses and
 // restores it from one. A file is only ever replaced whole: it is written
-// beside its place, synced and renamed over it, so a failure leaves the old one.
+// beside its place, synced, checked against its source and renamed over it,
+// so a failure leaves the old one.
 class TSystemBiz : public TBusiness
 {
 public:
-    // The points at which replacing a file can fail.
-    enum TFileStep { fsCopy, fsReplace };
-    // Tests make a step fail here; a real failure of the step is reported alike.
-    std::function<bool(TFileStep Step)> StepFails;
+    // Tests make a step of the copy fail here; a real failure of the step is reported alike.
+    std::function<bool(TdsCopyStep Step)> StepFails;
 
     void Backup();
     // True when the database was replaced: the program is then to log in anew.
@@ -32,8 +30,9 @@ private:
     // password, is intact, has DBVerInfo and the current taxpayer's number in
     // QYXX. A refusal shows its box.
     bool CheckBackupFile(const QString &FileName);
-    // Source into Target's temporary file, synced by the commit that renames it.
-    bool CopyInto(const QString &Source, QSaveFile &Target, QString &ErrorText);
-    bool Replace(QSaveFile &Target, QString &ErrorText);
-    bool Fails(TFileStep Step) const { return StepFails && StepFails(Step); }
+    // Source over Target, whole or not at all; CheckCopy looks at the copy before it is renamed.
+    bool CopyWhole(const QString &Source, const QString &Target, QString &ErrorText,
+                   std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy = {});
+    // The restored copy opens with the database password and is intact.
+    static bool IsIntactDatabase(const QString &FileName, QString &ErrorText);
 };

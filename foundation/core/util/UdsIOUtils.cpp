@@ -3,15 +3,150 @@
 #include "UdsErrors.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr qsizetype CopyChunk = 1024 * 1024;
+
+QString SystemErrorText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+QString WriteErrorText(int Error, const QString &FileName)
+{
+    if (Error == ENOSPC || Error == EDQUOT || Error == EFBIG)
+        return u"磁盘空间已满，文件“%1”无法完整写入。请清理磁盘或另选一个位置后重试。"_s.arg(FileName);
+    return u"无法写入文件“%1”：%2"_s.arg(FileName, SystemErrorText(Error));
+}
+
+class TFileHandle
+{
+public:
+    explicit TFileHandle(int Fd) : FFd(Fd) {}
+    ~TFileHandle()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileHandle(const TFileHandle &) = delete;
+    TFileHandle &operator=(const TFileHandle &) = delete;
+
+    int Fd() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+// A short write is a failure too: the rest is written until the system refuses.
+bool WriteAll(int Fd, const char *Data, qint64 Size, int &Error)
+{
+    while (Size > 0) {
+        const ssize_t Written = ::write(Fd, Data, size_t(Size));
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0) {
+            Error = Written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        Data += Written;
+        Size -= Written;
+    }
+    return true;
+}
+
+// Size and SHA-256 of what Fd holds from its start; false on a read error.
+bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
+{
+    QCryptographicHash Hash(QCryptographicHash::Sha256);
+    QByteArray Buffer(CopyChunk, Qt::Uninitialized);
+    Size = 0;
+    for (;;) {
+        const ssize_t Read = ::read(Fd, Buffer.data(), size_t(Buffer.size()));
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0) {
+            Error = errno;
+            return false;
+        }
+        if (Read == 0)
+            break;
+        Hash.addData(QByteArrayView(Buffer.constData(), Read));
+        Size += Read;
+    }
+    Digest = Hash.result();
+    return true;
+}
+
+// The copy beside the target until it is renamed over it; removed otherwise.
+class TPartFile
+{
+public:
+    explicit TPartFile(const QString &Target)
+    {
+        const QFileInfo Info(Target);
+        QDir Folder(Info.absolutePath());
+        // Parts left by a copy that was killed would fill the disk over time.
+        const QString Lead = u"."_s + Info.fileName() + u'.';
+        for (const QString &Name : Folder.entryList(QDir::Files | QDir::Hidden))
+            if (Name.size() == Lead.size() + 6 && Name.startsWith(Lead))
+                Folder.remove(Name);
+        FName = Folder.filePath(u"."_s + Info.fileName() + u".XXXXXX"_s).toLocal8Bit();
+        // mkstemp creates the file owner-only, whatever the umask.
+        FCreated = (FFd = mkstemp(FName.data())) >= 0;
+    }
+    ~TPartFile()
+    {
+        Close();
+        if (FCreated && !FKept)
+            ::unlink(FName.constData());
+    }
+    TPartFile(const TPartFile &) = delete;
+    TPartFile &operator=(const TPartFile &) = delete;
+
+    int Fd() const { return FFd; }
+    // Close can report a write that failed late.
+    bool Close()
+    {
+        const bool Ok = FFd < 0 || ::close(FFd) == 0;
+        FFd = -1;
+        return Ok;
+    }
+    QString Name() const { return QString::fromLocal8Bit(FName); }
+    const char *LocalName() const { return FName.constData(); }
+    void Keep() { FKept = true; }
+
+private:
+    QByteArray FName;
+    int FFd = -1;
+    bool FCreated = false;
+    bool FKept = false;
+};
+
+// A rename is only durable once the folder that holds it is synced.
+void SyncFolder(const QString &FileName)
+{
+    const TFileHandle Folder(::open(QFileInfo(FileName).absolutePath().toLocal8Bit().constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (Folder.Fd() >= 0)
+        ::fsync(Folder.Fd());
+}
 
 bool IsRunningProgram(const QString &FileName)
 {
@@ -60,6 +195,17 @@ bool TdsIOUtils::DeleteFileEx(const QString &FileName)
     if (!Info.isSymLink())
         QFile::setPermissions(FileName, Info.permissions() | QFileDevice::WriteOwner);
     return QFile::remove(FileName);
+}
+
+bool TdsIOUtils::MakeOwnerOnly(const QString &FileName)
+{
+    const QFileInfo Info(FileName);
+    if (!Info.exists() || Info.isSymLink())
+        return false;
+    constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions Permissions = Info.permissions();
+    return !(Permissions & Others) || QFile::setPermissions(FileName, Permissions & ~Others);
 }
 
 QString TdsIOUtils::EncodeBase64(const QByteArray &Bytes)
@@ -140,4 +286,78 @@ QByteArray TdsIOUtils::DecompressString(const QByteArray &Bytes, qsizetype MaxOu
         Output.append(Chunk, Produced);
     }
     return Output;
+}
+
+bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QString &ErrorText,
+                               const TdsCopyChecks &Checks)
+{
+    const auto Fails = [&Checks](TdsCopyStep Step) { return Checks.StepFails && Checks.StepFails(Step); };
+    const TFileHandle Input(::open(Source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+    if (Input.Fd() < 0) {
+        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(errno));
+        return false;
+    }
+    TPartFile Part(Target);
+    if (Part.Fd() < 0) {
+        ErrorText = WriteErrorText(errno, Target);
+        return false;
+    }
+    const QString Failed = u"复制文件“%1”时出错。"_s.arg(Source);
+    QCryptographicHash Hash(QCryptographicHash::Sha256);
+    QByteArray Buffer(CopyChunk, Qt::Uninitialized);
+    qint64 Size = 0;
+    int Error = 0;
+    for (;;) {
+        const ssize_t Read = ::read(Input.Fd(), Buffer.data(), size_t(Buffer.size()));
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0) {
+            ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(errno));
+            return false;
+        }
+        if (Read == 0)
+            break;
+        if (!WriteAll(Part.Fd(), Buffer.constData(), Read, Error)) {
+            ErrorText = WriteErrorText(Error, Target);
+            return false;
+        }
+        if (Fails(csWrite)) {
+            ErrorText = Failed;
+            return false;
+        }
+        Hash.addData(QByteArrayView(Buffer.constData(), Read));
+        Size += Read;
+    }
+    if (::fsync(Part.Fd()) != 0 || !Part.Close()) {
+        ErrorText = WriteErrorText(errno, Target);
+        return false;
+    }
+    if (Fails(csSync)) {
+        ErrorText = Failed;
+        return false;
+    }
+
+    const TFileHandle Copy(::open(Part.LocalName(), O_RDONLY | O_CLOEXEC));
+    qint64 CopySize = -1;
+    QByteArray CopyDigest;
+    if (Copy.Fd() < 0 || !ReadDigest(Copy.Fd(), CopySize, CopyDigest, Error) || CopySize != Size
+        || CopyDigest != Hash.result() || Fails(csVerify)) {
+        ErrorText = u"复制出的文件“%1”与原文件不一致，请检查磁盘后重试。"_s.arg(Target);
+        return false;
+    }
+    if (Checks.CheckCopy && !Checks.CheckCopy(Part.Name(), ErrorText))
+        return false;
+
+    if (Fails(csReplace)) {
+        ErrorText = u"无法替换文件“%1”。"_s.arg(Target);
+        return false;
+    }
+    if (::rename(Part.LocalName(), Target.toLocal8Bit().constData()) != 0) {
+        ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target, SystemErrorText(errno));
+        return false;
+    }
+    Part.Keep();
+    // The copy is in place; a folder that cannot be synced leaves it there all the same.
+    SyncFolder(Target);
+    return true;
 }

@@ -3,6 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+// The points at which a checked copy can fail; tests make each fail here.
+enum TdsCopyStep { csWrite, csSync, csVerify, csReplace };
+
+struct TdsCopyChecks
+{
+    std::function<bool(TdsCopyStep Step)> StepFails;
+    // A check of the finished copy before it replaces the target: false with ErrorText.
+    std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy;
+};
+
 class TdsIOUtils
 {
 public:
@@ -19,11 +31,20 @@ public:
     static QString ExtractFileNameEx(const QString &FileName);
     static QString ExtractFileTitle(const QString &FileName, bool WithExtension);
     static bool DeleteFileEx(const QString &FileName);
+    // Takes from an existing file every permission beyond its owner's; false when that failed.
+    static bool MakeOwnerOnly(const QString &FileName);
     static QString EncodeBase64(const QByteArray &Bytes);
     // Line breaks are ignored; Ok is false for text that is not base64.
     static QByteArray DecodeBase64(const QString &Text, bool *Ok = nullptr);
     // Writes beside the file and renames over it, so the old file survives a failed write.
     static bool StringToFile(const QByteArray &Bytes, const QString &FileName);
+    // Copies Source over Target whole or not at all: every write checked, the
+    // copy synced, read back and compared with the source (size and SHA-256)
+    // and given to Checks.CheckCopy before it is renamed over Target and the
+    // folder synced. On failure Target is as it was, no part file is left and
+    // ErrorText says why (a full disk as such). The copy is owner-only.
+    static bool CopyFileWhole(const QString &Source, const QString &Target, QString &ErrorText,
+                              const TdsCopyChecks &Checks = {});
     // Raises EdsError when the file cannot be read.
     static QByteArray FileToString(const QString &FileName);
     // RFC 1950 stream; raises EdsError on a truncated or damaged stream or past MaxOutput.

@@ -1,10 +1,17 @@
 #include "THostFolder.h"
+#include "TSmallDisk.h"
 #include "UDatabaseBuilder.h"
 #include "USystemBiz.h"
 #include "UdsAdoDBKit.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -71,8 +78,11 @@ protected:
         Exec(Kit, Statement);
         return Path;
     }
-    QStringList FilesIn(const QString &Dir) const { return QDir(Dir).entryList(QDir::Files); }
+    // Hidden ones included: a part file left beside its target starts with a dot.
+    QStringList FilesIn(const QString &Dir) const { return QDir(Dir).entryList(QDir::Files | QDir::Hidden); }
 };
+
+const TdsCopyStep CopySteps[] = {csWrite, csSync, csVerify, csReplace};
 
 } // namespace
 
@@ -131,13 +141,13 @@ TEST_F(SystemBizTest, ABackupOntoTheLiveFileIsRefusedWithoutAskingToOverwrite)
 TEST_F(SystemBizTest, AFailedBackupLeavesTheExistingOneAndNoPartFile)
 {
     const QString Path = Backups() + u"kept.bak"_s;
-    for (TSystemBiz::TFileStep Failing : {TSystemBiz::fsCopy, TSystemBiz::fsReplace}) {
+    for (TdsCopyStep Failing : CopySteps) {
         WriteBytes(Path, "the backup of yesterday");
         Dialogs.Shown.clear();
         Dialogs.FileNames = {Path};
         Dialogs.Answers = {IDYES};
         TSystemBiz System;
-        System.StepFails = [Failing](TSystemBiz::TFileStep Step) { return Step == Failing; };
+        System.StepFails = [Failing](TdsCopyStep Step) { return Step == Failing; };
         System.Backup();
         ASSERT_EQ(Dialogs.Shown.size(), 2) << Failing;
         EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(u"数据备份失败"_s)) << Failing;
@@ -233,12 +243,12 @@ TEST_F(SystemBizTest, AFailedCopyOrRenameLeavesTheLiveFileByteIdenticalAndOpen)
     const QString Backup = MakeBackup(u"b.bak"_s);
     SetName(u"现在的名称"_s);
     const QByteArray LiveBefore = Bytes(Live());
-    for (TSystemBiz::TFileStep Failing : {TSystemBiz::fsCopy, TSystemBiz::fsReplace}) {
+    for (TdsCopyStep Failing : CopySteps) {
         Dialogs.Shown.clear();
         Dialogs.Answers = {IDYES};
         Dialogs.FileNames = {Backup};
         TSystemBiz System;
-        System.StepFails = [Failing](TSystemBiz::TFileStep Step) { return Step == Failing; };
+        System.StepFails = [Failing](TdsCopyStep Step) { return Step == Failing; };
         EXPECT_FALSE(System.Restore()) << Failing;
         ASSERT_EQ(Dialogs.Shown.size(), 2) << Failing;
         EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(u"数据恢复失败"_s)) << Failing;
@@ -248,4 +258,196 @@ TEST_F(SystemBizTest, AFailedCopyOrRenameLeavesTheLiveFileByteIdenticalAndOpen)
         ExpectLiveReopened();
         EXPECT_EQ(Name(), u"现在的名称"_s);
     }
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Backup};
+    EXPECT_TRUE(TSystemBiz().Restore());
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+}
+
+namespace {
+
+// The host folder on a small disk of its own, its taxpayer database grown past
+// one copy chunk (1 MiB), so that a copy can fail in its first, a middle or its
+// last write.
+class SystemBizSmallDisk : public SystemBizTest
+{
+protected:
+    void SetUp() override
+    {
+        Disk = std::make_unique<TSmallDisk>(8 * 1024 * 1024, Dir.path());
+        if (!Disk->IsMounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        SystemBizTest::SetUp();
+        Exec(*GlobalState->DBKit, u"CREATE TABLE Padding (B BLOB)"_s);
+        for (int I = 0; I < 3; ++I)
+            Exec(*GlobalState->DBKit, u"INSERT INTO Padding VALUES (randomblob(500000))"_s);
+    }
+    void TearDown() override
+    {
+        SystemBizTest::TearDown();
+        Disk.reset();
+    }
+
+    // Free space left on the disk before the copy: none, a page, most of the
+    // first chunk, and all but the last page of the file.
+    QList<qint64> FreeSpaces() const
+    {
+        const qint64 Size = QFileInfo(Live()).size();
+        return {0, 4096, 900 * 1024, Size - 4096};
+    }
+
+    // A backup File made of the database under its older name, then the live
+    // database renamed; the bytes of both as they are then.
+    struct TBefore
+    {
+        QString Backup;
+        QByteArray BackupBytes;
+        QByteArray LiveBytes;
+    };
+    TBefore MakeOlderBackup(const QString &File)
+    {
+        SetName(u"备份时的名称"_s);
+        TBefore Before;
+        Before.Backup = MakeBackup(File);
+        Before.BackupBytes = Bytes(Before.Backup);
+        SetName(u"现在的名称"_s);
+        Before.LiveBytes = Bytes(Live());
+        return Before;
+    }
+    // Neither file changed, and the database opens again (the restart) under its newer name.
+    void ExpectBothAsBefore(const TBefore &Before)
+    {
+        EXPECT_EQ(Bytes(Before.Backup), Before.BackupBytes);
+        EXPECT_EQ(Bytes(Live()), Before.LiveBytes);
+        ASSERT_TRUE(GlobalState->OpenTaxpayerDB(Live()));
+        EXPECT_EQ(Name(), u"现在的名称"_s);
+    }
+
+    // File chosen, Yes the answer, no box shown yet, and Free bytes left on
+    // the disk (all of it when Free is -1).
+    void Prepare(const QString &File, qint64 Free = -1)
+    {
+        Disk->Empty();
+        if (Free >= 0) {
+            ASSERT_TRUE(Disk->LeaveFree(Free)) << Free;
+        }
+        Dialogs.Shown.clear();
+        Dialogs.Answers = {IDYES};
+        Dialogs.FileNames = {File};
+    }
+    // After the question, one error box that begins with Lead and names the full disk.
+    void ExpectFullDiskBox(const QString &Lead)
+    {
+        ASSERT_EQ(Dialogs.Shown.size(), 2);
+        EXPECT_EQ(Dialogs.Shown[1].Kind, mkError);
+        EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(Lead)) << Dialogs.Shown[1].Text.toStdString();
+        EXPECT_TRUE(Dialogs.Shown[1].Text.contains(u"磁盘空间已满"_s)) << Dialogs.Shown[1].Text.toStdString();
+    }
+
+    // Runs Act in a child process that stops at Step of the copy, kills it
+    // there (SIGKILL) and waits for it; false when the child never got there.
+    bool KillAt(TdsCopyStep Step, const std::function<void(TSystemBiz &)> &Act)
+    {
+        int Pipe[2];
+        if (pipe(Pipe) != 0)
+            return false;
+        const pid_t Child = fork();
+        if (Child == 0) {
+            close(Pipe[0]);
+            TSystemBiz System;
+            System.StepFails = [&](TdsCopyStep At) {
+                if (At == Step) {
+                    const char Mark = 'x';
+                    (void)!write(Pipe[1], &Mark, 1);
+                    for (;;)
+                        pause();
+                }
+                return false;
+            };
+            Act(System);
+            _exit(0);
+        }
+        close(Pipe[1]);
+        char Mark = 0;
+        const bool Reached = Child > 0 && read(Pipe[0], &Mark, 1) == 1;
+        close(Pipe[0]);
+        if (Child > 0) {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+        return Reached;
+    }
+
+    std::unique_ptr<TSmallDisk> Disk;
+};
+
+} // namespace
+
+TEST_F(SystemBizSmallDisk, ABackupOntoAFullDiskFailsSaysSoAndKeepsTheOlderBackup)
+{
+    const TBefore Before = MakeOlderBackup(u"kept.bak"_s);
+    for (const qint64 Free : FreeSpaces()) {
+        SCOPED_TRACE(Free);
+        Prepare(Before.Backup, Free);
+        TSystemBiz().Backup();
+        ExpectFullDiskBox(u"数据备份失败"_s);
+        EXPECT_EQ(FilesIn(Backups()), QStringList{u"kept.bak"_s});
+        ExpectBothAsBefore(Before);
+    }
+    // With room again the same backup succeeds.
+    Disk->Empty();
+    Dialogs.Answers = {IDYES};
+    MakeBackup(u"kept.bak"_s);
+    EXPECT_EQ(Bytes(Before.Backup), Before.LiveBytes);
+}
+
+TEST_F(SystemBizSmallDisk, ARestoreOntoAFullDiskFailsSaysSoAndKeepsTheLiveDatabase)
+{
+    const TBefore Before = MakeOlderBackup(u"b.bak"_s);
+    for (const qint64 Free : FreeSpaces()) {
+        SCOPED_TRACE(Free);
+        Prepare(Before.Backup, Free);
+        EXPECT_FALSE(TSystemBiz().Restore());
+        ExpectFullDiskBox(u"数据恢复失败"_s);
+        EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+        ExpectBothAsBefore(Before);
+    }
+    Prepare(Before.Backup);
+    EXPECT_TRUE(TSystemBiz().Restore());
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
+}
+
+TEST_F(SystemBizSmallDisk, ABackupKilledAtAnyStepLeavesTheOlderBackupAndTheLiveDatabase)
+{
+    const TBefore Before = MakeOlderBackup(u"kept.bak"_s);
+    for (TdsCopyStep Step : CopySteps) {
+        SCOPED_TRACE(Step);
+        ASSERT_TRUE(KillAt(Step, [&](TSystemBiz &System) {
+            Prepare(Before.Backup);
+            System.Backup();
+        }));
+        ExpectBothAsBefore(Before);
+    }
+    // The next backup to the same file takes the parts of the killed ones away.
+    Dialogs.Answers = {IDYES};
+    MakeBackup(u"kept.bak"_s);
+    EXPECT_EQ(FilesIn(Backups()), QStringList{u"kept.bak"_s});
+}
+
+TEST_F(SystemBizSmallDisk, ARestoreKilledAtAnyStepLeavesTheLiveDatabaseWhole)
+{
+    const TBefore Before = MakeOlderBackup(u"b.bak"_s);
+    for (TdsCopyStep Step : CopySteps) {
+        SCOPED_TRACE(Step);
+        ASSERT_TRUE(KillAt(Step, [&](TSystemBiz &System) {
+            Prepare(Before.Backup);
+            System.Restore();
+        }));
+        ExpectBothAsBefore(Before);
+    }
+    Prepare(Before.Backup);
+    EXPECT_TRUE(TSystemBiz().Restore());
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
 }

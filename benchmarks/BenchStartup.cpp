@@ -1,12 +1,18 @@
 // From process start to the main window on the screen: MORV on a demo host
-// folder against a program that shows an empty QMainWindow. Needs an X display
-// of its own with nothing else on it: run under xvfb-run.
+// folder, given the login's proof on its standard input as the host launcher
+// gives it, against a program that shows an empty QMainWindow. Needs an X
+// display of its own with nothing else on it: run under xvfb-run.
 #include <benchmark/benchmark.h>
+
+#include "TDemoHost.h"
+#include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -59,7 +65,7 @@ bool WaitForMap(TDisplay &Display, QProcess &Process)
 }
 
 void MeasureStart(benchmark::State &State, const QString &Program, const QStringList &Arguments,
-                  const QProcessEnvironment &Environment)
+                  const QProcessEnvironment &Environment, const QByteArray &Input = QByteArray())
 {
     static TDisplay Display;
     if (!WatchTopLevelWindows(Display)) {
@@ -72,7 +78,10 @@ void MeasureStart(benchmark::State &State, const QString &Program, const QString
         QElapsedTimer Timer;
         Timer.start();
         Process.start(Program, Arguments);
-        if (!Process.waitForStarted() || !WaitForMap(Display, Process)) {
+        const bool Started = Process.waitForStarted();
+        Process.write(Input);
+        Process.closeWriteChannel();
+        if (!Started || !WaitForMap(Display, Process)) {
             State.SkipWithError("the program showed no window");
             return;
         }
@@ -82,23 +91,29 @@ void MeasureStart(benchmark::State &State, const QString &Program, const QString
     }
 }
 
-// A demo host folder made by the setup tool, and a runtime folder for the single-instance lock.
-struct THost
+// A demo host folder, sa's proof of login, and a runtime folder for the single-instance lock.
+struct THost : TDemoHost
 {
-    QTemporaryDir Dir;
     QTemporaryDir Runtime;
-    bool Ready = false;
 
-    THost()
+    THost() { Ready = Ready && ReadProof(Dir.path() + QStringLiteral("/")); }
+
+    // What the host launcher hands on after sa's login: the stored password text.
+    bool ReadProof(const QString &Host)
     {
-        const QString Host = Dir.path() + QStringLiteral("/");
-        QFile(Host + QStringLiteral("morv-host")).open(QIODevice::WriteOnly);
-        Ready = QProcess::execute(QStringLiteral(MORV_SETUP_PROGRAM),
-                                  {QStringLiteral("--taxpayer"), QStringLiteral("110101"), QStringLiteral("--region-id"),
-                                   QStringLiteral("11"), QStringLiteral("--region-code"), QStringLiteral("1100"),
-                                   QStringLiteral("--admin-password"), QStringLiteral("bench"), Host})
-                == 0;
+        const QSettings Settings(Host + QStringLiteral("MORV.ini"), QSettings::IniFormat);
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        ResultTable User;
+        if (!Kit.ConnectAccess(Host + QStringLiteral("dat/Master.db"), Settings.value(QStringLiteral("Database/Password")).toString(),
+                               ErrorText, false)
+            || Kit.OpenQuery(User, QStringLiteral("SELECT FPassword FROM S_User WHERE FCode = 'sa'")) != 1)
+            return false;
+        Proof = User.Text(0, 0).toUtf8();
+        return true;
     }
+
+    QByteArray Proof;
 };
 
 THost &Host()
@@ -122,7 +137,7 @@ void BM_MORVToMainWindow(benchmark::State &State)
     }
     MeasureStart(State, QStringLiteral(MORV_PROGRAM),
                  {QStringLiteral("110101"), QStringLiteral("sa"), Host().Dir.path() + QStringLiteral("/morv-host")},
-                 Environment());
+                 Environment(), Host().Proof);
 }
 
 void BM_EmptyQMainWindow(benchmark::State &State)

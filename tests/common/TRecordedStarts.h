@@ -16,12 +16,14 @@ public:
         QString Program;
         QStringList Arguments;
         QString WorkingDir;
+        QByteArray Input;
     };
 
     TRecordedStarts()
     {
-        TdsSysUtils::SetProgramStarter([this](const QString &Program, const QStringList &Arguments, const QString &WorkingDir) {
-            Starts.append({Program, Arguments, WorkingDir});
+        TdsSysUtils::SetProgramStarter([this](const QString &Program, const QStringList &Arguments,
+                                              const QString &WorkingDir, const QByteArray &Input) {
+            Starts.append({Program, Arguments, WorkingDir, Input});
             return Result;
         });
     }

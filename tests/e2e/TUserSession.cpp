@@ -26,11 +26,43 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 TUserSession *RunningSession = nullptr;
+
+// Standard input is a pipe holding Input for the object's lifetime, then what it was.
+class TStandardInput
+{
+public:
+    explicit TStandardInput(const QByteArray &Input)
+    {
+        int Pipe[2];
+        if (pipe(Pipe) != 0)
+            return;
+        // The few bytes of a start fit the pipe's buffer.
+        (void)!write(Pipe[1], Input.constData(), size_t(Input.size()));
+        close(Pipe[1]);
+        FSaved = dup(STDIN_FILENO);
+        dup2(Pipe[0], STDIN_FILENO);
+        close(Pipe[0]);
+    }
+    ~TStandardInput()
+    {
+        if (FSaved < 0)
+            return;
+        dup2(FSaved, STDIN_FILENO);
+        close(FSaved);
+    }
+    TStandardInput(const TStandardInput &) = delete;
+    TStandardInput &operator=(const TStandardInput &) = delete;
+
+private:
+    int FSaved = -1;
+};
 
 // A button's text as a user reads it: without its accelerator ("是(&Y)" reads "是").
 QString ReadableText(QString Text)
@@ -348,14 +380,21 @@ void TUserSession::Screenshot(const QString &Name)
 
 ::testing::AssertionResult TUserSession::Run()
 {
+    return RunFrom(FHostFileName, {});
+}
+
+::testing::AssertionResult TUserSession::RunFrom(const QString &Program, const QStringList &Arguments)
+{
     static const bool Attached = (qAddPreRoutine(AttachToApplication), true);
     Q_UNUSED(Attached);
     RunningSession = this;
-    TdsSysUtils::SetProgramStarter([this](const QString &Program, const QStringList &Arguments,
-                                          const QString &WorkingDir) { return QueueStart(Program, Arguments, WorkingDir); });
+    TdsSysUtils::SetProgramStarter(
+        [this](const QString &Program, const QStringList &Arguments, const QString &WorkingDir, const QByteArray &Input) {
+            return QueueStart(Program, Arguments, WorkingDir, Input);
+        });
     const QString StartDir = QDir::currentPath();
-    // The user starts the launcher from its folder.
-    FStarts = {{FHostFileName, {}, QFileInfo(FHostFileName).absolutePath()}};
+    // The user starts the program from the host folder.
+    FStarts = {{Program, Arguments, QFileInfo(FHostFileName).absolutePath(), {}}};
     while (!FStarts.isEmpty() && FFailure.isEmpty()) {
         const TStart Start = FStarts.takeFirst();
         const int ExitCode = RunProgram(Start);
@@ -374,12 +413,13 @@ void TUserSession::Screenshot(const QString &Name)
     return ::testing::AssertionSuccess();
 }
 
-bool TUserSession::QueueStart(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)
+bool TUserSession::QueueStart(const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+                              const QByteArray &Input)
 {
     // As a process start would, a missing program fails at once.
     if (!QFileInfo(Program).isExecutable())
         return false;
-    FStarts.append({Program, Arguments, WorkingDir});
+    FStarts.append({Program, Arguments, WorkingDir, Input});
     return true;
 }
 
@@ -394,6 +434,8 @@ int TUserSession::RunProgram(const TStart &Start)
     QDir::setCurrent(Start.WorkingDir);
     TArgumentVector Argv(Start.Program, Start.Arguments);
     int Argc = Argv.Count();
+    // The program reads its standard input as a started process would.
+    const TStandardInput Input(Start.Input);
     const int ExitCode = Entry(Argc, Argv.Data());
     if (FActing && FFailure.isEmpty())
         FFailure = u"%1 ended before step %2 (%3) could act"_s.arg(Name).arg(FNext).arg(FSteps[FNext - 1].What);

@@ -81,6 +81,8 @@ public:
     // Starts the launcher and runs every program started from there, until
     // the last has ended; fails when a step failed or steps were left.
     ::testing::AssertionResult Run();
+    // The same from another program, typed with Arguments in the host folder.
+    ::testing::AssertionResult RunFrom(const QString &Program, const QStringList &Arguments);
     // The programs that ran, in order, each with its exit code ("MORV 0").
     const QStringList &Runs() const { return FRuns; }
 
@@ -100,10 +102,12 @@ private:
         QString Program;
         QStringList Arguments;
         QString WorkingDir;
+        QByteArray Input;
     };
 
     void AddStep(const QString &What, std::function<QObject *()> Find, std::function<void(QObject *)> Act = {});
-    bool QueueStart(const QString &Program, const QStringList &Arguments, const QString &WorkingDir);
+    bool QueueStart(const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+                    const QByteArray &Input);
     int RunProgram(const TStart &Start);
     static void AttachToApplication();
     void Poll();

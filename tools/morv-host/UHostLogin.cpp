@@ -30,7 +30,7 @@ QStringList THostLogin::Taxpayers() const
     return Result;
 }
 
-QString THostLogin::CheckLogin(const QString &UserCode, const QString &Password) const
+QString THostLogin::CheckLogin(const QString &UserCode, const QString &Password, QByteArray *Proof) const
 {
     const TPathInfo Paths(FHostFileName, [] { return QString(); });
     TdsAdoDBKit Kit;
@@ -44,10 +44,14 @@ QString THostLogin::CheckLogin(const QString &UserCode, const QString &Password)
         return Error.Message();
     }
     // Unknown user and wrong password read alike, so that the box does not tell which codes exist.
-    if (User.RecordCount() == 0 || !TPasswordDigest::Verify(Password, User.Text(0, u"FPassword"_s)))
+    const bool Known = User.RecordCount() > 0;
+    const QString Stored = Known ? User.Text(0, u"FPassword"_s) : TPasswordDigest::UnknownUserDigest();
+    if (!TPasswordDigest::Verify(Password, Stored) || !Known)
         return u"用户代码或密码不正确，请重新输入！"_s;
     if (User.Integer(0, u"FStatus"_s) == TUserManageBiz::DeregisteredStatus)
         return u"用户“%1”已注销，请以其他用户登录！"_s.arg(UserCode);
+    if (Proof)
+        *Proof = Stored.toUtf8();
     return {};
 }
 
@@ -56,10 +60,10 @@ QString THostLogin::MainProgram()
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"MORV"_s);
 }
 
-bool THostLogin::StartMain(const QString &TaxpayerID, const QString &UserCode) const
+bool THostLogin::StartMain(const QString &TaxpayerID, const QString &UserCode, const QByteArray &Proof) const
 {
     return TdsSysUtils::StartProgram(MainProgram(), {TaxpayerID, UserCode, FHostFileName},
-                                    QFileInfo(FHostFileName).absolutePath());
+                                    QFileInfo(FHostFileName).absolutePath(), Proof);
 }
 
 QString THostLogin::StartedPath(const QString &Argument0)

@@ -4,6 +4,7 @@
 #include "ULoginForm.h"
 #include "UProgramEnvironment.h"
 #include "UdsDialogs.h"
+#include "UdsSysUtils.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 int HostMain(int &Argc, char **Argv)
 {
+    TdsSysUtils::RestrictNewFiles();
     QApplication Application(Argc, Argv);
     const TProgramEnvironment Environment;
 
@@ -25,7 +27,7 @@ int HostMain(int &Argc, char **Argv)
     TLoginForm Form(Login);
     if (Form.exec() != QDialog::Accepted)
         return 0;
-    if (!Login.StartMain(Form.cmbTaxpayer->currentText(), Form.edtUserCode->text().trimmed())) {
+    if (!Login.StartMain(Form.cmbTaxpayer->currentText(), Form.edtUserCode->text().trimmed(), Form.Proof())) {
         TdsDialogs::ShowMessage(u"无法启动“%1”！"_s.arg(THostLogin::MainProgram()), mkError);
         return 1;
     }

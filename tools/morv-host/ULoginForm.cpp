@@ -81,7 +81,7 @@ void TLoginForm::btnOkClick()
         edtUserCode->setFocus();
         return;
     }
-    const QString Failure = FLogin.CheckLogin(edtUserCode->text().trimmed(), edtPassword->text());
+    const QString Failure = FLogin.CheckLogin(edtUserCode->text().trimmed(), edtPassword->text(), &FProof);
     if (!Failure.isEmpty()) {
         TdsDialogs::ShowMessage(Failure, mkWarning);
         edtPassword->clear();

@@ -23,7 +23,10 @@ public:
 
     // Checks the password; closes the window with OK when the user may log in.
     void btnOkClick();
+    // The proof of the accepted login, for the main program.
+    const QByteArray &Proof() const { return FProof; }
 
 private:
     const THostLogin &FLogin;
+    QByteArray FProof;
 };

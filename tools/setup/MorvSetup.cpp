@@ -1,11 +1,13 @@
 #include "USetupHost.h"
 #include "USetupOptions.h"
+#include "UdsSysUtils.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
+    TdsSysUtils::RestrictNewFiles();
     QCoreApplication Application(argc, argv);
     QTextStream Out(stdout);
     QTextStream Err(stderr);

@@ -72,9 +72,14 @@ QString TPathInfo::GetReportDir() const
     return Dir;
 }
 
+QString TPathInfo::GetIniFileName() const
+{
+    return GetHostDir() + u"MORV.ini"_s;
+}
+
 QString TPathInfo::GetDBPassword() const
 {
-    const QSettings Settings(GetHostDir() + u"MORV.ini"_s, QSettings::IniFormat);
+    const QSettings Settings(GetIniFileName(), QSettings::IniFormat);
     return Settings.value(u"Database/Password"_s).toString();
 }
 

@@ -33,6 +33,8 @@ public:
     QString GetTaxpayerDir() const;
     // Created one level only: it stays missing when the taxpayer folder is missing.
     QString GetReportDir() const;
+    // MORV.ini in the host folder.
+    QString GetIniFileName() const;
     // [Database] Password of MORV.ini in the host folder; no setting means no key.
     QString GetDBPassword() const;
 

@@ -1,11 +1,14 @@
 #include "UStartup.h"
 
+#include "UPasswordDigest.h"
 #include "URegionConfig.h"
 #include "UTaxpayer.h"
 #include "UUserManageBiz.h"
 #include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsIOUtils.h"
+#include "UdsResultTable.h"
 #include "UdsSysUtils.h"
 
 #include <QDir>
@@ -33,12 +36,15 @@ bool TStartup::CheckArguments(const QStringList &Arguments)
            && QFileInfo(Arguments[2]).isFile();
 }
 
-TStartOpening::TStartOpening(const QStringList &Arguments, TGlobal::TWait Wait)
-    : FArguments(Arguments), FWait(Wait ? std::move(Wait) : &TGlobal::Sleep)
+TStartOpening::TStartOpening(const QStringList &Arguments, const QByteArray &Proof, TGlobal::TWait Wait)
+    : FArguments(Arguments), FProof(Proof), FWait(Wait ? std::move(Wait) : &TGlobal::Sleep)
 {
     if (!TStartup::CheckArguments(Arguments))
         return;
     FPaths = std::make_unique<TPathInfo>(Arguments[2], [NSRSBH = Arguments[0]] { return NSRSBH; });
+    // They hold the key and the data: made by an older setup or copied in, they may be open to all.
+    for (const QString &File : {FPaths->GetSystemDBFile(), FPaths->GetTaxpayerDBFile(), FPaths->GetIniFileName()})
+        TdsIOUtils::MakeOwnerOnly(File);
     FDBKit = std::make_unique<TdsAdoDBKit>();
     FSysDBKit = std::make_unique<TdsAdoDBKit>();
     FTaxpayerOpened = std::async(std::launch::async, [this] {
@@ -62,9 +68,10 @@ void TStartOpening::WaitForOpens()
             Opened->wait();
 }
 
-std::unique_ptr<TGlobal> TStartup::CheckStart(const QStringList &Arguments, TGlobal::TWait Wait)
+std::unique_ptr<TGlobal> TStartup::CheckStart(const QStringList &Arguments, const QByteArray &Proof,
+                                              TGlobal::TWait Wait)
 {
-    TStartOpening Opening(Arguments, std::move(Wait));
+    TStartOpening Opening(Arguments, Proof, std::move(Wait));
     return CheckStart(Opening, Arguments);
 }
 
@@ -75,7 +82,7 @@ std::unique_ptr<TGlobal> TStartup::CheckStart(TStartOpening &Opening, const QStr
         Opening.WaitForOpens();
         Opening.FDBKit.reset();
         Opening.FSysDBKit.reset();
-        return CheckStart(Arguments, Opening.FWait);
+        return CheckStart(Arguments, Opening.FProof, Opening.FWait);
     }
     if (!Opening.FPaths) {
         TdsDialogs::ShowMessage(u"无效的启动参数！"_s, mkError);
@@ -108,9 +115,25 @@ std::unique_ptr<TGlobal> TStartup::CheckStart(TStartOpening &Opening, const QStr
         TGlobal::ShowSystemDBFailure(Opening.FSystemError);
         return nullptr;
     }
-    if (!LoadCurrentUser(*State) || !LoadRegion(*State))
+    if (!CheckProof(*State, Opening.FProof) || !LoadCurrentUser(*State) || !LoadRegion(*State))
         return nullptr;
     return State;
+}
+
+bool TStartup::CheckProof(TGlobal &State, const QByteArray &Proof)
+{
+    ResultTable User;
+    if (State.SysDBKit->OpenQuery(User, u"SELECT FPassword FROM S_User WHERE FCode = ?"_s,
+                                  TdsParams{State.UserInfo->Code})
+        == 1) {
+        const QByteArray Stored = User.Text(0, 0).toUtf8();
+        // An empty password is no secret: the login window lets anyone in with it too.
+        if (Stored.isEmpty() ? Proof.isEmpty() : TPasswordDigest::SameBytes(Proof, Stored))
+            return true;
+    }
+    TdsDialogs::ShowMessage(u"请从登录窗口登录本系统！"_s, mkError);
+    StartHost(State.PathInfo->GetHostFileName());
+    return false;
 }
 
 bool TStartup::LoadCurrentUser(TGlobal &State)

@@ -16,8 +16,9 @@
 class TStartOpening
 {
 public:
-    // No Wait: a real pause between attempts at the system database.
-    explicit TStartOpening(const QStringList &Arguments, TGlobal::TWait Wait = {});
+    // Proof: what the host launcher handed on after the login (its standard
+    // input). No Wait: a real pause between attempts at the system database.
+    TStartOpening(const QStringList &Arguments, const QByteArray &Proof, TGlobal::TWait Wait = {});
     ~TStartOpening();
     TStartOpening(const TStartOpening &) = delete;
     TStartOpening &operator=(const TStartOpening &) = delete;
@@ -30,6 +31,7 @@ private:
     void WaitForOpens();
 
     QStringList FArguments;
+    QByteArray FProof;
     TGlobal::TWait FWait;
     // Made, and both opens begun, only for valid parameters.
     std::unique_ptr<TPathInfo> FPaths;
@@ -62,10 +64,12 @@ public:
     // folder), a user code and the host program, an existing file.
     static bool CheckArguments(const QStringList &Arguments);
 
-    // The start check over the parameters (the program name excluded): the
-    // global state, installed as Global, when the main window may open;
-    // otherwise nullptr after its message, with everything it made freed.
-    static std::unique_ptr<TGlobal> CheckStart(const QStringList &Arguments, TGlobal::TWait Wait = {});
+    // The start check over the parameters (the program name excluded) and
+    // the login's proof: the global state, installed as Global, when the
+    // main window may open; otherwise nullptr after its message, with
+    // everything it made freed.
+    static std::unique_ptr<TGlobal> CheckStart(const QStringList &Arguments, const QByteArray &Proof,
+                                               TGlobal::TWait Wait = {});
     // The same, finishing what Opening began. Arguments are the parameters as
     // Qt left them: when it took options of its own out, the start begins
     // again with what remains.
@@ -75,7 +79,14 @@ public:
     // the user logs in anew.
     static bool StartHost(const QString &HostFileName);
 
+    // The most a proof may be; more on the standard input is no proof.
+    static constexpr qsizetype MaxProofBytes = 1024;
+
 private:
+    // The user code on the command line alone opens nothing: Proof must be
+    // the stored password text of that user, which only the login that just
+    // verified it (or whoever holds the database key) can hand on.
+    static bool CheckProof(TGlobal &State, const QByteArray &Proof);
     static bool LoadCurrentUser(TGlobal &State);
     static bool LoadRegion(TGlobal &State);
 };

@@ -29,12 +29,6 @@ QByteArray Derive(const QString &Typed, const QByteArray &Salt, int Iterations)
     return Digest;
 }
 
-bool SameBytes(const QByteArray &Left, const QByteArray &Right)
-{
-    return !Left.isEmpty() && Left.size() == Right.size()
-        && CRYPTO_memcmp(Left.constData(), Right.constData(), size_t(Left.size())) == 0;
-}
-
 // The older form: base64 of the typed text's code-page-936 bytes.
 QString OlderText(const QString &Typed)
 {
@@ -42,6 +36,21 @@ QString OlderText(const QString &Typed)
 }
 
 } // namespace
+
+bool TPasswordDigest::SameBytes(const QByteArray &Left, const QByteArray &Right)
+{
+    return !Left.isEmpty() && Left.size() == Right.size()
+        && CRYPTO_memcmp(Left.constData(), Right.constData(), size_t(Left.size())) == 0;
+}
+
+QString TPasswordDigest::UnknownUserDigest()
+{
+    // A digest of all zero bytes: PBKDF2 yielding it is as unlikely as finding a key.
+    static const QString Dummy = u"%1$%2$%3$%4"_s.arg(Scheme, QString::number(DefaultIterations),
+                                                      TdsIOUtils::EncodeBase64(QByteArray(SaltBytes, '\x5a')),
+                                                      TdsIOUtils::EncodeBase64(QByteArray(DigestBytes, '\0')));
+    return Dummy;
+}
 
 QString TPasswordDigest::Make(const QString &Typed, int Iterations)
 {

@@ -18,6 +18,11 @@ public:
     // Constant-time comparison of the digests.
     static bool Verify(const QString &Typed, const QString &Stored);
     static bool IsDigest(const QString &Stored);
+    // A stored text that no password matches, at the default cost: verified
+    // for an unknown user code, so that it takes as long as a known one.
+    static QString UnknownUserDigest();
+    // Constant-time comparison of two texts of bytes; false when either is empty.
+    static bool SameBytes(const QByteArray &Left, const QByteArray &Right);
     // The stored text to write: an older base64 text becomes a digest; a
     // digest or "" stays as it is.
     static QString Upgrade(const QString &Stored);

@@ -4,6 +4,7 @@
 #include "UProgramEnvironment.h"
 #include "UStartup.h"
 #include "UdsReportRenderer.h"
+#include "UdsSysUtils.h"
 #include "UdsSystemPrinters.h"
 
 #include "MorvVersion.h"
@@ -53,14 +54,17 @@ QStringList CommandLineParameters(int Argc, char **Argv)
 
 int MorvMain(int &Argc, char **Argv)
 {
+    TdsSysUtils::RestrictNewFiles();
     // Taken before anything else exists, so that a second start ends at once and leaves no trace.
     QLockFile InstanceLock(
         TStartup::InstanceLockFile(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
     if (!TStartup::TakeInstanceLock(InstanceLock))
         return 0;
 
+    // The host launcher has written the proof and closed its end before the start.
+    const QByteArray Proof = TdsSysUtils::ReadStandardInput(TStartup::MaxProofBytes, 2000);
     // The databases open while Qt starts.
-    TStartOpening Opening(CommandLineParameters(Argc, Argv));
+    TStartOpening Opening(CommandLineParameters(Argc, Argv), Proof);
 
     QApplication Application(Argc, Argv);
     const TProgramEnvironment Environment;

@@ -5,8 +5,19 @@
 #include "UdsStrUtils.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,8 +27,80 @@ bool OpenWithDesktop(const QString &FileName, bool)
     return TdsSysUtils::StartProgram(QStringLiteral("xdg-open"), {FileName}, QString());
 }
 
-bool StartDetached(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)
+bool WriteWhole(int Fd, const char *Data, size_t Size)
 {
+    while (Size > 0) {
+        const ssize_t Written = ::write(Fd, Data, Size);
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0)
+            return false;
+        Data += Written;
+        Size -= size_t(Written);
+    }
+    return true;
+}
+
+// A detached start (a grandchild, so that no zombie is left) whose standard
+// input is a pipe that already holds Input and is closed behind it. Input
+// must fit the pipe's buffer, which it does for the few bytes handed on here.
+bool StartDetachedWithInput(const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+                            const QByteArray &Input)
+{
+    std::vector<QByteArray> Texts{QFile::encodeName(Program)};
+    for (const QString &Argument : Arguments)
+        Texts.push_back(Argument.toLocal8Bit());
+    std::vector<char *> Argv;
+    for (QByteArray &Text : Texts)
+        Argv.push_back(Text.data());
+    Argv.push_back(nullptr);
+    const QByteArray Dir = QFile::encodeName(WorkingDir);
+
+    int InputPipe[2];
+    int StatusPipe[2];
+    if (pipe2(InputPipe, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(StatusPipe, O_CLOEXEC) != 0 || !WriteWhole(InputPipe[1], Input.constData(), size_t(Input.size()))) {
+        ::close(InputPipe[0]);
+        ::close(InputPipe[1]);
+        return false;
+    }
+    ::close(InputPipe[1]);
+    const pid_t Child = fork();
+    if (Child == 0) {
+        const pid_t Grandchild = fork();
+        if (Grandchild != 0)
+            _exit(Grandchild > 0 ? 0 : 1);
+        setsid();
+        if (dup2(InputPipe[0], STDIN_FILENO) >= 0 && (Dir.isEmpty() || chdir(Dir.constData()) == 0))
+            execv(Argv[0], Argv.data());
+        // Only reached when the program could not be started: the parent reads why.
+        const int Error = errno;
+        (void)!::write(StatusPipe[1], &Error, sizeof Error);
+        _exit(127);
+    }
+    ::close(InputPipe[0]);
+    ::close(StatusPipe[1]);
+    bool Started = false;
+    if (Child > 0) {
+        int Status = 0;
+        while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+        }
+        int Error = 0;
+        ssize_t Read;
+        while ((Read = ::read(StatusPipe[0], &Error, sizeof Error)) < 0 && errno == EINTR) {
+        }
+        Started = Read == 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    }
+    ::close(StatusPipe[0]);
+    return Started;
+}
+
+bool StartDetached(const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+                   const QByteArray &Input)
+{
+    if (!Input.isEmpty())
+        return StartDetachedWithInput(Program, Arguments, WorkingDir, Input);
     return QProcess::startDetached(Program, Arguments, WorkingDir);
 }
 
@@ -71,12 +154,43 @@ void TdsSysUtils::SetDocumentOpener(TDocumentOpener Opener)
     DocumentOpener() = Opener ? std::move(Opener) : TDocumentOpener(OpenWithDesktop);
 }
 
-bool TdsSysUtils::StartProgram(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)
+bool TdsSysUtils::StartProgram(const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+                               const QByteArray &Input)
 {
-    return ProgramStarter()(Program, Arguments, WorkingDir);
+    return ProgramStarter()(Program, Arguments, WorkingDir, Input);
 }
 
 void TdsSysUtils::SetProgramStarter(TProgramStarter Starter)
 {
     ProgramStarter() = Starter ? std::move(Starter) : TProgramStarter(StartDetached);
+}
+
+void TdsSysUtils::RestrictNewFiles()
+{
+    umask(077);
+}
+
+QByteArray TdsSysUtils::ReadStandardInput(qsizetype MaxBytes, int TimeoutMs)
+{
+    struct stat Info{};
+    if (fstat(STDIN_FILENO, &Info) != 0 || !S_ISFIFO(Info.st_mode))
+        return QByteArray();
+    QByteArray Result;
+    const QDeadlineTimer Deadline(TimeoutMs);
+    char Buffer[512];
+    while (Result.size() < MaxBytes) {
+        pollfd Poll{STDIN_FILENO, POLLIN, 0};
+        const int Ready = poll(&Poll, 1, int(Deadline.remainingTime()));
+        if (Ready < 0 && errno == EINTR)
+            continue;
+        if (Ready <= 0)
+            break;
+        const ssize_t Read = ::read(STDIN_FILENO, Buffer, size_t(qMin<qsizetype>(sizeof Buffer, MaxBytes - Result.size())));
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read <= 0)
+            break;
+        Result.append(Buffer, Read);
+    }
+    return Result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,9 +12,10 @@ public:
 
     // Opens a document with the desktop's associated program; returns false when that failed.
     using TDocumentOpener = std::function<bool(const QString &FileName, bool Maximized)>;
-    // Starts a program that lives on by itself; returns false when it could not be started.
-    using TProgramStarter =
-        std::function<bool(const QString &Program, const QStringList &Arguments, const QString &WorkingDir)>;
+    // Starts a program that lives on by itself, Input waiting on its standard
+    // input; returns false when it could not be started.
+    using TProgramStarter = std::function<bool(const QString &Program, const QStringList &Arguments,
+                                               const QString &WorkingDir, const QByteArray &Input)>;
 
     // Kind 0 "2.00", kind 1 "2.0.0", any other the whole text.
     static QString GetFileVersionText(const QString &FileName, int Kind);
@@ -23,7 +25,17 @@ public:
     // nullptr restores the default opener (the desktop's "open" through xdg-open).
     static void SetDocumentOpener(TDocumentOpener Opener);
     // Every program that this one starts goes through here.
-    static bool StartProgram(const QString &Program, const QStringList &Arguments, const QString &WorkingDir);
+    // Input reaches the program through a pipe on its standard input, never
+    // its command line or environment, so that no other user can read it.
+    static bool StartProgram(const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+                             const QByteArray &Input = QByteArray());
     // nullptr restores the default starter (a detached process).
     static void SetProgramStarter(TProgramStarter Starter);
+    // Every file and folder the program creates from now on is its owner's
+    // only (0600, 0700), whatever the umask it was started with.
+    static void RestrictNewFiles();
+    // What a starting program was given on its standard input through a pipe:
+    // up to MaxBytes, waiting at most TimeoutMs for the writer to finish.
+    // Empty when the input is a terminal or not a pipe.
+    static QByteArray ReadStandardInput(qsizetype MaxBytes, int TimeoutMs);
 };

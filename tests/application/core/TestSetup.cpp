@@ -1,9 +1,14 @@
+#include "TScriptedDialogs.h"
+#include "UCommon.h"
 #include "UGlobal.h"
 #include "UHelpFile.h"
 #include "UPasswordDigest.h"
 #include "URegionConfig.h"
+#include "USystemBiz.h"
+#include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
+#include "UdsSysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +16,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +168,48 @@ TEST_F(Setup, RunningAgainKeepsDataAndAddsWhatIsMissing)
     ASSERT_TRUE(Kit.ConnectAccess(PathInfo.GetTaxpayerDBFile(), PathInfo.GetDBPassword(), ErrorText, false));
     EXPECT_EQ(FirstText(Kit, u"SELECT SQRJMC FROM RJXX WHERE ID = 1"_s), u"保留"_s);
     EXPECT_TRUE(QFile::exists(Paths(u"Ab12"_s).GetTaxpayerDBFile()));
+}
+
+// Whoever else logs in on the machine reads neither the key nor the data:
+// setup started with no umask at all, then the program's own start, a backup
+// and a print's pictures and records.
+TEST_F(Setup, EveryFileOfTheHostFolderIsOwnerOnlyAfterSetupABackupAndAPrint)
+{
+    const mode_t Umask = umask(0);
+    const TRun Run = RunSetup({u"--taxpayer"_s, u"110101"_s, u"--region-id"_s, u"11"_s, u"--region-code"_s, u"1100"_s,
+                               u"--admin-password"_s, u"Adm1n"_s, Host()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    {
+        // As MORV's main begins.
+        TdsSysUtils::RestrictNewFiles();
+        TScriptedDialogs Dialogs;
+        TGlobal State(Host() + u"morv-host"_s);
+        SetGlobal(&State);
+        State.Taxpayer->NSRSBH = u"110101"_s;
+        ASSERT_TRUE(State.OpenTaxpayerDB(State.PathInfo->GetTaxpayerDBFile()));
+        ASSERT_TRUE(QDir().mkpath(Host() + u"backup"_s));
+        Dialogs.FileNames = {Host() + u"backup/a.bak"_s};
+        TSystemBiz().Backup();
+        EXPECT_EQ(Dialogs.Texts(), QStringList{u"数据备份成功！"_s});
+        EXPECT_TRUE(TCommon::SaveQRFiles(u"记录"_s, State.PathInfo->GetReportDir() + u"tssp.bmp"_s));
+        SetGlobal(nullptr);
+    }
+    umask(Umask);
+
+    QStringList Seen;
+    QDirIterator Files(Host(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (Files.hasNext()) {
+        const QString Path = Files.next();
+        struct stat Info{};
+        ASSERT_EQ(lstat(Path.toLocal8Bit().constData(), &Info), 0);
+        const mode_t Expected = S_ISDIR(Info.st_mode) ? 0700 : 0600;
+        EXPECT_EQ(Info.st_mode & 07777, Expected) << Path.toStdString();
+        Seen << QDir(Host()).relativeFilePath(Path);
+    }
+    for (const QString &Expected : {u"MORV.ini"_s, u"Config.vqk"_s, u"dat/Master.db"_s, u"dat/110101/MORV.db"_s,
+                                    u"backup/a.bak"_s, u"dat/110101/Report/tssp.bmp"_s, u"Log"_s})
+        EXPECT_TRUE(Seen.contains(Expected)) << Expected.toStdString() << " in " << Seen.join(u' ').toStdString();
 }
 
 TEST_F(Setup, PasswordOfAnExistingFolderIsNotReplaced)

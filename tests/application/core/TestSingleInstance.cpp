@@ -39,6 +39,8 @@ protected:
         Environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         Process.setProcessEnvironment(Environment);
         Process.start(QStringLiteral(MORV_EXECUTABLE), {THostFolder::NSRSBH, u"sa"_s, HostDir() + u"morv-host"_s});
+        Process.write(LoginProof(HostDir(), u"sa"_s));
+        Process.closeWriteChannel();
         return Process;
     }
     // All of the day's log, or nothing when none was written.

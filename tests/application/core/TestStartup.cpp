@@ -2,6 +2,7 @@
 #include "TRecordedStarts.h"
 #include "TStartFiles.h"
 #include "URegionConfig.h"
+#include "UPasswordDigest.h"
 #include "UStartup.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
@@ -35,9 +36,14 @@ protected:
     {
         return {NSRSBH, User, HostFileName()};
     }
+    // Started by the host launcher after the user's login, with its proof.
     std::unique_ptr<TGlobal> Start(const QStringList &Args)
     {
-        return TStartup::CheckStart(Args, [this](int Milliseconds) { Waits << Milliseconds; });
+        return Start(Args, LoginProof(HostDir(), Args.value(1)));
+    }
+    std::unique_ptr<TGlobal> Start(const QStringList &Args, const QByteArray &Proof)
+    {
+        return TStartup::CheckStart(Args, Proof, [this](int Milliseconds) { Waits << Milliseconds; });
     }
     // The start failed with Text alone, and left the global state unset.
     void ExpectRefused(const std::unique_ptr<TGlobal> &State, const QString &Text)
@@ -104,7 +110,7 @@ TEST_F(StartupTest, OpeningBegunBeforeQtIsTakenOverOrBegunAgain)
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
         Dialogs.Shown.clear();
-        TStartOpening Opening(C.Raw, [this](int Milliseconds) { Waits << Milliseconds; });
+        TStartOpening Opening(C.Raw, LoginProof(HostDir(), u"sa"_s), [this](int Milliseconds) { Waits << Milliseconds; });
         const auto State = TStartup::CheckStart(Opening, Arguments());
         ASSERT_NE(State, nullptr) << Dialogs.Texts().join(u'|').toStdString();
         EXPECT_TRUE(Dialogs.Shown.isEmpty());
@@ -138,7 +144,8 @@ TEST_F(StartupTest, RefusesUnknownAndDeregisteredUsers)
     ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FRoleCode, FStatus) VALUES ('gone', '离职', 'user', 4)"_s);
     ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FRoleCode) VALUES ('orphan', '无角色', 'norole')"_s);
     const struct { const char *User; const char16_t *Message; } Cases[] = {
-        {"nobody", u"用户“nobody”不存在或其角色已删除，请以其他用户重新登录！"},
+        // No login can prove a user that is not there.
+        {"nobody", u"请从登录窗口登录本系统！"},
         {"orphan", u"用户“orphan”不存在或其角色已删除，请以其他用户重新登录！"},
         {"gone", u"用户“gone”已注销，请以其他用户重新登录！"},
     };
@@ -146,6 +153,59 @@ TEST_F(StartupTest, RefusesUnknownAndDeregisteredUsers)
         Dialogs.Shown.clear();
         ExpectRefused(Start(Arguments(THostFolder::NSRSBH, QString::fromLatin1(C.User))), QString::fromUtf16(C.Message));
     }
+}
+
+TEST_F(StartupTest, OpensOnlyWithTheProofOfALoginAndOffersTheLoginOtherwise)
+{
+    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode) VALUES ('clerk', '办事员', ?, 'user')"_s,
+                   {TPasswordDigest::Make(u"pw"_s, 1000)});
+    const QByteArray Admin = LoginProof(HostDir(), u"sa"_s);
+    const QByteArray Clerk = LoginProof(HostDir(), u"clerk"_s);
+    const struct { const char *Name; QString User; QByteArray Proof; bool Opens; } Cases[] = {
+        {"the user's own proof", u"sa"_s, Admin, true},
+        {"the code in another case", u"SA"_s, Admin, true},
+        {"the command line alone", u"sa"_s, {}, false},
+        {"another user's proof", u"sa"_s, Clerk, false},
+        {"the proof cut short", u"sa"_s, Admin.chopped(1), false},
+        {"the proof with more after it", u"sa"_s, Admin + '\n', false},
+        {"the typed password instead", u"sa"_s, THostFolder::AdminPassword.toUtf8(), false},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Dialogs.Shown.clear();
+        TRecordedStarts Recorded;
+        auto State = Start(Arguments(THostFolder::NSRSBH, C.User), C.Proof);
+        EXPECT_EQ(State != nullptr, C.Opens);
+        if (C.Opens) {
+            EXPECT_TRUE(Dialogs.Shown.isEmpty());
+            EXPECT_TRUE(Recorded.Starts.isEmpty());
+            continue;
+        }
+        ExpectRefused(State, u"请从登录窗口登录本系统！"_s);
+        ASSERT_EQ(Recorded.Starts.size(), 1);
+        EXPECT_EQ(Recorded.Starts[0].Program, HostFileName());
+        EXPECT_TRUE(Recorded.Starts[0].Arguments.isEmpty());
+    }
+}
+
+TEST_F(StartupTest, AUserWithoutAPasswordNeedsNoProof)
+{
+    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode) VALUES ('open', '无密码', '', 'user')"_s);
+    EXPECT_NE(Start(Arguments(THostFolder::NSRSBH, u"open"_s), {}), nullptr) << Dialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_F(StartupTest, TightensTheKeyAndTheDatabasesWhenOthersMayReadThem)
+{
+    const QStringList Files = {HostDir() + u"MORV.ini"_s, HostDir() + u"dat/Master.db"_s,
+                               HostDir() + u"dat/"_s + THostFolder::NSRSBH + u"/MORV.db"_s};
+    for (const QString &File : Files)
+        ASSERT_TRUE(QFile::setPermissions(File, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    ASSERT_NE(Start(Arguments()), nullptr);
+    for (const QString &File : Files)
+        EXPECT_EQ(QFile::permissions(File), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                | QFileDevice::WriteUser)
+            << File.toStdString();
 }
 
 TEST_F(StartupTest, RegionRefusalsReleaseBothDatabases)

@@ -3,6 +3,7 @@
 #include "THostFolder.h"
 #include "URegionConfig.h"
 #include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
 
 #include <QFile>
 #include <QProcess>
@@ -61,4 +62,15 @@ void ExecOnSystemDB(const QString &HostDir, const QString &SQL, const QList<QVar
     ASSERT_TRUE(Kit.ConnectAccess(HostDir + QStringLiteral("dat/Master.db"), THostFolder::Password, ErrorText, false))
         << ErrorText.toStdString();
     ASSERT_GE(Kit.ExecSQL(SQL, Params, ErrorText), 0) << SQL.toStdString() << ": " << ErrorText.toStdString();
+}
+
+QByteArray LoginProof(const QString &HostDir, const QString &UserCode)
+{
+    TdsAdoDBKit Kit;
+    QString ErrorText;
+    ResultTable User;
+    if (!Kit.ConnectAccess(HostDir + QStringLiteral("dat/Master.db"), THostFolder::Password, ErrorText, false)
+        || Kit.OpenQuery(User, QStringLiteral("SELECT FPassword FROM S_User WHERE FCode = ?"), TdsParams{UserCode}) != 1)
+        return QByteArray();
+    return User.Text(0, 0).toUtf8();
 }

@@ -22,3 +22,5 @@ bool HavePython();
 ::testing::AssertionResult MakeStartableHostFolder(const QString &HostDir, const QByteArray &Regions);
 // Runs a statement that must succeed on HostDir's system database.
 void ExecOnSystemDB(const QString &HostDir, const QString &SQL, const QList<QVariant> &Params = {});
+// What the host launcher hands MORV after UserCode's login: the stored password text.
+QByteArray LoginProof(const QString &HostDir, const QString &UserCode);

@@ -93,15 +93,36 @@ TEST_F(HostLoginTest, LoginWindowAcceptsOnlyAValidPassword)
     EXPECT_EQ(Dialogs.Shown.size(), 2);
 }
 
-TEST_F(HostLoginTest, StartsMORVBesideItselfWithTheThreeParametersInTheHostFolder)
+TEST_F(HostLoginTest, StartsMORVBesideItselfWithTheThreeParametersInTheHostFolderAndTheProofOnItsInput)
 {
     TRecordedStarts Recorded;
-    ASSERT_TRUE(Login.StartMain(THostFolder::NSRSBH, u"sa"_s));
+    ASSERT_TRUE(Login.StartMain(THostFolder::NSRSBH, u"sa"_s, "proof"));
     ASSERT_EQ(Recorded.Starts.size(), 1);
     EXPECT_EQ(Recorded.Starts[0].Program, THostLogin::MainProgram());
     EXPECT_EQ(Recorded.Starts[0].Arguments, (QStringList{THostFolder::NSRSBH, u"sa"_s, Dir.path() + u"/morv-host"_s}));
     EXPECT_EQ(Recorded.Starts[0].WorkingDir, Dir.path());
+    EXPECT_EQ(Recorded.Starts[0].Input, "proof");
 
     Recorded.Result = false;
-    EXPECT_FALSE(Login.StartMain(THostFolder::NSRSBH, u"sa"_s));
+    EXPECT_FALSE(Login.StartMain(THostFolder::NSRSBH, u"sa"_s, "proof"));
+}
+
+TEST_F(HostLoginTest, OnlyAnAcceptedLoginYieldsTheProof)
+{
+    const struct { const char *User; QString Password; bool Proven; } Cases[] = {
+        {"sa", THostFolder::AdminPassword, true},
+        {"sa", u"wrong"_s, false},
+        {"nobody", THostFolder::AdminPassword, false},
+        {"gone", u"pw"_s, false},
+    };
+    for (const auto &C : Cases) {
+        QByteArray Proof;
+        Login.CheckLogin(QString::fromLatin1(C.User), C.Password, &Proof);
+        EXPECT_EQ(Proof, C.Proven ? LoginProof(HostDir(), u"sa"_s) : QByteArray()) << C.User;
+    }
+    TLoginForm Form(Login);
+    Form.edtUserCode->setText(u"sa"_s);
+    Form.edtPassword->setText(THostFolder::AdminPassword);
+    Form.btnOkClick();
+    EXPECT_EQ(Form.Proof(), LoginProof(HostDir(), u"sa"_s));
 }

@@ -2,9 +2,12 @@
 #include "UdsSysUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(SysUtils, VersionTextsByKind)
 {
@@ -57,4 +60,45 @@ TEST_F(OpenDocumentTest, AMissingFileIsReportedByName)
     EXPECT_EQ(Dialogs.Shown[0].Text, QStringLiteral("帮助文件“Help.chm”不存在！"));
     EXPECT_EQ(Dialogs.Shown[0].Caption, QStringLiteral("提示"));
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
+}
+
+// A real detached start: the input waits on the program's standard input and
+// nowhere on its command line.
+TEST(StartProgram, HandsItsInputOnThroughAPipeOnStandardInput)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Script = QStringLiteral("cat > input.part; echo \"$0 $*\" > arguments; mv input.part input");
+    const QByteArray Input("pbkdf2-sha256$1000$c2FsdA==$ZGlnZXN0\n\x01 end");
+    ASSERT_TRUE(TdsSysUtils::StartProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Script, QStringLiteral("a")},
+                                          Dir.path(), Input));
+    QFile Received(Dir.filePath(QStringLiteral("input")));
+    for (int Tries = 0; Tries < 500 && !Received.exists(); ++Tries)
+        QThread::msleep(10);
+    ASSERT_TRUE(Received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Received.readAll(), Input);
+    QFile Arguments(Dir.filePath(QStringLiteral("arguments")));
+    ASSERT_TRUE(Arguments.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(Arguments.readAll().contains("pbkdf2"));
+
+    EXPECT_FALSE(TdsSysUtils::StartProgram(Dir.filePath(QStringLiteral("missing")), {}, Dir.path(), Input));
+}
+
+TEST(RestrictNewFiles, MakesNewFilesAndFoldersOwnerOnlyWhateverTheUmask)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const mode_t Before = umask(0);
+    TdsSysUtils::RestrictNewFiles();
+    QFile File(Dir.filePath(QStringLiteral("new")));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.close();
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder")));
+    umask(Before);
+    const auto Mode = [](const QString &Path) {
+        struct stat Info{};
+        return stat(Path.toLocal8Bit().constData(), &Info) == 0 ? Info.st_mode & 07777 : 0;
+    };
+    EXPECT_EQ(Mode(File.fileName()), 0600u);
+    EXPECT_EQ(Mode(Dir.filePath(QStringLiteral("folder"))), 0700u);
 }

@@ -17,6 +17,33 @@ QString WriteFailedMessage(const QString &FileName)
     return QStringLiteral("无法写入文件“%1”，请确认该文件夹可以写入并且磁盘空间足够！").arg(QFileInfo(FileName).fileName());
 }
 
+bool IsHexDigit(QChar C)
+{
+    return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
+}
+
+// XML cannot carry control characters, and a C string ends at NUL: the
+// workbook stores them as "_xHHHH_", and a literal "_xHHHH_" with its "_"
+// escaped as "_x005F_" so that readers do not decode it.
+QString EscapeCellText(const QString &Text)
+{
+    QString Out;
+    Out.reserve(Text.size());
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (C.unicode() < 0x20 && C != u'\t' && C != u'\n') {
+            Out += QStringLiteral("_x%1_").arg(QString::number(C.unicode(), 16).toUpper(), 4, QLatin1Char('0'));
+            continue;
+        }
+        if (C == u'_' && I + 6 < Text.size() && Text[I + 1] == u'x' && Text[I + 6] == u'_' && IsHexDigit(Text[I + 2])
+            && IsHexDigit(Text[I + 3]) && IsHexDigit(Text[I + 4]) && IsHexDigit(Text[I + 5]))
+            Out += QStringLiteral("_x005F_");
+        else
+            Out += C;
+    }
+    return Out;
+}
+
 void CheckCellLength(const QString &Text, const QString &Where)
 {
     if (Text.size() > TdsExcelUtils::MaxCellChars)
@@ -137,7 +164,8 @@ private:
 
     void WriteString(int Row, int Col, const QString &Text, lxw_format *CellFormat)
     {
-        Keep(worksheet_write_string(FSheet, lxw_row_t(Row), lxw_col_t(Col), Text.toUtf8().constData(), CellFormat));
+        Keep(worksheet_write_string(FSheet, lxw_row_t(Row), lxw_col_t(Col), EscapeCellText(Text).toUtf8().constData(),
+                                    CellFormat));
     }
 
     void WriteTitle(int N)

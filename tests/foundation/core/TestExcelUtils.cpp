@@ -666,6 +666,35 @@ TEST_F(ExcelFiles, ExportReadsBack)
     EXPECT_EQ(Sheet.Cell(6, 1), U("合计"));
 }
 
+// Cells as a user may have typed or pasted them: control characters, a NUL
+// among them, and texts that look like the workbook's own escape. The
+// workbook holds the escaped form (openpyxl shows inline strings as stored);
+// the program's reader gives the text back.
+TEST_F(ExcelFiles, ExportKeepsControlCharactersAndEscapeLookalikes)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const struct { QString Text; const char *Stored; } Cases[] = {
+        {QString::fromUtf16(u"C\0D", 3), "C_x0000_D"},
+        {QStringLiteral("a\x01" "b\x1F" "c\rd"), "a_x0001_b_x001F_c_x000D_d"},
+        {QStringLiteral("tab\tand\nline"), "tab\tand\nline"},
+        {QStringLiteral("_x0041_ stays"), "_x005F_x0041_ stays"},
+        {QStringLiteral("_x005F_ and _x12_ and _xZZZZ_"), "_x005F_x005F_ and _x12_ and _xZZZZ_"},
+    };
+    TdsExportPlan Plan;
+    Plan.Columns = {{U("内容"), efText}};
+    for (const auto &C : Cases)
+        Plan.Rows.append({C.Text});
+    const QString File = Path("control.xlsx");
+    TdsExcelUtils::WriteWorkbook(Plan, File);
+
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    const QJsonObject Cells = TSpreadsheetFiles::Run(U(WorkbookDump), {File}).toObject()[U("cells")].toObject();
+    for (int Row = 0; Row < int(std::size(Cases)); ++Row) {
+        EXPECT_EQ(Sheet.Cell(Row + 3, 2), Cases[Row].Text) << Row;
+        EXPECT_EQ(Cells[QStringLiteral("B%1").arg(Row + 3)].toObject()[U("v")].toString(), U(Cases[Row].Stored)) << Row;
+    }
+}
+
 TEST_F(ExcelFiles, ReplacesTheTargetOnlyWithACompleteWorkbook)
 {
     const QString File = Path("target.xlsx");

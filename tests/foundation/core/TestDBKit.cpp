@@ -1,3 +1,4 @@
+#include "TKilledChild.h"
 #include "TScriptedDialogs.h"
 #include "TSmallDisk.h"
 #include "UdsAdoDBKit.h"
@@ -7,12 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -518,32 +516,18 @@ TEST_F(DBKitSmallDisk, AnImportKilledPartWayKeepsNoneOfItsRows)
     // Killed after the first row, before the cache spills, and after it has spilled.
     for (const int KillAfter : {1, 40, 150}) {
         Kit.Close();
-        int Pipe[2];
-        ASSERT_EQ(pipe(Pipe), 0);
-        const pid_t Child = fork();
-        ASSERT_GE(Child, 0);
-        if (Child == 0) {
-            close(Pipe[0]);
+        ASSERT_TRUE(TKilledChild::Run([&](const TKilledChild::TReached &Reached) {
             TdsAdoDBKit Own;
             QString ErrorText;
             if (!Own.ConnectAccess(FileName, u"key"_s, ErrorText, false))
-                _exit(1);
+                return;
             Own.Connection()->BeginTrans();
             for (int Row = 0; Row < KillAfter; ++Row)
                 if (Own.ExecSQL(u"INSERT INTO T (Name, Data) VALUES ('x', randomblob(20000))"_s, TdsParams(),
                                 ErrorText) != 1)
-                    _exit(1);
-            const char Mark = 'x';
-            (void)!write(Pipe[1], &Mark, 1);
-            for (;;)
-                pause();
-        }
-        close(Pipe[1]);
-        char Mark = 0;
-        EXPECT_EQ(read(Pipe[0], &Mark, 1), 1) << KillAfter;
-        close(Pipe[0]);
-        kill(Child, SIGKILL);
-        waitpid(Child, nullptr, 0);
+                    return;
+            Reached();
+        }));
         ExpectUntouched();
         ASSERT_TRUE(Connect());
     }

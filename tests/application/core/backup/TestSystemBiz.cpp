@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "TKilledChild.h"
 #include "TSmallDisk.h"
 #include "UDatabaseBuilder.h"
 #include "USystemBiz.h"
@@ -7,11 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -345,38 +342,18 @@ protected:
         EXPECT_TRUE(Dialogs.Shown[1].Text.contains(u"磁盘空间已满"_s)) << Dialogs.Shown[1].Text.toStdString();
     }
 
-    // Runs Act in a child process that stops at Step of the copy, kills it
-    // there (SIGKILL) and waits for it; false when the child never got there.
+    // Act in a child process killed at Step of the copy; false when it never got there.
     bool KillAt(TdsCopyStep Step, const std::function<void(TSystemBiz &)> &Act)
     {
-        int Pipe[2];
-        if (pipe(Pipe) != 0)
-            return false;
-        const pid_t Child = fork();
-        if (Child == 0) {
-            close(Pipe[0]);
+        return TKilledChild::Run([&](const TKilledChild::TReached &Reached) {
             TSystemBiz System;
             System.StepFails = [&](TdsCopyStep At) {
-                if (At == Step) {
-                    const char Mark = 'x';
-                    (void)!write(Pipe[1], &Mark, 1);
-                    for (;;)
-                        pause();
-                }
+                if (At == Step)
+                    Reached();
                 return false;
             };
             Act(System);
-            _exit(0);
-        }
-        close(Pipe[1]);
-        char Mark = 0;
-        const bool Reached = Child > 0 && read(Pipe[0], &Mark, 1) == 1;
-        close(Pipe[0]);
-        if (Child > 0) {
-            kill(Child, SIGKILL);
-            waitpid(Child, nullptr, 0);
-        }
-        return Reached;
+        });
     }
 
     std::unique_ptr<TSmallDisk> Disk;

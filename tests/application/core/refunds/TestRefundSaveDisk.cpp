@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "TKilledChild.h"
 #include "TSmallDisk.h"
 #include "UJKSBiz.h"
 #include "UJZJTSQXXBiz.h"
@@ -7,12 +8,9 @@
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
 
-#include <csignal>
 #include <memory>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -78,22 +76,18 @@ protected:
     TJKSBiz Vouchers;
 };
 
-// Stops the process for good once the engine has changed Rows rows.
+// Calls Reached once the engine has changed Rows rows.
 struct TKillPoint
 {
     int Rows;
-    int Pipe;
+    const TKilledChild::TReached &Reached;
 };
 
-void StopAfterRows(void *Data, int, const char *, const char *, sqlite3_int64)
+void ReachedAfterRows(void *Data, int, const char *, const char *, sqlite3_int64)
 {
     auto *Point = static_cast<TKillPoint *>(Data);
-    if (--Point->Rows > 0)
-        return;
-    const char Mark = 'x';
-    (void)!write(Point->Pipe, &Mark, 1);
-    for (;;)
-        pause();
+    if (--Point->Rows == 0)
+        Point->Reached();
 }
 
 } // namespace
@@ -122,26 +116,13 @@ TEST_F(RefundSaveSmallDisk, ASaveKilledPartWayKeepsNothingAfterARestart)
     // vouchers after the cache has spilled to the file.
     for (const int KillAfter : {1, 5000, Rows + 20000}) {
         SCOPED_TRACE(KillAfter);
-        int Pipe[2];
-        ASSERT_EQ(pipe(Pipe), 0);
-        const pid_t Child = fork();
-        ASSERT_GE(Child, 0);
-        if (Child == 0) {
-            close(Pipe[0]);
-            // A connection of its own: one carried over a fork must not be used.
+        ASSERT_TRUE(TKilledChild::Run([&](const TKilledChild::TReached &Reached) {
             if (!GlobalState->OpenTaxpayerDB(Live()))
-                _exit(1);
-            TKillPoint Point{KillAfter, Pipe[1]};
-            sqlite3_update_hook(Kit().Connection()->Handle(), StopAfterRows, &Point);
+                return;
+            TKillPoint Point{KillAfter, Reached};
+            sqlite3_update_hook(Kit().Connection()->Handle(), ReachedAfterRows, &Point);
             Save();
-            _exit(0);
-        }
-        close(Pipe[1]);
-        char Mark = 0;
-        EXPECT_EQ(read(Pipe[0], &Mark, 1), 1);
-        close(Pipe[0]);
-        kill(Child, SIGKILL);
-        waitpid(Child, nullptr, 0);
+        }));
         ExpectNothingKept();
     }
 }

@@ -43,6 +43,8 @@ public:
     // Shared and never writing: the file, its permissions and its journal mode stay as they are.
     bool ConnectReadOnly(const QString &FileName, const QString &Password, QString &ErrorText);
     TdsConnection *Connection() const { return FConnection.get(); }
+    // What every use of an unconnected kit answers.
+    static QString NotConnectedText();
 
     void Close() override;
     using TdsDBKit::OpenQuery;

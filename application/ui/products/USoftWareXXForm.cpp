@@ -1,19 +1,17 @@
 #include "USoftWareXXForm.h"
 
 #include "UFormPrinting.h"
-#include "UGlobal.h"
+#include "UProductImport.h"
 #include "URJXXAddForm.h"
 #include "URJXXConfirmForm.h"
 #include "URJXXQueryForm.h"
 #include "USoftWare.h"
-#include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
-#include "UdsErrors.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
 #include "dsGrid.h"
+#include "dsGridExcelHost.h"
 
-#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -171,31 +169,8 @@ void TSoftWareXXForm::dgdMainDataRowImported(int ADataRow, QString &AErrorInfo)
 
 void TSoftWareXXForm::ImportRows()
 {
-    TdsConnection &Connection = *Global().DBKit->Connection();
-    Connection.BeginTrans();
-    const auto Undo = [&] {
-        Connection.RollbackTrans();
-        LoadList();
-    };
-    // An interrupted import keeps none of its rows; the error says so.
-    const QString Undone = u"\r\n\r\n本次导入的数据已全部撤销，请改正后重新导入。"_s;
-    // Committed when the last row is in, before the count box tells the rows as stored.
-    dgdMain->AfterDataImported = [&Connection] { Connection.CommitTrans(); };
-    const auto Unhook = qScopeGuard([this] { dgdMain->AfterDataImported = nullptr; });
-    try {
-        TManagerForm::ImportRows();
-        // An import that stopped before its rows (no file, wrong headings) has nothing to keep.
-        Connection.RollbackTrans();
-    } catch (const EdsError &Error) {
-        Undo();
-        throw EdsError(Error.Message() + Undone);
-    } catch (const std::exception &Error) {
-        Undo();
-        throw EdsError(QString::fromLocal8Bit(Error.what()) + Undone);
-    } catch (...) {
-        Undo();
-        throw;
-    }
+    TdsGridBusyHost Host(this);
+    ImportProducts(*dgdMain, Host);
 }
 
 void TSoftWareXXForm::btnPrintClick()

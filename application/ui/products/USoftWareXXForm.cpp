@@ -7,8 +7,6 @@
 #include "URJXXQueryForm.h"
 #include "USoftWare.h"
 #include "UdsDialogs.h"
-#include "dsComboBox.h"
-#include "dsEdit.h"
 #include "dsGrid.h"
 #include "dsGridExcelHost.h"
 
@@ -57,18 +55,11 @@ void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter)
     dgdMain->FillData(vdsRJXX);
 }
 
-void TSoftWareXXForm::FillDialog(TRJXXAddForm &Dialog)
+TProductFields TSoftWareXXForm::CurrentProduct() const
 {
     const auto Cell = [this](const QString &Field) { return dgdMain->GetCurrentCellText(Field); };
-    Dialog.edtSQRJMC->setText(Cell(u"SQRJMC"_s));
-    Dialog.edtRJMCJC->setText(Cell(u"RJMCJC"_s));
-    Dialog.cmbRJFL->SelectByValue(Cell(u"RJFL"_s));
-    Dialog.edtJCZMZH->setText(Cell(u"JCZMZH"_s));
-    SelectKeepingText(Dialog.cmbJCJGMC, Cell(u"JCJGMC"_s));
-    Dialog.edtCPZSZH->setText(Cell(u"CPZSZH"_s));
-    SelectKeepingText(Dialog.cmbCPZSBM, Cell(u"CPZSBM"_s));
-    Dialog.edtZZQZSZH->setText(Cell(u"ZZQZSZH"_s));
-    SelectKeepingText(Dialog.cmbZZQZSBM, Cell(u"ZZQZSBM"_s));
+    return {Cell(u"SQRJMC"_s), Cell(u"RJMCJC"_s), Cell(u"RJFL"_s), Cell(u"JCZMZH"_s), Cell(u"JCJGMC"_s),
+            Cell(u"CPZSZH"_s), Cell(u"CPZSBM"_s), Cell(u"ZZQZSZH"_s), Cell(u"ZZQZSBM"_s)};
 }
 
 void TSoftWareXXForm::CollectFromDialog(const TRJXXAddForm &Dialog)
@@ -111,7 +102,7 @@ void TSoftWareXXForm::btnModClick()
         TRJXXAddForm Dialog(this);
         Dialog.setWindowTitle(u"软件信息--修改"_s);
         Dialog.ProductID = dgdMain->GetCurrentCellText(u"ID"_s);
-        FillDialog(Dialog);
+        Dialog.Load(CurrentProduct());
         if (EditInDialog(Dialog))
             ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong()), u"更新数据成功！"_s, mkInformation,
                           u"更新数据失败！"_s, mkError);

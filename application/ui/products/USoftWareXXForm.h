@@ -45,7 +45,8 @@ public:
     void dgdMainDataRowFilled(int ADataRow);
     void dgdMainDataRowImported(int ADataRow, QString &AErrorInfo);
 
-    void FillDialog(TRJXXAddForm &Dialog);
+    // The current row's product, as the product dialog loads it.
+    TProductFields CurrentProduct() const;
     void CollectFromDialog(const TRJXXAddForm &Dialog);
 
 protected:

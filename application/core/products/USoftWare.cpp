@@ -45,7 +45,8 @@ bool TSoftWare::LoadList(ResultTable &DataSet, const TSoftWareFilter &Filter)
 bool TSoftWare::ExistsByName(const QString &Name, QString &ID)
 {
     ID.clear();
-    SQL = u"select * from RJXX where SQRJMC=?"_s;
+    // Names differ only by more than letter case; the index on the name has the same collation.
+    SQL = u"select * from RJXX where SQRJMC=? COLLATE NOCASE"_s;
     if (Kit().OpenQuery(DataTable, SQL, TdsParams{Name}, true) == 0)
         return false;
     ID = DataTable.Text(0, u"ID"_s);

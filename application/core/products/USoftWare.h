@@ -36,7 +36,8 @@ class TSoftWare : public TBusiness, public TProductFields
 public:
     // Products whose category is no DM_RJFL code are never listed.
     bool LoadList(ResultTable &DataSet, const TSoftWareFilter &Filter = {});
-    // ID is the found product's; raises EdsError when the lookup fails.
+    // A product whose name equals Name without regard to the case of A to Z;
+    // ID is the found product's. Raises EdsError when the lookup fails.
     bool ExistsByName(const QString &Name, QString &ID);
     // False also when no category came.
     bool LoadCategories(ResultTable &DataSet);

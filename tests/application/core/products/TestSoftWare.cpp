@@ -60,6 +60,39 @@ protected:
 
 } // namespace
 
+// The lookup by name must not read the whole table: every imported row makes one.
+TEST_F(SoftWareTest, NameLookupIgnoresLetterCaseThroughTheNamesIndex)
+{
+    AddProduct(3, u"Editor 编辑器"_s);
+    const struct { const char16_t *Name; bool Found; } Cases[] = {
+        {u"Editor 编辑器", true}, {u"editor 编辑器", true}, {u"EDITOR 编辑器", true},
+        {u"Editor编辑器", false}, {u"Editor 编辑", false},
+    };
+    for (const auto &C : Cases) {
+        QString ID;
+        EXPECT_EQ(SoftWare.ExistsByName(QString::fromUtf16(C.Name), ID), C.Found) << QString::fromUtf16(C.Name).toStdString();
+        EXPECT_EQ(ID, C.Found ? u"3"_s : QString());
+    }
+    ResultTable Plan;
+    ASSERT_GE(Kit().OpenQuery(Plan, u"EXPLAIN QUERY PLAN "_s + SoftWare.SQL, TdsParams{u"x"_s}), 1);
+    EXPECT_TRUE(Plan.Text(0, u"detail"_s).contains(u"RJXX_SQRJMC_NOCASE"_s)) << Plan.Text(0, u"detail"_s).toStdString();
+}
+
+// A file made before names were compared without case gets the index when it opens.
+TEST_F(SoftWareTest, AnOlderDatabaseGetsTheNamesIndexWhenItOpens)
+{
+    Exec(Kit(), u"DROP INDEX RJXX_SQRJMC_NOCASE"_s);
+    Exec(Kit(), u"CREATE INDEX RJXX_SQRJMC ON RJXX (SQRJMC)"_s);
+    const auto Indexes = [&] {
+        return FirstColumn(Kit(), u"SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'RJXX'"_s);
+    };
+    ASSERT_EQ(Indexes(), QStringList{u"RJXX_SQRJMC"_s});
+    for (int Open = 0; Open < 2; ++Open) {
+        ASSERT_TRUE(GlobalState->OpenTaxpayerDB(GlobalState->PathInfo->GetTaxpayerDBFile()));
+        EXPECT_EQ(Indexes(), QStringList{u"RJXX_SQRJMC_NOCASE"_s}) << Open;
+    }
+}
+
 TEST_F(SoftWareTest, NextIDIsOneAboveTheLargestAndGivesAFreedHighestAgain)
 {
     EXPECT_EQ(SoftWare.NextID(), 1);

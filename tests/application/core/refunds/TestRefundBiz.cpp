@@ -306,3 +306,20 @@ TEST_F(RefundBizTest, AddingAllProductsIsAllOrNothing)
     EXPECT_EQ(Column(u"SELECT RDID, SQCODE FROM TSCP_Temp ORDER BY ID"_s),
               (QStringList{u"3|0"_s, u"1|5"_s, u"2|5"_s, u"4|5"_s}));
 }
+
+// After a reopen of the taxpayer database failed, the kit has no connection.
+TEST_F(RefundBizTest, SavingWithoutADatabaseTellsWhyAndShowsNothing)
+{
+    TJZJTSQXXBiz Application;
+    TTSCPBiz Products;
+    TJKSBiz Vouchers;
+    FillApplication(Application);
+    Kit().Close();
+    qint64 ID = -1;
+    QString Reason;
+    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID, Reason));
+    EXPECT_EQ(Reason, TdsAdoDBKit::NotConnectedText());
+    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1, Reason));
+    EXPECT_EQ(Reason, TdsAdoDBKit::NotConnectedText());
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}

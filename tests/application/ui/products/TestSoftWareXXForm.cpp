@@ -348,3 +348,15 @@ TEST_F(SoftWareXXFormTest, AnImportCutShortLeavesNoneOfItsRows)
     EXPECT_EQ(Form.dgdMain->Rows(), 3);
     EXPECT_FALSE(Kit().Connection()->InTransaction());
 }
+
+// After a reopen of the taxpayer database failed, the kit has no connection.
+TEST_F(SoftWareXXFormTest, AnImportWithoutADatabaseSaysSoInOneBox)
+{
+    TSoftWareXXForm Form;
+    Form.show();
+    Kit().Close();
+    Dialogs.FileNames = {Dir.filePath(u"导入.xlsx"_s)};
+    Form.ToolButton1->click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{TdsAdoDBKit::NotConnectedText()});
+    EXPECT_EQ(Form.dgdMain->Rows(), 3);
+}

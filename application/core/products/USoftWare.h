@@ -46,11 +46,11 @@ public:
     qint64 NextID();
     // On failure ErrorText says why, NewID stays empty and nothing is inserted.
     bool Insert(QString &ErrorText, QString &NewID);
-    bool Insert();
-    // True only when exactly that product was changed.
-    bool Update(qint64 ID);
-    // True when at least one row went; an empty list runs no statement.
-    bool DeleteByIDs(const QList<qint64> &IDs);
+    // True only when exactly that product was changed; a failure's reason in ErrorText.
+    bool Update(qint64 ID, QString &ErrorText);
+    // True when at least one row went; an empty list runs no statement. A
+    // failure's reason in ErrorText.
+    bool DeleteByIDs(const QList<qint64> &IDs, QString &ErrorText);
     // Whether a saved refund application lists the product; raises EdsError when the query fails.
     bool IsUsedByRefund(qint64 ID);
 

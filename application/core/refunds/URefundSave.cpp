@@ -12,7 +12,7 @@
 namespace {
 
 // Steps returns False to undo without a reason of its own; a raised error's text comes back in ErrorText.
-bool InOneTransaction(const std::function<bool()> &Steps, QString &ErrorText)
+bool SaveAsOne(const std::function<bool()> &Steps, QString &ErrorText)
 {
     ErrorText.clear();
     try {
@@ -41,7 +41,7 @@ bool TRefundSave::Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz 
 {
     ErrorText.clear();
     qint64 NewID = 0;
-    const bool Saved = HasRefundKind(Application) && InOneTransaction([&] {
+    const bool Saved = HasRefundKind(Application) && SaveAsOne([&] {
         NewID = Application.InsertApplication();
         return Products.CommitProductBuffer(NewID) && Vouchers.CommitVoucherBuffer(NewID);
     }, ErrorText);
@@ -53,7 +53,7 @@ bool TRefundSave::Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz 
                          QString &ErrorText)
 {
     ErrorText.clear();
-    return HasRefundKind(Application) && InOneTransaction([&] {
+    return HasRefundKind(Application) && SaveAsOne([&] {
         Application.UpdateApplication(ID);
         return Products.CommitProductBuffer(ID) && Vouchers.CommitVoucherBuffer(ID);
     }, ErrorText);
@@ -62,7 +62,7 @@ bool TRefundSave::Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz 
 bool TRefundSave::Delete(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID,
                          QString &ErrorText)
 {
-    return InOneTransaction([&] {
+    return SaveAsOne([&] {
         return Vouchers.DeleteVouchers(ID) >= 0 && Application.DeleteApplication(ID) > 0
             && Application.DeleteAmounts(ID) >= 0 && Products.DeleteProducts(ID) >= 0;
     }, ErrorText);

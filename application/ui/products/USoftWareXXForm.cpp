@@ -78,19 +78,25 @@ bool TSoftWareXXForm::EditInDialog(TRJXXAddForm &Dialog)
     return true;
 }
 
-void TSoftWareXXForm::ReloadAndTell(bool Done, const QString &Succeeded, TdsMessageKind SucceededKind,
-                                    const QString &Failed, TdsMessageKind FailedKind)
+void TSoftWareXXForm::ReloadAndTell(bool Done, const QString &Reason, const QString &Succeeded,
+                                    TdsMessageKind SucceededKind, const QString &Failed, TdsMessageKind FailedKind)
 {
     LoadList();
-    TdsDialogs::ShowMessage(Done ? Succeeded : Failed, Done ? SucceededKind : FailedKind);
+    if (Done)
+        TdsDialogs::ShowMessage(Succeeded, SucceededKind);
+    else
+        ShowFailure(Failed, Reason, FailedKind);
 }
 
 void TSoftWareXXForm::btnADDClick()
 {
     Guarded([this] {
         TRJXXAddForm Dialog(this);
+        QString Reason;
+        QString NewID;
         if (EditInDialog(Dialog))
-            ReloadAndTell(SoftWare->Insert(), u"添加数据成功！"_s, mkInformation, u"添加数据失败！"_s, mkError);
+            ReloadAndTell(SoftWare->Insert(Reason, NewID), Reason, u"添加数据成功！"_s, mkInformation,
+                          u"添加数据失败！"_s, mkError);
     });
 }
 
@@ -103,9 +109,10 @@ void TSoftWareXXForm::btnModClick()
         Dialog.setWindowTitle(u"软件信息--修改"_s);
         Dialog.ProductID = dgdMain->GetCurrentCellText(u"ID"_s);
         Dialog.Load(CurrentProduct());
+        QString Reason;
         if (EditInDialog(Dialog))
-            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong()), u"更新数据成功！"_s, mkInformation,
-                          u"更新数据失败！"_s, mkError);
+            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong(), Reason), Reason, u"更新数据成功！"_s,
+                          mkInformation, u"更新数据失败！"_s, mkError);
     });
 }
 
@@ -130,7 +137,9 @@ void TSoftWareXXForm::btnDelClick()
             }
             IDs << ID;
         }
-        ReloadAndTell(SoftWare->DeleteByIDs(IDs), u"删除数据成功！"_s, mkWarning, u"删除数据失败！"_s, mkWarning);
+        QString Reason;
+        ReloadAndTell(SoftWare->DeleteByIDs(IDs, Reason), Reason, u"删除数据成功！"_s, mkWarning, u"删除数据失败！"_s,
+                      mkWarning);
     });
 }
 

@@ -99,7 +99,8 @@ TEST_F(SoftWareTest, NextIDIsOneAboveTheLargestAndGivesAFreedHighestAgain)
     for (const qint64 ID : {1, 2, 7})
         AddProduct(ID, u"P"_s + QString::number(ID));
     EXPECT_EQ(SoftWare.NextID(), 8);
-    ASSERT_TRUE(SoftWare.DeleteByIDs({7}));
+    QString ErrorText;
+    ASSERT_TRUE(SoftWare.DeleteByIDs({7}, ErrorText));
     EXPECT_EQ(SoftWare.NextID(), 3);
 }
 
@@ -155,7 +156,8 @@ TEST_F(SoftWareTest, UpdateChangesExactlyThatProductAndReportsAMissingOne)
     AddProduct(1, u"甲"_s);
     AddProduct(2, u"乙"_s);
     Fill(u"甲'新"_s);
-    ASSERT_TRUE(SoftWare.Update(1));
+    QString ErrorText;
+    ASSERT_TRUE(SoftWare.Update(1, ErrorText));
     const ResultTable Row = Stored(1);
     EXPECT_EQ(Row.Text(0, u"SQRJMC"_s), u"甲'新"_s);
     EXPECT_EQ(Row.Text(0, u"XGR_DM"_s), u"u01"_s);
@@ -163,7 +165,13 @@ TEST_F(SoftWareTest, UpdateChangesExactlyThatProductAndReportsAMissingOne)
     EXPECT_EQ(Row.Text(0, u"DJR_DM"_s), u""_s);
     EXPECT_EQ(Stored(2).Text(0, u"SQRJMC"_s), u"乙"_s);
 
-    EXPECT_FALSE(SoftWare.Update(99));
+    EXPECT_FALSE(SoftWare.Update(99, ErrorText));
+    EXPECT_TRUE(ErrorText.isEmpty());
+
+    // A failure is told through ErrorText only, for the window's one box.
+    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE UPDATE ON RJXX BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    EXPECT_FALSE(SoftWare.Update(1, ErrorText));
+    EXPECT_TRUE(ErrorText.contains(u"injected failure"_s)) << ErrorText.toStdString();
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
@@ -202,10 +210,12 @@ TEST_F(SoftWareTest, DeleteTakesIntegerIDsAndAnEmptyListDeletesNothing)
 {
     for (const qint64 ID : {3, 5, 8})
         AddProduct(ID, u"P"_s + QString::number(ID));
-    EXPECT_FALSE(SoftWare.DeleteByIDs({}));
-    EXPECT_FALSE(SoftWare.DeleteByIDs({42}));
+    QString ErrorText;
+    EXPECT_FALSE(SoftWare.DeleteByIDs({}, ErrorText));
+    EXPECT_FALSE(SoftWare.DeleteByIDs({42}, ErrorText));
+    EXPECT_TRUE(ErrorText.isEmpty());
     EXPECT_EQ(ListedNames().size(), 3);
-    EXPECT_TRUE(SoftWare.DeleteByIDs({3, 8}));
+    EXPECT_TRUE(SoftWare.DeleteByIDs({3, 8}, ErrorText));
     EXPECT_EQ(ListedNames(), QStringList{u"P5"_s});
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }

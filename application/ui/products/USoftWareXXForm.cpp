@@ -55,11 +55,11 @@ void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter)
     dgdMain->FillData(vdsRJXX);
 }
 
-TProductFields TSoftWareXXForm::CurrentProduct() const
+void TSoftWareXXForm::FillDialog(TRJXXAddForm &Dialog) const
 {
     const auto Cell = [this](const QString &Field) { return dgdMain->GetCurrentCellText(Field); };
-    return {Cell(u"SQRJMC"_s), Cell(u"RJMCJC"_s), Cell(u"RJFL"_s), Cell(u"JCZMZH"_s), Cell(u"JCJGMC"_s),
-            Cell(u"CPZSZH"_s), Cell(u"CPZSBM"_s), Cell(u"ZZQZSZH"_s), Cell(u"ZZQZSBM"_s)};
+    Dialog.Load({Cell(u"SQRJMC"_s), Cell(u"RJMCJC"_s), Cell(u"RJFL"_s), Cell(u"JCZMZH"_s), Cell(u"JCJGMC"_s),
+                 Cell(u"CPZSZH"_s), Cell(u"CPZSBM"_s), Cell(u"ZZQZSZH"_s), Cell(u"ZZQZSBM"_s)});
 }
 
 void TSoftWareXXForm::CollectFromDialog(const TRJXXAddForm &Dialog)
@@ -108,7 +108,7 @@ void TSoftWareXXForm::btnModClick()
         TRJXXAddForm Dialog(this);
         Dialog.setWindowTitle(u"软件信息--修改"_s);
         Dialog.ProductID = dgdMain->GetCurrentCellText(u"ID"_s);
-        Dialog.Load(CurrentProduct());
+        FillDialog(Dialog);
         QString Reason;
         if (EditInDialog(Dialog))
             ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong(), Reason), Reason, u"更新数据成功！"_s,

@@ -45,8 +45,8 @@ public:
     void dgdMainDataRowFilled(int ADataRow);
     void dgdMainDataRowImported(int ADataRow, QString &AErrorInfo);
 
-    // The current row's product, as the product dialog loads it.
-    TProductFields CurrentProduct() const;
+    // Loads the current row's product into the dialog.
+    void FillDialog(TRJXXAddForm &Dialog) const;
     void CollectFromDialog(const TRJXXAddForm &Dialog);
 
 protected:

@@ -214,23 +214,24 @@ void TTSSQSPManageForm::dgdTSSQDblClickCell()
         tbtnModifyClick();
 }
 
-TRefundInput TTSSQSPManageForm::CurrentApplication(TRefundInput Defaults) const
+void TTSSQSPManageForm::FillAddForm(TTSSPAddForm &Form) const
 {
-    Defaults.ApplicationID = CurrentID();
+    TRefundInput Input = Form.ReadInput();
+    Input.ApplicationID = CurrentID();
     const QString Period = dgdTSSQ->GetCurrentCellText(u"SKSSQ"_s);
-    Defaults.YearText = Period.left(4);
-    Defaults.MonthText = Period.mid(5);
-    Defaults.RefundKind = dgdTSSQ->GetCurrentCellText(u"TSZL"_s);
-    Defaults.Reason = dgdTSSQ->GetCurrentCellText(u"TSYY"_s);
+    Input.YearText = Period.left(4);
+    Input.MonthText = Period.mid(5);
+    Input.RefundKind = dgdTSSQ->GetCurrentCellText(u"TSZL"_s);
+    Input.Reason = dgdTSSQ->GetCurrentCellText(u"TSYY"_s);
     // Row 1 has no refund amount of its own: A7 keeps what the dialog shows.
     const QStringList Fields{u"XSE"_s, u"XSSE"_s, u"JXSE"_s, u"JXSEZC"_s, u"YNZZS"_s, u"HAVEZZS"_s, u"TSQTHZSS"_s};
     for (int Item = 0; Item < 7; ++Item) {
         const QString Number = QString::number(Item + 1);
         if (Item < 6)
-            Defaults.Amounts.SetText(u"A"_s + Number, dgdMain->GetCellText(1, Fields[Item]));
-        Defaults.Amounts.SetText(u"B"_s + Number, dgdMain->GetCellText(2, Fields[Item]));
+            Input.Amounts.SetText(u"A"_s + Number, dgdMain->GetCellText(1, Fields[Item]));
+        Input.Amounts.SetText(u"B"_s + Number, dgdMain->GetCellText(2, Fields[Item]));
     }
-    return Defaults;
+    Form.Load(Input);
 }
 
 void TTSSQSPManageForm::ReadAddForm(const TTSSPAddForm &Form)
@@ -271,7 +272,7 @@ void TTSSQSPManageForm::tbtnModifyClick()
         return;
     const qint64 ID = CurrentID();
     TTSSPAddForm Form(this);
-    Form.Load(CurrentApplication(Form.ReadInput()));
+    FillAddForm(Form);
     Form.setWindowTitle(Form.windowTitle().replace(u"添加"_s, u"修改"_s));
     if (Form.Execute() != QDialog::Accepted)
         return;

@@ -10,7 +10,6 @@ class TJKSBiz;
 class TJZJTSQXXBiz;
 class TTSCPBiz;
 class TTSSPAddForm;
-struct TRefundInput;
 
 // The refund applications: the list, and for the current one its two amount
 // rows, its products and its vouchers; find, add, modify, delete, print.
@@ -61,8 +60,8 @@ private:
     void ShowAllApplications(qint64 ID = 0);
     void LoadVouchers(qint64 ID);
     void ClearDetails();
-    // The current application as the dialog loads it, over the dialog's own Defaults.
-    TRefundInput CurrentApplication(TRefundInput Defaults) const;
+    // Loads the current application into the dialog, over what the dialog shows by itself.
+    void FillAddForm(TTSSPAddForm &Form) const;
     void ReadAddForm(const TTSSPAddForm &Form);
     qint64 CurrentID() const;
     // The list has rows and holds the focus (else Warning is shown): what

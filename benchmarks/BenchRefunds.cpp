@@ -142,10 +142,11 @@ void BM_SaveApplication(benchmark::State &State)
         Run(D.Kit(), Buffers);
         State.ResumeTiming();
         qint64 ID = 0;
-        if (!TRefundSave::Insert(Application, Products, Vouchers, ID))
+        QString ErrorText;
+        if (!TRefundSave::Insert(Application, Products, Vouchers, ID, ErrorText))
             State.SkipWithError("the save failed");
         State.PauseTiming();
-        TRefundSave::Delete(Application, Products, Vouchers, ID);
+        TRefundSave::Delete(Application, Products, Vouchers, ID, ErrorText);
         State.ResumeTiming();
     }
 }

@@ -37,8 +37,9 @@ CREATE TABLE RJXX (
     XG_DATE  TEXT
 );
 
--- Every save and every imported row looks its name up first.
-CREATE INDEX RJXX_SQRJMC ON RJXX (SQRJMC);
+-- Every save and every imported row looks its name up first, without regard
+-- to letter case (taxpayer-upgrade.sql brings older files to the same index).
+CREATE INDEX RJXX_SQRJMC_NOCASE ON RJXX (SQRJMC COLLATE NOCASE);
 
 CREATE TABLE DM_RJFL (
     FCode  TEXT    NOT NULL PRIMARY KEY,

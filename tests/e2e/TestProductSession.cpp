@@ -49,3 +49,41 @@ TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
     EXPECT_EQ(Rows.Text(0, u"NSRMC"_s), u"端到端软件有限公司"_s);
     EXPECT_EQ(Rows.Text(0, u"KHYH"_s), u"工商银行海淀支行"_s);
 }
+
+TEST_F(E2ETest, AProductNameThatDiffersOnlyInLetterCaseIsRefused)
+{
+    {
+        TdsAdoDBKit Kit;
+        ASSERT_TRUE(OpenTaxpayerDB(Kit));
+        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, 'Editor', '01')"_s), 1);
+        ASSERT_EQ(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '端到端软件有限公司', ZYCPLWMC = '软件', JBR = '张三', "
+                              "JYDZ = '北京', LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s),
+                  1);
+    }
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.Click(u"tbMS"_s);
+    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    Session.Click(u"btnADD"_s);
+    Session.WaitForWindow(u"RJXXAddForm"_s);
+    // Every other field is valid: only the name stops the save.
+    Session.TypeInto(u"edtSQRJMC"_s, u"EDITOR"_s);
+    Session.TypeInto(u"edtRJMCJC"_s, u"编辑"_s);
+    Session.TypeInto(u"edtJCZMZH"_s, u"JC-2026-02"_s);
+    Session.TypeInto(u"edtZZQZSZH"_s, u"ZZ-89"_s);
+    Session.Click(u"btnOk"_s);
+    Session.Screenshot(u"duplicate-name"_s);
+    Session.AnswerBox(u"确定"_s, u"相同名称的软件已存在，不能重复添加！"_s);
+    Session.Click(u"btnCancel"_s);
+    Session.Click(u"tbtnClose"_s);
+    Session.Click(u"tbUX"_s);
+    Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
+
+    ASSERT_TRUE(Session.Run());
+
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(OpenTaxpayerDB(Kit));
+    ResultTable Rows;
+    ASSERT_EQ(Kit.OpenQuery(Rows, u"SELECT SQRJMC FROM RJXX"_s), 1);
+    EXPECT_EQ(Rows.Text(0, 0), u"Editor"_s);
+}

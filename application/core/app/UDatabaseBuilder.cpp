@@ -125,3 +125,11 @@ bool TDatabaseBuilder::CreateTaxpayerDB(const QString &FileName, const QString &
     };
     return CreateDatabase(FileName, Password, {u"taxpayer-schema.sql"_s, u"taxpayer-seed.sql"_s}, Record, ErrorText);
 }
+
+bool TDatabaseBuilder::UpgradeTaxpayerDB(TdsDBKit &Kit, QString &ErrorText)
+{
+    QString Script;
+    if (!ReadScript(u"taxpayer-upgrade.sql"_s, Script, ErrorText))
+        return false;
+    return Kit.ExecBatch(SplitScript(Script), ErrorText) >= 0;
+}

@@ -19,6 +19,10 @@ public:
     static bool CreateTaxpayerDB(const QString &FileName, const QString &Password, const QString &NSRSBH,
                                  QString &ErrorText);
 
+    // Brings a taxpayer database made by an earlier version up to this one's
+    // schema, in one transaction; every step is harmless on a current one.
+    static bool UpgradeTaxpayerDB(TdsDBKit &Kit, QString &ErrorText);
+
     // The statements of a script: ";" ends a statement outside quotes and "--" comments.
     static QStringList SplitScript(const QString &Script);
 

@@ -1,5 +1,6 @@
 #include "UGlobal.h"
 
+#include "UDatabaseBuilder.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
 #include "UdsAppLogger.h"
@@ -145,7 +146,8 @@ bool TGlobal::ConnectSystemDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, const TW
 
 bool TGlobal::ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText)
 {
-    return Kit.ConnectAccess(Paths.GetTaxpayerDBFile(), Paths.GetDBPassword(), ErrorText, false);
+    return Kit.ConnectAccess(Paths.GetTaxpayerDBFile(), Paths.GetDBPassword(), ErrorText, false)
+        && TDatabaseBuilder::UpgradeTaxpayerDB(Kit, ErrorText);
 }
 
 void TGlobal::Sleep(int Milliseconds)
@@ -156,7 +158,8 @@ void TGlobal::Sleep(int Milliseconds)
 bool TGlobal::OpenTaxpayerDB(const QString &FileName)
 {
     QString ErrorText;
-    if (DBKit->ConnectAccess(FileName, PathInfo->GetDBPassword(), ErrorText, false))
+    if (DBKit->ConnectAccess(FileName, PathInfo->GetDBPassword(), ErrorText, false)
+        && TDatabaseBuilder::UpgradeTaxpayerDB(*DBKit, ErrorText))
         return true;
     TdsDialogs::ShowMessage(ErrorText, mkError);
     return false;

@@ -45,7 +45,8 @@ bool TSoftWare::LoadList(ResultTable &DataSet, const TSoftWareFilter &Filter)
 bool TSoftWare::ExistsByName(const QString &Name, QString &ID)
 {
     ID.clear();
-    SQL = u"select * from RJXX where SQRJMC=?"_s;
+    // Names differ only by more than letter case; the index on the name has the same collation.
+    SQL = u"select * from RJXX where SQRJMC=? COLLATE NOCASE"_s;
     if (Kit().OpenQuery(DataTable, SQL, TdsParams{Name}, true) == 0)
         return false;
     ID = DataTable.Text(0, u"ID"_s);
@@ -94,29 +95,23 @@ bool TSoftWare::Insert(QString &ErrorText, QString &NewID)
     return true;
 }
 
-bool TSoftWare::Insert()
-{
-    QString ErrorText;
-    QString NewID;
-    return Insert(ErrorText, NewID);
-}
-
-bool TSoftWare::Update(qint64 ID)
+bool TSoftWare::Update(qint64 ID, QString &ErrorText)
 {
     SQL = u"update RJXX set SQRJMC=?,RJMCJC=?,RJFL=?,JDDW=?,JDRQ=?,JCZMZH=?,JCJGMC=?,CPZSZH=?,CPZSBM=?,ZZQZSZH=?,"
           "ZZQZSBM=?,XGR_DM=?,XG_DATE=? where ID=?"_s;
-    return Kit().ExecSQL(SQL, ProductParams() + TdsParams{ID}) == 1;
+    return Kit().ExecSQL(SQL, ProductParams() + TdsParams{ID}, ErrorText) == 1;
 }
 
-bool TSoftWare::DeleteByIDs(const QList<qint64> &IDs)
+bool TSoftWare::DeleteByIDs(const QList<qint64> &IDs, QString &ErrorText)
 {
+    ErrorText.clear();
     if (IDs.isEmpty())
         return false;
     QStringList List;
     for (const qint64 ID : IDs)
         List << QString::number(ID);
     SQL = u"delete from RJXX where ID in (%1)"_s.arg(List.join(u','));
-    return Kit().ExecSQL(SQL) > 0;
+    return Kit().ExecSQL(SQL, ErrorText) > 0;
 }
 
 bool TSoftWare::IsUsedByRefund(qint64 ID)

@@ -36,7 +36,8 @@ class TSoftWare : public TBusiness, public TProductFields
 public:
     // Products whose category is no DM_RJFL code are never listed.
     bool LoadList(ResultTable &DataSet, const TSoftWareFilter &Filter = {});
-    // ID is the found product's; raises EdsError when the lookup fails.
+    // A product whose name equals Name without regard to the case of A to Z;
+    // ID is the found product's. Raises EdsError when the lookup fails.
     bool ExistsByName(const QString &Name, QString &ID);
     // False also when no category came.
     bool LoadCategories(ResultTable &DataSet);
@@ -45,11 +46,11 @@ public:
     qint64 NextID();
     // On failure ErrorText says why, NewID stays empty and nothing is inserted.
     bool Insert(QString &ErrorText, QString &NewID);
-    bool Insert();
-    // True only when exactly that product was changed.
-    bool Update(qint64 ID);
-    // True when at least one row went; an empty list runs no statement.
-    bool DeleteByIDs(const QList<qint64> &IDs);
+    // True only when exactly that product was changed; a failure's reason in ErrorText.
+    bool Update(qint64 ID, QString &ErrorText);
+    // True when at least one row went; an empty list runs no statement. A
+    // failure's reason in ErrorText.
+    bool DeleteByIDs(const QList<qint64> &IDs, QString &ErrorText);
     // Whether a saved refund application lists the product; raises EdsError when the query fails.
     bool IsUsedByRefund(qint64 ID);
 

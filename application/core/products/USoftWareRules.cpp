@@ -136,58 +136,89 @@ void FillCombinedTexts(TdsGridCore &Grid, int DataRow)
     Grid.SetCellText(DataRow, u"ZZQZHBM"_s, CombinedText(Cell(u"ZZQZSZH"_s), Cell(u"ZZQZSBM"_s)));
 }
 
-QString ImportProductRow(TdsGridCore &Grid, int DataRow, const TProductCodes &Codes, TSoftWare &SoftWare)
+namespace {
+
+// An imported row's cells as the sheet gave them, read from the grid once.
+struct TImportedRow
+{
+    TProductFields Fields;   // RJFL empty: the sheet names the category
+    QString CategoryName;
+};
+
+TImportedRow ReadImportedRow(const TdsGridCore &Grid, int DataRow)
 {
     const auto Cell = [&](const QString &Field) { return Grid.GetCellText(DataRow, Field); };
+    return {{Cell(u"SQRJMC"_s), Cell(u"RJMCJC"_s), QString(), Cell(u"JCZMZH"_s), Cell(u"JCJGMC"_s), Cell(u"CPZSZH"_s),
+             Cell(u"CPZSBM"_s), Cell(u"ZZQZSZH"_s), Cell(u"ZZQZSBM"_s)},
+            Cell(u"RJFL_NAME"_s)};
+}
+
+// The row's checks in their order: the first failing step's reason, or ""
+// with Product holding the category's code and the institution's own spelling.
+QString CheckImportedRow(const TImportedRow &Row, const TProductCodes &Codes, TSoftWare &SoftWare,
+                         TProductFields &Product)
+{
+    Product = Row.Fields;
     // A free text is taken as it stands in the sheet, within its column's bytes.
-    const auto TakeText = [&](const QString &Field, QString &Target, const QString &Caption, int MaxBytes) {
-        Target = Cell(Field);
-        return Fits(Target, MaxBytes) ? QString() : TooLong(Caption, MaxBytes);
-    };
-    // A coded text must be one of Items, letter case aside; the item's own spelling is kept.
-    const auto TakeItem = [&](const QString &Field, const QStringList &Items, qsizetype &Index) {
-        Index = FindItem(Items, Cell(Field));
-        return Index >= 0;
+    const auto TooLongText = [](const QString &Text, const QString &Caption, int MaxBytes) {
+        return Fits(Text, MaxBytes) ? QString() : TooLong(Caption, MaxBytes);
     };
     QString Error;
 
-    if (!(Error = TakeText(u"SQRJMC"_s, SoftWare.SQRJMC, u"申请软件名称"_s, SQRJMCMaxBytes)).isEmpty())
+    if (!(Error = TooLongText(Product.SQRJMC, u"申请软件名称"_s, SQRJMCMaxBytes)).isEmpty())
         return Error;
     QString FoundID;
-    if (SoftWare.ExistsByName(SoftWare.SQRJMC, FoundID))
+    if (SoftWare.ExistsByName(Product.SQRJMC, FoundID))
         return u"相同名称的软件已经存在！"_s;
-    if (!(Error = TakeText(u"RJMCJC"_s, SoftWare.RJMCJC, u"软件简称"_s, RJMCJCMaxBytes)).isEmpty())
+    if (!(Error = TooLongText(Product.RJMCJC, u"软件简称"_s, RJMCJCMaxBytes)).isEmpty())
         return Error;
-
-    qsizetype Index = -1;
-    if (!TakeItem(u"RJFL_NAME"_s, Codes.CategoryNames, Index))
+    // A coded text must be one of the items, letter case aside; the item's own spelling is kept.
+    const qsizetype Category = FindItem(Codes.CategoryNames, Row.CategoryName);
+    if (Category < 0)
         return u"无效的软件分类！"_s;
-    SoftWare.RJFL = Codes.CategoryCodes[Index];
-    Grid.SetCellText(DataRow, u"RJFL"_s, SoftWare.RJFL);
-    if (!(Error = TakeText(u"JCZMZH"_s, SoftWare.JCZMZH, u"检测证明字号"_s, CertificateMaxBytes)).isEmpty())
+    Product.RJFL = Codes.CategoryCodes[Category];
+    if (!(Error = TooLongText(Product.JCZMZH, u"检测证明字号"_s, CertificateMaxBytes)).isEmpty())
         return Error;
-    if (!TakeItem(u"JCJGMC"_s, Codes.Institutions, Index))
+    const qsizetype Institution = FindItem(Codes.Institutions, Product.JCJGMC);
+    if (Institution < 0)
         return u"无效的检测机构名称！"_s;
-    SoftWare.JCJGMC = Codes.Institutions[Index];
-    Grid.SetCellText(DataRow, u"JCJGMC"_s, SoftWare.JCJGMC);
-
-    if (!(Error = TakeText(u"CPZSZH"_s, SoftWare.CPZSZH, u"《软件产品登记证书》字号"_s, CertificateMaxBytes)).isEmpty())
+    Product.JCJGMC = Codes.Institutions[Institution];
+    if (!(Error = TooLongText(Product.CPZSZH, u"《软件产品登记证书》字号"_s, CertificateMaxBytes)).isEmpty())
         return Error;
-    SoftWare.CPZSBM = Cell(u"CPZSBM"_s);
-    if (!ProductDepartments().contains(SoftWare.CPZSBM))
+    if (!ProductDepartments().contains(Product.CPZSBM))
         return u"无效的软件产品登记证书发放部门！"_s;
-    if (!(Error = TakeText(u"ZZQZSZH"_s, SoftWare.ZZQZSZH, u"《计算机软件著作权登记证书》字号"_s, CertificateMaxBytes))
-             .isEmpty())
+    if (!(Error = TooLongText(Product.ZZQZSZH, u"《计算机软件著作权登记证书》字号"_s, CertificateMaxBytes)).isEmpty())
         return Error;
-    SoftWare.ZZQZSBM = Cell(u"ZZQZSBM"_s);
-    if (!CopyrightDepartments().contains(SoftWare.ZZQZSBM))
+    if (!CopyrightDepartments().contains(Product.ZZQZSBM))
         return u"无效的计算机软件著作权登记证书发放部门！"_s;
-    if (SoftWare.CPZSZH.trimmed().isEmpty() && SoftWare.ZZQZSZH.trimmed().isEmpty())
+    if (Product.CPZSZH.trimmed().isEmpty() && Product.ZZQZSZH.trimmed().isEmpty())
         return BothNumbersEmpty;
+    return QString();
+}
 
-    FillCombinedTexts(Grid, DataRow);
+// What the check decided, into the row's cells at once.
+void WriteImportedRow(TdsGridCore &Grid, int DataRow, const TProductFields &Product, const QString &ID)
+{
+    const auto Set = [&](const QString &Field, const QString &Text) { Grid.SetCellText(DataRow, Field, Text); };
+    Set(u"RJFL"_s, Product.RJFL);
+    Set(u"JCJGMC"_s, Product.JCJGMC);
+    Set(u"JCZHJG"_s, CombinedText(Product.JCZMZH, Product.JCJGMC));
+    Set(u"CPZSZHBM"_s, CombinedText(Product.CPZSZH, Product.CPZSBM));
+    Set(u"ZZQZHBM"_s, CombinedText(Product.ZZQZSZH, Product.ZZQZSBM));
+    Set(u"ID"_s, ID);
+}
+
+} // namespace
+
+QString ImportProductRow(TdsGridCore &Grid, int DataRow, const TProductCodes &Codes, TSoftWare &SoftWare)
+{
+    TProductFields Product;
+    QString Error = CheckImportedRow(ReadImportedRow(Grid, DataRow), Codes, SoftWare, Product);
+    if (!Error.isEmpty())
+        return Error;
+    static_cast<TProductFields &>(SoftWare) = Product;
     QString NewID;
     SoftWare.Insert(Error, NewID);
-    Grid.SetCellText(DataRow, u"ID"_s, NewID);
+    WriteImportedRow(Grid, DataRow, Product, NewID);
     return Error;
 }

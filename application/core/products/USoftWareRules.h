@@ -49,7 +49,7 @@ QString CombinedText(const QString &Number, const QString &Department);
 void FillCombinedTexts(TdsGridCore &Grid, int DataRow);
 
 // Checks an imported grid row step by step and inserts the product; the
-// first failing step's reason, or "" when the row went in. Its RJFL, JCJGMC,
-// combined texts and ID cells are filled on the way. A failed name lookup
-// raises EdsError.
+// first failing step's reason, or "" when the row went in. The row's cells
+// are read once; a row that passes gets its RJFL, JCJGMC, combined texts and
+// ID cells written back together. A failed name lookup raises EdsError.
 QString ImportProductRow(TdsGridCore &Grid, int DataRow, const TProductCodes &Codes, TSoftWare &SoftWare);

@@ -37,7 +37,7 @@ public:
     // Rows deleted, or -1 (the kit has shown its box).
     int DeleteVouchers(qint64 ApplicationID);
     // The application's vouchers replaced by the whole buffer, stamped with
-    // its ID; True when a row moved.
+    // its ID; True when a row moved. Raises EdsError, with nothing applied, when it fails.
     bool CommitVoucherBuffer(qint64 ApplicationID);
     // The buffer emptied and, for an application that exists (ID not 0),
     // filled with its vouchers; False when that failed.

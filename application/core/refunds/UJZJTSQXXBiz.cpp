@@ -5,14 +5,14 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<qint64> TJZJTSQXXBiz::NewApplicationID()
+std::optional<qint64> TJZJTSQXXBiz::NewApplicationID(bool RaiseError)
 {
-    return TRefundDB::NextID({u"JZJTSQXX"_s});
+    return TRefundDB::NextID({u"JZJTSQXX"_s}, RaiseError);
 }
 
-std::optional<qint64> TJZJTSQXXBiz::NewAmountID()
+std::optional<qint64> TJZJTSQXXBiz::NewAmountID(bool RaiseError)
 {
-    return TRefundDB::NextID({u"XMSE"_s});
+    return TRefundDB::NextID({u"XMSE"_s}, RaiseError);
 }
 
 // Only row 1 has no refund of its own: a real -1.00 in row 2 stays a value.
@@ -23,45 +23,36 @@ TdsParams TJZJTSQXXBiz::AmountParams(int Row) const
     return TdsParams{A.XSE, A.XSSE, A.JXSE, A.JXSEZC, A.YNZZS, A.HAVEZZS, Refund};
 }
 
-bool TJZJTSQXXBiz::InsertApplication(qint64 &ID)
+qint64 TJZJTSQXXBiz::InsertApplication()
 {
-    ID = 0;
-    const std::optional<qint64> Application = NewApplicationID();
-    const std::optional<qint64> Amount = NewAmountID();
-    if (!Application || !Amount)
-        return false;
+    const qint64 Application = NewApplicationID(true).value();
+    const qint64 Amount = NewAmountID(true).value();
     const QString User = TRefundDB::UserCode();
     const QString Today = TRefundDB::Today();
     SQLList.clear();
     SQLList << TdsStatement{u"insert into JZJTSQXX(ID,SKSSQ,TSZL_DM,TSYY,DJR_DM,DJ_RQ) values(?,?,?,?,?,?)"_s,
-                            TdsParams{*Application, SKSSQ, TSZL_DM, TSYY, User, Today}};
+                            TdsParams{Application, SKSSQ, TSZL_DM, TSYY, User, Today}};
     for (int Row = 0; Row < 2; ++Row)
         SQLList << TdsStatement{u"insert into XMSE(ID,JZJTSQXX_DM,XM_DM,XSE,XSSE,JXSE,JXSEZC,YNZZS,HAVEZZS,TSQTHZSS,"
                                 "DJR_DM,DJ_RQ)Values(?,?,?,?,?,?,?,?,?,?,?,?)"_s,
-                                TdsParams{*Amount + Row, *Application, Row + 1} + AmountParams(Row)
+                                TdsParams{Amount + Row, Application, Row + 1} + AmountParams(Row)
                                     + TdsParams{User, Today}};
-    if (TRefundDB::Kit().ExecBatch(SQLList) <= 0)
-        return false;
-    ID = *Application;
-    return true;
+    TRefundDB::Kit().ExecBatch(SQLList, true);
+    return Application;
 }
 
-bool TJZJTSQXXBiz::UpdateApplication(qint64 ID)
+void TJZJTSQXXBiz::UpdateApplication(qint64 ID)
 {
     const QString User = TRefundDB::UserCode();
     const QString Today = TRefundDB::Today();
-    TdsStatementList Statements;
-    Statements << TdsStatement{u"update JZJTSQXX set SKSSQ=?,TSZL_DM=?,TSYY=?,DJR_DM=?,DJ_RQ=? where ID=?"_s,
-                               TdsParams{SKSSQ, TSZL_DM, TSYY, User, Today, ID}};
+    SQLList.clear();
+    SQLList << TdsStatement{u"update JZJTSQXX set SKSSQ=?,TSZL_DM=?,TSYY=?,DJR_DM=?,DJ_RQ=? where ID=?"_s,
+                            TdsParams{SKSSQ, TSZL_DM, TSYY, User, Today, ID}};
     for (int Row = 0; Row < 2; ++Row)
-        Statements << TdsStatement{u"update XMSE set XSE=?,XSSE=?,JXSE=?,JXSEZC=?,YNZZS=?,HAVEZZS=?,TSQTHZSS=?,"
-                                   "DJR_DM=?,DJ_RQ=? where XM_DM=? and JZJTSQXX_DM=?"_s,
-                                   AmountParams(Row) + TdsParams{User, Today, Row + 1, ID}};
-    bool Result = true;
-    for (const TdsStatement &Statement : Statements)
-        if (TRefundDB::Kit().ExecSQL(Statement.SQL, Statement.Params) < 0)
-            Result = false;
-    return Result;
+        SQLList << TdsStatement{u"update XMSE set XSE=?,XSSE=?,JXSE=?,JXSEZC=?,YNZZS=?,HAVEZZS=?,TSQTHZSS=?,"
+                                "DJR_DM=?,DJ_RQ=? where XM_DM=? and JZJTSQXX_DM=?"_s,
+                                AmountParams(Row) + TdsParams{User, Today, Row + 1, ID}};
+    TRefundDB::Kit().ExecBatch(SQLList, true);
 }
 
 int TJZJTSQXXBiz::DeleteApplication(qint64 ID)

@@ -40,13 +40,16 @@ public:
     // [0] general goods and services (XM_DM 1), [1] immediate-refund ones (XM_DM 2).
     std::array<TAmountRow, 2> Amounts;
 
-    // Nothing when the query failed (the kit has shown its box).
-    std::optional<qint64> NewApplicationID();
-    std::optional<qint64> NewAmountID();
-    // The application and its two amount rows in one batch; ID is the new one's.
-    bool InsertApplication(qint64 &ID);
-    // Three statements; False when any failed (the kit has shown its box).
-    bool UpdateApplication(qint64 ID);
+    // Nothing when the query failed (the kit has shown its box, or with
+    // RaiseError raised EdsError).
+    std::optional<qint64> NewApplicationID(bool RaiseError = false);
+    std::optional<qint64> NewAmountID(bool RaiseError = false);
+    // The application and its two amount rows in one batch; the new one's ID.
+    // Raises EdsError, with nothing written, when it fails.
+    qint64 InsertApplication();
+    // The application and its two amount rows in one batch; raises EdsError,
+    // with nothing written, when it fails.
+    void UpdateApplication(qint64 ID);
     // Rows deleted, or -1 (the kit has shown its box).
     int DeleteApplication(qint64 ID);
     int DeleteAmounts(qint64 ApplicationID);

@@ -21,5 +21,5 @@ bool TRefundBuffer::Commit(TdsStatementList &SQLList, qint64 ApplicationID) cons
     SQLList << TdsStatement{u"delete from %1 where %2 = ?"_s.arg(Table, OwnerField), TdsParams{ApplicationID}}
             << TdsStatement{u"UPDATE %1 SET %2 = ?"_s.arg(Buffer, OwnerField), TdsParams{ApplicationID}}
             << TdsStatement{u"INSERT INTO %1 SELECT * FROM %2"_s.arg(Table, Buffer), {}};
-    return TRefundDB::Kit().ExecBatch(SQLList) > 0;
+    return TRefundDB::Kit().ExecBatch(SQLList, true) > 0;
 }

@@ -17,6 +17,6 @@ struct TRefundBuffer
     bool Load(TdsStatementList &SQLList, qint64 ApplicationID) const;
     // One batch: the application's rows leave the table, every buffered row
     // takes its ID and the whole buffer is copied in; the buffer keeps its
-    // rows. True when a row moved.
+    // rows. True when a row moved; raises EdsError, with nothing applied, when it fails.
     bool Commit(TdsStatementList &SQLList, qint64 ApplicationID) const;
 };

@@ -3,7 +3,6 @@
 #include "UGlobal.h"
 #include "UdsAdoDBKit.h"
 #include "UdsDateUtils.h"
-#include "UdsErrors.h"
 #include "UdsResultTable.h"
 
 #include <QDate>
@@ -25,12 +24,12 @@ QString TRefundDB::Today()
     return TdsDateUtils::FormatDate(QDate::currentDate());
 }
 
-std::optional<qint64> TRefundDB::NextID(const QStringList &Tables)
+std::optional<qint64> TRefundDB::NextID(const QStringList &Tables, bool RaiseError)
 {
     qint64 Largest = 0;
     for (const QString &Table : Tables) {
         ResultTable Rows;
-        if (Kit().OpenQuery(Rows, u"SELECT MAX(ID) FROM "_s + Table) < 1)
+        if (Kit().OpenQuery(Rows, u"SELECT MAX(ID) FROM "_s + Table, RaiseError) < 1)
             return std::nullopt;
         Largest = std::max(Largest, Rows.IsNull(0, 0) ? 0 : Rows.Value(0, 0).toLongLong());
     }
@@ -43,37 +42,4 @@ std::optional<qint64> TRefundDB::QueryInteger(const QString &SQL, const TdsParam
     if (Kit().OpenQuery(Rows, SQL, Params) < 1)
         return std::nullopt;
     return Rows.Value(0, 0).toLongLong();
-}
-
-TRefundTransaction::TRefundTransaction()
-    : FConnection(TRefundDB::Kit().Connection())
-{
-    if (!FConnection)
-        throw EdsError(u"数据库尚未连接，请先连接数据库。"_s);
-    FConnection->BeginTrans();
-}
-
-TRefundTransaction::~TRefundTransaction()
-{
-    if (!FOpen)
-        return;
-    try {
-        FConnection->RollbackTrans();
-    } catch (const EdsError &) {
-        // The connection has already ended the transaction; nothing stays applied.
-    }
-}
-
-void TRefundTransaction::Commit()
-{
-    FOpen = false;
-    try {
-        FConnection->CommitTrans();
-    } catch (const EdsError &) {
-        try {
-            FConnection->RollbackTrans();
-        } catch (const EdsError &) {
-        }
-        throw;
-    }
 }

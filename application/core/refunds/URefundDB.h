@@ -8,7 +8,6 @@
 #include <optional>
 
 class TdsAdoDBKit;
-class TdsConnection;
 
 // What the refund objects share: the taxpayer database's kit, the stamp of
 // who wrote a row and when, identifiers over a table and its edit buffer.
@@ -22,29 +21,10 @@ public:
     static QString UserCode();
     static QString Today();
     // One above the largest ID over Tables together (1 when all are empty);
-    // nothing when a query failed (the kit has shown its box).
-    static std::optional<qint64> NextID(const QStringList &Tables);
+    // nothing when a query failed (the kit has shown its box), or with
+    // RaiseError an EdsError instead of the box.
+    static std::optional<qint64> NextID(const QStringList &Tables, bool RaiseError = false);
     // The first field of the query's first row as an integer; nothing when the
     // query failed (the kit has shown its box) or gave no row.
     static std::optional<qint64> QueryInteger(const QString &SQL, const TdsParams &Params);
-};
-
-// One transaction on the taxpayer connection around several kit calls (whose
-// own transactions nest inside as savepoints). Rolled back when the scope is
-// left without Commit, also by an exception.
-class TRefundTransaction
-{
-public:
-    // Raises EdsError when the transaction cannot begin.
-    TRefundTransaction();
-    ~TRefundTransaction();
-    TRefundTransaction(const TRefundTransaction &) = delete;
-    TRefundTransaction &operator=(const TRefundTransaction &) = delete;
-
-    // Raises EdsError, with everything rolled back, when the commit fails.
-    void Commit();
-
-private:
-    TdsConnection *FConnection;
-    bool FOpen = true;
 };

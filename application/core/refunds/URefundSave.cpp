@@ -4,24 +4,25 @@
 #include "UJZJTSQXXBiz.h"
 #include "URefundDB.h"
 #include "UTSCPBiz.h"
-#include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsTransaction.h"
 
 #include <functional>
 
 namespace {
 
-// Steps returns False after showing its failure; an exception's text is shown here.
-bool InOneTransaction(const std::function<bool()> &Steps)
+// Steps returns False to undo without a reason of its own; a raised error's text comes back in ErrorText.
+bool SaveAsOne(const std::function<bool()> &Steps, QString &ErrorText)
 {
+    ErrorText.clear();
     try {
-        TRefundTransaction Transaction;
+        TdsTransaction Transaction(TRefundDB::Kit());
         if (!Steps())
             return false;
         Transaction.Commit();
         return true;
     } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
+        ErrorText = Error.Message();
         return false;
     }
 }
@@ -35,28 +36,34 @@ bool HasRefundKind(const TJZJTSQXXBiz &Application)
 
 } // namespace
 
-bool TRefundSave::Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 &ID)
+bool TRefundSave::Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 &ID,
+                         QString &ErrorText)
 {
+    ErrorText.clear();
     qint64 NewID = 0;
-    const bool Saved = HasRefundKind(Application) && InOneTransaction([&] {
-        return Application.InsertApplication(NewID) && Products.CommitProductBuffer(NewID)
-            && Vouchers.CommitVoucherBuffer(NewID);
-    });
+    const bool Saved = HasRefundKind(Application) && SaveAsOne([&] {
+        NewID = Application.InsertApplication();
+        return Products.CommitProductBuffer(NewID) && Vouchers.CommitVoucherBuffer(NewID);
+    }, ErrorText);
     ID = Saved ? NewID : 0;
     return Saved;
 }
 
-bool TRefundSave::Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID)
+bool TRefundSave::Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID,
+                         QString &ErrorText)
 {
-    return HasRefundKind(Application) && InOneTransaction([&] {
-        return Application.UpdateApplication(ID) && Products.CommitProductBuffer(ID) && Vouchers.CommitVoucherBuffer(ID);
-    });
+    ErrorText.clear();
+    return HasRefundKind(Application) && SaveAsOne([&] {
+        Application.UpdateApplication(ID);
+        return Products.CommitProductBuffer(ID) && Vouchers.CommitVoucherBuffer(ID);
+    }, ErrorText);
 }
 
-bool TRefundSave::Delete(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID)
+bool TRefundSave::Delete(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID,
+                         QString &ErrorText)
 {
-    return InOneTransaction([&] {
+    return SaveAsOne([&] {
         return Vouchers.DeleteVouchers(ID) >= 0 && Application.DeleteApplication(ID) > 0
             && Application.DeleteAmounts(ID) >= 0 && Products.DeleteProducts(ID) >= 0;
-    });
+    }, ErrorText);
 }

@@ -4,6 +4,7 @@
 #include "URefundDB.h"
 #include "UdsAdoDBKit.h"
 #include "UdsErrors.h"
+#include "UdsTransaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +54,7 @@ int TTSCPBiz::FirstBuffered(const QList<qint64> &RDIDs)
 bool TTSCPBiz::InsertBufferedProducts(const QList<qint64> &RDIDs)
 {
     try {
-        TRefundTransaction Transaction;
+        TdsTransaction Transaction(TRefundDB::Kit());
         for (qint64 Product : RDIDs) {
             RDID = Product;
             if (!InsertBufferedProduct())

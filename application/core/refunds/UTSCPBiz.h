@@ -37,7 +37,7 @@ public:
     // as RJFL_NAME and the three certificate pairs JCZHJG, CPZSZHBM, ZZQZHBM.
     bool ListProducts(ResultTable &DataSet, qint64 ApplicationID, bool FromBuffer);
     // The application's products replaced by the whole buffer, stamped with
-    // its ID; True when a row moved.
+    // its ID; True when a row moved. Raises EdsError, with nothing applied, when it fails.
     bool CommitProductBuffer(qint64 ApplicationID);
     // The buffer emptied and, for an application that exists (ID not 0),
     // filled with its products; False when that failed.

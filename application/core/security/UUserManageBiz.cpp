@@ -5,6 +5,7 @@
 #include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsTransaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,46 +74,51 @@ bool TUserManageBiz::RoleExists(const QString &Code)
     return QueryInteger(u"SELECT COUNT(*) FROM S_Role WHERE FCode = ?"_s, Code) > 0;
 }
 
-bool TUserManageBiz::SaveRole(bool Modify, const QString &Code, const QString &Name)
+TdsParams TUserManageBiz::PrepareRole(bool Modify, const QString &Code, const QString &Name)
 {
     if (Modify) {
         SQL = u"UPDATE S_Role SET FName = ? WHERE FCode = ?"_s;
-        return Kit().ExecSQL(SQL, TdsParams{Name, Code}) > 0;
+        return TdsParams{Name, Code};
     }
     SQL = u"INSERT INTO S_Role(FCode, FName, FLevel, FReserve) VALUES(?, ?, 3, 0)"_s;
-    return Kit().ExecSQL(SQL, TdsParams{Code, Name}) > 0;
+    return TdsParams{Code, Name};
 }
 
-bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes)
+void TUserManageBiz::PrepareRights(const QString &RoleCode, const QStringList &MenuCodes)
 {
     SQLList.clear();
     SQLList.append({u"DELETE FROM S_Authority WHERE FRoleCode = ?"_s, TdsParams{RoleCode}});
     for (const QString &MenuCode : MenuCodes)
         SQLList.append({u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES (?, ?)"_s, TdsParams{RoleCode, MenuCode}});
+}
+
+bool TUserManageBiz::SaveRole(bool Modify, const QString &Code, const QString &Name)
+{
+    const TdsParams Params = PrepareRole(Modify, Code, Name);
+    return Kit().ExecSQL(SQL, Params) > 0;
+}
+
+bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes)
+{
+    PrepareRights(RoleCode, MenuCodes);
     return RunBatch(QString());
 }
 
 bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name,
-                                        const QStringList &MenuCodes)
+                                        const QStringList &MenuCodes, QString &ErrorText)
 {
-    TdsConnection *Connection = Kit().Connection();
-    if (!Connection)
-        return SaveRole(Modify, Code, Name);  // fails with the kit's box
+    ErrorText.clear();
     try {
-        Connection->BeginTrans();
-        const bool Saved = SaveRole(Modify, Code, Name) && SaveRoleRights(Code, MenuCodes);
-        if (Saved)
-            Connection->CommitTrans();
-        else
-            Connection->RollbackTrans();
-        return Saved;
+        TdsTransaction Transaction(Kit());
+        const TdsParams Params = PrepareRole(Modify, Code, Name);
+        if (Kit().ExecSQL(SQL, Params, true) == 0)
+            return false;
+        PrepareRights(Code, MenuCodes);
+        Kit().ExecBatch(SQLList, true);
+        Transaction.Commit();
+        return true;
     } catch (const EdsError &Error) {
-        try {
-            Connection->RollbackTrans();
-        } catch (const EdsError &) {
-            // The connection reports the first failure; a failed rollback adds nothing the user can act on.
-        }
-        TdsDialogs::ShowMessage(u"角色保存失败！\r\n\r\n"_s + Error.Message(), mkError);
+        ErrorText = Error.Message();
         return false;
     }
 }

@@ -20,8 +20,10 @@ public:
     bool SaveRole(bool Modify, const QString &Code, const QString &Name);
     // Replaces every right of the role in one transaction.
     bool SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes);
-    // The role and its rights in one transaction: both stored, or neither.
-    bool SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name, const QStringList &MenuCodes);
+    // The role and its rights in one transaction: both stored, or neither and
+    // ErrorText says why (empty when a changed role was no longer there).
+    bool SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name, const QStringList &MenuCodes,
+                            QString &ErrorText);
     // The role and its rights, in one transaction.
     bool DeleteRole(const QString &Code);
     bool DeleteUser(const QString &Code);
@@ -45,4 +47,8 @@ private:
     qint64 QueryInteger(const QString &Statement, const QString &Value);
     // A batch in one transaction; on failure the error box shows Prefix and the kit's text.
     bool RunBatch(const QString &FailurePrefix);
+    // Into SQL: the role's insert or, with Modify, the change of its name.
+    TdsParams PrepareRole(bool Modify, const QString &Code, const QString &Name);
+    // Into SQLList: every right of the role deleted, then MenuCodes granted.
+    void PrepareRights(const QString &RoleCode, const QStringList &MenuCodes);
 };

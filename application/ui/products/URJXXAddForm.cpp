@@ -19,8 +19,8 @@ TdsComboBox *NewList(const QStringList &Items = {})
     return Combo;
 }
 
-} // namespace
-
+// Selects the item whose text is Text; a stored text that the list no longer
+// offers is added, so that saving keeps it.
 void SelectKeepingText(TdsComboBox *Combo, const QString &Text)
 {
     int Index = Combo->findText(Text, Qt::MatchExactly);
@@ -30,6 +30,8 @@ void SelectKeepingText(TdsComboBox *Combo, const QString &Text)
     }
     Combo->setCurrentIndex(Index);
 }
+
+} // namespace
 
 TRJXXAddForm::TRJXXAddForm(QWidget *Parent)
     : TBusinessForm(Parent),
@@ -83,6 +85,19 @@ TProductFields TRJXXAddForm::Input() const
     return {edtSQRJMC->text(), edtRJMCJC->text(), cmbRJFL->GetSelectedValue(),
             edtJCZMZH->text(), cmbJCJGMC->currentText(), edtCPZSZH->text(),
             cmbCPZSBM->currentText(), edtZZQZSZH->text(), cmbZZQZSBM->currentText()};
+}
+
+void TRJXXAddForm::Load(const TProductFields &Product)
+{
+    edtSQRJMC->setText(Product.SQRJMC);
+    edtRJMCJC->setText(Product.RJMCJC);
+    cmbRJFL->SelectByValue(Product.RJFL);
+    edtJCZMZH->setText(Product.JCZMZH);
+    SelectKeepingText(cmbJCJGMC, Product.JCJGMC);
+    edtCPZSZH->setText(Product.CPZSZH);
+    SelectKeepingText(cmbCPZSBM, Product.CPZSBM);
+    edtZZQZSZH->setText(Product.ZZQZSZH);
+    SelectKeepingText(cmbZZQZSBM, Product.ZZQZSBM);
 }
 
 bool TRJXXAddForm::Validate()

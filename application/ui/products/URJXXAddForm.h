@@ -36,6 +36,10 @@ public:
     QString ProductID;
 
     TProductFields Input() const;
+    // A stored product into the dialog. Each certificate number is set before its
+    // department, so that the stored department wins over the one the number picks;
+    // an institution or department the lists no longer offer is kept.
+    void Load(const TProductFields &Product);
     bool Validate();
     void btnOkClick();
     void btnCancelClick();
@@ -45,7 +49,3 @@ public:
     void edtZZQZSZHChange();
     void cmbZZQZSBMChange();
 };
-
-// Selects the item whose text is Text; a stored text that the list no longer
-// offers is added, so that saving keeps it.
-void SelectKeepingText(TdsComboBox *Combo, const QString &Text);

@@ -1,19 +1,15 @@
 #include "USoftWareXXForm.h"
 
 #include "UFormPrinting.h"
-#include "UGlobal.h"
+#include "UProductImport.h"
 #include "URJXXAddForm.h"
 #include "URJXXConfirmForm.h"
 #include "URJXXQueryForm.h"
 #include "USoftWare.h"
-#include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
-#include "UdsErrors.h"
-#include "dsComboBox.h"
-#include "dsEdit.h"
 #include "dsGrid.h"
+#include "dsGridExcelHost.h"
 
-#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -59,18 +55,11 @@ void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter)
     dgdMain->FillData(vdsRJXX);
 }
 
-void TSoftWareXXForm::FillDialog(TRJXXAddForm &Dialog)
+void TSoftWareXXForm::FillDialog(TRJXXAddForm &Dialog) const
 {
     const auto Cell = [this](const QString &Field) { return dgdMain->GetCurrentCellText(Field); };
-    Dialog.edtSQRJMC->setText(Cell(u"SQRJMC"_s));
-    Dialog.edtRJMCJC->setText(Cell(u"RJMCJC"_s));
-    Dialog.cmbRJFL->SelectByValue(Cell(u"RJFL"_s));
-    Dialog.edtJCZMZH->setText(Cell(u"JCZMZH"_s));
-    SelectKeepingText(Dialog.cmbJCJGMC, Cell(u"JCJGMC"_s));
-    Dialog.edtCPZSZH->setText(Cell(u"CPZSZH"_s));
-    SelectKeepingText(Dialog.cmbCPZSBM, Cell(u"CPZSBM"_s));
-    Dialog.edtZZQZSZH->setText(Cell(u"ZZQZSZH"_s));
-    SelectKeepingText(Dialog.cmbZZQZSBM, Cell(u"ZZQZSBM"_s));
+    Dialog.Load({Cell(u"SQRJMC"_s), Cell(u"RJMCJC"_s), Cell(u"RJFL"_s), Cell(u"JCZMZH"_s), Cell(u"JCJGMC"_s),
+                 Cell(u"CPZSZH"_s), Cell(u"CPZSBM"_s), Cell(u"ZZQZSZH"_s), Cell(u"ZZQZSBM"_s)});
 }
 
 void TSoftWareXXForm::CollectFromDialog(const TRJXXAddForm &Dialog)
@@ -89,19 +78,25 @@ bool TSoftWareXXForm::EditInDialog(TRJXXAddForm &Dialog)
     return true;
 }
 
-void TSoftWareXXForm::ReloadAndTell(bool Done, const QString &Succeeded, TdsMessageKind SucceededKind,
-                                    const QString &Failed, TdsMessageKind FailedKind)
+void TSoftWareXXForm::ReloadAndTell(bool Done, const QString &Reason, const QString &Succeeded,
+                                    TdsMessageKind SucceededKind, const QString &Failed, TdsMessageKind FailedKind)
 {
     LoadList();
-    TdsDialogs::ShowMessage(Done ? Succeeded : Failed, Done ? SucceededKind : FailedKind);
+    if (Done)
+        TdsDialogs::ShowMessage(Succeeded, SucceededKind);
+    else
+        ShowFailure(Failed, Reason, FailedKind);
 }
 
 void TSoftWareXXForm::btnADDClick()
 {
     Guarded([this] {
         TRJXXAddForm Dialog(this);
+        QString Reason;
+        QString NewID;
         if (EditInDialog(Dialog))
-            ReloadAndTell(SoftWare->Insert(), u"添加数据成功！"_s, mkInformation, u"添加数据失败！"_s, mkError);
+            ReloadAndTell(SoftWare->Insert(Reason, NewID), Reason, u"添加数据成功！"_s, mkInformation,
+                          u"添加数据失败！"_s, mkError);
     });
 }
 
@@ -114,9 +109,10 @@ void TSoftWareXXForm::btnModClick()
         Dialog.setWindowTitle(u"软件信息--修改"_s);
         Dialog.ProductID = dgdMain->GetCurrentCellText(u"ID"_s);
         FillDialog(Dialog);
+        QString Reason;
         if (EditInDialog(Dialog))
-            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong()), u"更新数据成功！"_s, mkInformation,
-                          u"更新数据失败！"_s, mkError);
+            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong(), Reason), Reason, u"更新数据成功！"_s,
+                          mkInformation, u"更新数据失败！"_s, mkError);
     });
 }
 
@@ -141,7 +137,9 @@ void TSoftWareXXForm::btnDelClick()
             }
             IDs << ID;
         }
-        ReloadAndTell(SoftWare->DeleteByIDs(IDs), u"删除数据成功！"_s, mkWarning, u"删除数据失败！"_s, mkWarning);
+        QString Reason;
+        ReloadAndTell(SoftWare->DeleteByIDs(IDs, Reason), Reason, u"删除数据成功！"_s, mkWarning, u"删除数据失败！"_s,
+                      mkWarning);
     });
 }
 
@@ -171,31 +169,8 @@ void TSoftWareXXForm::dgdMainDataRowImported(int ADataRow, QString &AErrorInfo)
 
 void TSoftWareXXForm::ImportRows()
 {
-    TdsConnection &Connection = *Global().DBKit->Connection();
-    Connection.BeginTrans();
-    const auto Undo = [&] {
-        Connection.RollbackTrans();
-        LoadList();
-    };
-    // An interrupted import keeps none of its rows; the error says so.
-    const QString Undone = u"\r\n\r\n本次导入的数据已全部撤销，请改正后重新导入。"_s;
-    // Committed when the last row is in, before the count box tells the rows as stored.
-    dgdMain->AfterDataImported = [&Connection] { Connection.CommitTrans(); };
-    const auto Unhook = qScopeGuard([this] { dgdMain->AfterDataImported = nullptr; });
-    try {
-        TManagerForm::ImportRows();
-        // An import that stopped before its rows (no file, wrong headings) has nothing to keep.
-        Connection.RollbackTrans();
-    } catch (const EdsError &Error) {
-        Undo();
-        throw EdsError(Error.Message() + Undone);
-    } catch (const std::exception &Error) {
-        Undo();
-        throw EdsError(QString::fromLocal8Bit(Error.what()) + Undone);
-    } catch (...) {
-        Undo();
-        throw;
-    }
+    TdsGridBusyHost Host(this);
+    ImportProducts(*dgdMain, Host);
 }
 
 void TSoftWareXXForm::btnPrintClick()

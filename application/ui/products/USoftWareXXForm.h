@@ -45,7 +45,8 @@ public:
     void dgdMainDataRowFilled(int ADataRow);
     void dgdMainDataRowImported(int ADataRow, QString &AErrorInfo);
 
-    void FillDialog(TRJXXAddForm &Dialog);
+    // Loads the current row's product into the dialog.
+    void FillDialog(TRJXXAddForm &Dialog) const;
     void CollectFromDialog(const TRJXXAddForm &Dialog);
 
 protected:
@@ -56,9 +57,9 @@ private:
     void LoadList(const TSoftWareFilter &Filter = {});
     // Shows the product dialog; on OK its product is in SoftWare's fields.
     bool EditInDialog(TRJXXAddForm &Dialog);
-    // The whole list again, then the outcome of the change.
-    void ReloadAndTell(bool Done, const QString &Succeeded, TdsMessageKind SucceededKind, const QString &Failed,
-                       TdsMessageKind FailedKind);
+    // The whole list again, then the outcome of the change: a failure in one box with its Reason.
+    void ReloadAndTell(bool Done, const QString &Reason, const QString &Succeeded, TdsMessageKind SucceededKind,
+                       const QString &Failed, TdsMessageKind FailedKind);
 
     // The categories and test institutions an imported row must name.
     TProductCodes FCodes;

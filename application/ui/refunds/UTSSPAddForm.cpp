@@ -278,6 +278,17 @@ TRefundInput TTSSPAddForm::ReadInput() const
     return Input;
 }
 
+void TTSSPAddForm::Load(const TRefundInput &Input)
+{
+    ApplicationID = Input.ApplicationID;
+    edtYear->setText(Input.YearText);
+    edtMonth->setText(Input.MonthText);
+    cmbTSZL->setCurrentIndex(cmbTSZL->findText(Input.RefundKind));
+    edtTSYY->setText(Input.Reason);
+    for (TdsEdit *Edit : AmountEdits)
+        Edit->setText(Input.Amounts.Text(AmountName(Edit)));
+}
+
 void TTSSPAddForm::btnOKClick()
 {
     if (auto Failure = TRefundRules::ValidateApplication(ReadInput(), TRefundChecks::Database())) {

@@ -62,6 +62,9 @@ public:
 
     // The dialog's values as the rules and the opener read them.
     TRefundInput ReadInput() const;
+    // An application into the dialog: its ID, period, kind (none selected
+    // when unknown), reason and amounts. The vouchers come from the buffer.
+    void Load(const TRefundInput &Input);
 
     void btnOKClick();
     void btnRJCPClick();

@@ -12,8 +12,6 @@
 #include "UTSSPQueryForm.h"
 #include "UTaxpayer.h"
 #include "UdsDialogs.h"
-#include "dsComboBox.h"
-#include "dsEdit.h"
 #include "dsGrid.h"
 #include "dsPanel.h"
 #include "dsToolBar.h"
@@ -216,20 +214,24 @@ void TTSSQSPManageForm::dgdTSSQDblClickCell()
         tbtnModifyClick();
 }
 
-void TTSSQSPManageForm::FillAddForm(TTSSPAddForm &Form)
+void TTSSQSPManageForm::FillAddForm(TTSSPAddForm &Form) const
 {
-    Form.ApplicationID = CurrentID();
+    TRefundInput Input = Form.ReadInput();
+    Input.ApplicationID = CurrentID();
     const QString Period = dgdTSSQ->GetCurrentCellText(u"SKSSQ"_s);
-    Form.edtYear->setText(Period.left(4));
-    Form.edtMonth->setText(Period.mid(5));
-    Form.cmbTSZL->setCurrentIndex(Form.cmbTSZL->findText(dgdTSSQ->GetCurrentCellText(u"TSZL"_s)));
-    Form.edtTSYY->setText(dgdTSSQ->GetCurrentCellText(u"TSYY"_s));
+    Input.YearText = Period.left(4);
+    Input.MonthText = Period.mid(5);
+    Input.RefundKind = dgdTSSQ->GetCurrentCellText(u"TSZL"_s);
+    Input.Reason = dgdTSSQ->GetCurrentCellText(u"TSYY"_s);
+    // Row 1 has no refund amount of its own: A7 keeps what the dialog shows.
     const QStringList Fields{u"XSE"_s, u"XSSE"_s, u"JXSE"_s, u"JXSEZC"_s, u"YNZZS"_s, u"HAVEZZS"_s, u"TSQTHZSS"_s};
     for (int Item = 0; Item < 7; ++Item) {
+        const QString Number = QString::number(Item + 1);
         if (Item < 6)
-            Form.AmountEdits[Item]->setText(dgdMain->GetCellText(1, Fields[Item]));
-        Form.AmountEdits[7 + Item]->setText(dgdMain->GetCellText(2, Fields[Item]));
+            Input.Amounts.SetText(u"A"_s + Number, dgdMain->GetCellText(1, Fields[Item]));
+        Input.Amounts.SetText(u"B"_s + Number, dgdMain->GetCellText(2, Fields[Item]));
     }
+    Form.Load(Input);
 }
 
 void TTSSQSPManageForm::ReadAddForm(const TTSSPAddForm &Form)
@@ -245,8 +247,9 @@ void TTSSQSPManageForm::tbtnAddClick()
         return;
     ReadAddForm(Form);
     qint64 ID = 0;
-    if (!TRefundSave::Insert(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID)) {
-        TdsDialogs::ShowMessage(u"添加数据失败！"_s, mkError);
+    QString Reason;
+    if (!TRefundSave::Insert(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID, Reason)) {
+        ShowFailure(u"添加数据失败！"_s, Reason);
         return;
     }
     ShowAllApplications(ID);
@@ -274,8 +277,9 @@ void TTSSQSPManageForm::tbtnModifyClick()
     if (Form.Execute() != QDialog::Accepted)
         return;
     ReadAddForm(Form);
-    if (!TRefundSave::Update(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID)) {
-        TdsDialogs::ShowMessage(u"更新数据失败！"_s, mkError);
+    QString Reason;
+    if (!TRefundSave::Update(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID, Reason)) {
+        ShowFailure(u"更新数据失败！"_s, Reason);
         return;
     }
     ShowAllApplications(ID);
@@ -289,10 +293,14 @@ void TTSSQSPManageForm::tbtnDeleteClick()
     const qint64 ID = CurrentID();
     if (TdsDialogs::Confirm(u"确认要删除该记录吗?"_s, mkWarning) != IDYES)
         return;
-    const bool Deleted = TRefundSave::Delete(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID);
+    QString Reason;
+    const bool Deleted = TRefundSave::Delete(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID, Reason);
     // A failed delete keeps the application the user chose current.
     ShowAllApplications(Deleted ? 0 : ID);
-    TdsDialogs::ShowMessage(Deleted ? u"删除数据成功"_s : u"删除数据失败!"_s, mkWarning);
+    if (Deleted)
+        TdsDialogs::ShowMessage(u"删除数据成功"_s, mkWarning);
+    else
+        ShowFailure(u"删除数据失败!"_s, Reason, mkWarning);
 }
 
 void TTSSQSPManageForm::btnFindClick()

@@ -60,7 +60,8 @@ private:
     void ShowAllApplications(qint64 ID = 0);
     void LoadVouchers(qint64 ID);
     void ClearDetails();
-    void FillAddForm(TTSSPAddForm &Form);
+    // Loads the current application into the dialog, over what the dialog shows by itself.
+    void FillAddForm(TTSSPAddForm &Form) const;
     void ReadAddForm(const TTSSPAddForm &Form);
     qint64 CurrentID() const;
     // The list has rows and holds the focus (else Warning is shown): what

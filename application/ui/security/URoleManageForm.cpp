@@ -261,8 +261,11 @@ void TRoleManageForm::btnSaveClick()
         ShowRuleFailure(*Failure);
         return;
     }
-    if (!FUserManageBiz->SaveRoleWithRights(!Adding, Code, Name, FRights.GrantedCodes()))
+    QString Reason;
+    if (!FUserManageBiz->SaveRoleWithRights(!Adding, Code, Name, FRights.GrantedCodes(), Reason)) {
+        ShowFailure(u"角色保存失败！"_s, Reason);
         return;
+    }
     OpenRoles();
     dgdRole->LocateRow(u"FCode"_s, Code);
     FUserManageBiz->OpenAuthorities(adsAuthority);

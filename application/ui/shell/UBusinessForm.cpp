@@ -83,6 +83,11 @@ void TBusinessForm::ShowRuleFailure(const TRuleFailure &Failure)
         Control->setFocus();
 }
 
+void TBusinessForm::ShowFailure(const QString &Message, const QString &Reason, TdsMessageKind Kind)
+{
+    TdsDialogs::ShowMessage(Reason.isEmpty() ? Message : Message + QStringLiteral("\r\n\r\n") + Reason, Kind);
+}
+
 void TBusinessForm::Guarded(const std::function<void()> &Action)
 {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "URuleFailure.h"
+#include "UdsDialogs.h"
 #include "UdsResultTable.h"
 
 #include <QDialog>
@@ -70,6 +71,8 @@ protected:
     // Tells the first rule an input broke in its box and moves the focus to
     // the control it names; an empty Focus leaves the focus where it is.
     void ShowRuleFailure(const TRuleFailure &Failure);
+    // One box for a failed act: Message, then the reason when there is one.
+    static void ShowFailure(const QString &Message, const QString &Reason, TdsMessageKind Kind = mkError);
     // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
     static void Guarded(const std::function<void()> &Action);
     void showEvent(QShowEvent *Event) override;

@@ -387,11 +387,16 @@ void TdsAdoDBKit::FinalizeStatement()
     FStatementSQL.clear();
 }
 
+QString TdsAdoDBKit::NotConnectedText()
+{
+    return u"数据库尚未连接，请先连接数据库。"_s;
+}
+
 bool TdsAdoDBKit::CheckConnected(QString &ErrorText) const
 {
     if (FConnection)
         return true;
-    ErrorText = u"数据库尚未连接，请先连接数据库。"_s;
+    ErrorText = NotConnectedText();
     return false;
 }
 

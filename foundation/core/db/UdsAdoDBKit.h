@@ -57,6 +57,8 @@ public:
     // Shared and never writing: the file, its permissions and its journal mode stay as they are.
     bool ConnectReadOnly(const QString &FileName, const QString &Password, QString &ErrorText);
     TdsConnection *Connection() const { return FConnection.get(); }
+    // What every use of an unconnected kit answers.
+    static QString NotConnectedText();
 
     // The engine's failure for a clerk: what happened and what to do in
     // Chinese, the engine's own text after it for support. Result codes the

@@ -4,6 +4,7 @@
 #include "UdsAdoDBKit.h"
 #include "UdsErrors.h"
 #include "UdsResultTable.h"
+#include "UdsTransaction.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -237,6 +238,62 @@ TEST_F(DBKit, FailingInnerStatementLeavesTheOuterTransactionsOtherRows)
     Insert(u"b"_s);
     Kit.Connection()->CommitTrans();
     EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(DBKit, TransactionKeepsItsStatementsOnlyWhenCommitted)
+{
+    const struct { const char *Name; std::function<void()> Leave; int Kept; } Cases[] = {
+        {"committed", [&] { TdsTransaction T(Kit); Insert(u"a"_s); Insert(u"b"_s); T.Commit(); }, 2},
+        {"scope left", [&] { TdsTransaction T(Kit); Insert(u"a"_s); Insert(u"b"_s); }, 0},
+        {"raised through", [&] {
+             try {
+                 TdsTransaction T(Kit);
+                 Insert(u"a"_s);
+                 Kit.ExecSQL(u"INSERT INTO T (Name) VALUES ('a')"_s, true);   // UNIQUE
+                 T.Commit();
+             } catch (const EdsError &) {
+             }
+         }, 0},
+    };
+    for (const auto &C : Cases) {
+        Kit.ExecSQL(u"DELETE FROM T"_s, true);
+        C.Leave();
+        EXPECT_FALSE(Kit.Connection()->InTransaction()) << C.Name;
+        EXPECT_EQ(Count(), C.Kept) << C.Name;
+    }
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+// A deferred foreign key is checked only by COMMIT, so the commit itself fails.
+TEST_F(DBKit, FailedCommitRaisesWithEverythingRolledBack)
+{
+    char *Message = nullptr;
+    ASSERT_EQ(sqlite3_exec(Kit.Connection()->Handle(),
+                           "PRAGMA foreign_keys = ON; CREATE TABLE P (ID INTEGER PRIMARY KEY);"
+                           "CREATE TABLE C (PID REFERENCES P (ID) DEFERRABLE INITIALLY DEFERRED);",
+                           nullptr, nullptr, &Message), SQLITE_OK) << Message;
+    try {
+        TdsTransaction T(Kit);
+        Insert(u"a"_s);
+        Kit.ExecSQL(u"INSERT INTO C (PID) VALUES (7)"_s, true);
+        T.Commit();
+        FAIL() << "the commit did not fail";
+    } catch (const EdsError &Error) {
+        EXPECT_TRUE(Error.Message().contains(u"FOREIGN KEY"_s)) << Error.what();
+    }
+    EXPECT_FALSE(Kit.Connection()->InTransaction());
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(DBKit, TransactionOnAnUnconnectedKitRaisesTheKitsText)
+{
+    Kit.Close();
+    try {
+        TdsTransaction T(Kit);
+        FAIL() << "no exception";
+    } catch (const EdsError &Error) {
+        EXPECT_EQ(Error.Message(), TdsAdoDBKit::NotConnectedText());
+    }
 }
 
 TEST_F(DBKit, BoundValuesRoundTripWithTheirTypes)

@@ -60,13 +60,47 @@ protected:
 
 } // namespace
 
+// The lookup by name must not read the whole table: every imported row makes one.
+TEST_F(SoftWareTest, NameLookupIgnoresLetterCaseThroughTheNamesIndex)
+{
+    AddProduct(3, u"Editor 编辑器"_s);
+    const struct { const char16_t *Name; bool Found; } Cases[] = {
+        {u"Editor 编辑器", true}, {u"editor 编辑器", true}, {u"EDITOR 编辑器", true},
+        {u"Editor编辑器", false}, {u"Editor 编辑", false},
+    };
+    for (const auto &C : Cases) {
+        QString ID;
+        EXPECT_EQ(SoftWare.ExistsByName(QString::fromUtf16(C.Name), ID), C.Found) << QString::fromUtf16(C.Name).toStdString();
+        EXPECT_EQ(ID, C.Found ? u"3"_s : QString());
+    }
+    ResultTable Plan;
+    ASSERT_GE(Kit().OpenQuery(Plan, u"EXPLAIN QUERY PLAN "_s + SoftWare.SQL, TdsParams{u"x"_s}), 1);
+    EXPECT_TRUE(Plan.Text(0, u"detail"_s).contains(u"RJXX_SQRJMC_NOCASE"_s)) << Plan.Text(0, u"detail"_s).toStdString();
+}
+
+// A file made before names were compared without case gets the index when it opens.
+TEST_F(SoftWareTest, AnOlderDatabaseGetsTheNamesIndexWhenItOpens)
+{
+    Exec(Kit(), u"DROP INDEX RJXX_SQRJMC_NOCASE"_s);
+    Exec(Kit(), u"CREATE INDEX RJXX_SQRJMC ON RJXX (SQRJMC)"_s);
+    const auto Indexes = [&] {
+        return FirstColumn(Kit(), u"SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'RJXX'"_s);
+    };
+    ASSERT_EQ(Indexes(), QStringList{u"RJXX_SQRJMC"_s});
+    for (int Open = 0; Open < 2; ++Open) {
+        ASSERT_TRUE(GlobalState->OpenTaxpayerDB(GlobalState->PathInfo->GetTaxpayerDBFile()));
+        EXPECT_EQ(Indexes(), QStringList{u"RJXX_SQRJMC_NOCASE"_s}) << Open;
+    }
+}
+
 TEST_F(SoftWareTest, NextIDIsOneAboveTheLargestAndGivesAFreedHighestAgain)
 {
     EXPECT_EQ(SoftWare.NextID(), 1);
     for (const qint64 ID : {1, 2, 7})
         AddProduct(ID, u"P"_s + QString::number(ID));
     EXPECT_EQ(SoftWare.NextID(), 8);
-    ASSERT_TRUE(SoftWare.DeleteByIDs({7}));
+    QString ErrorText;
+    ASSERT_TRUE(SoftWare.DeleteByIDs({7}, ErrorText));
     EXPECT_EQ(SoftWare.NextID(), 3);
 }
 
@@ -122,7 +156,8 @@ TEST_F(SoftWareTest, UpdateChangesExactlyThatProductAndReportsAMissingOne)
     AddProduct(1, u"甲"_s);
     AddProduct(2, u"乙"_s);
     Fill(u"甲'新"_s);
-    ASSERT_TRUE(SoftWare.Update(1));
+    QString ErrorText;
+    ASSERT_TRUE(SoftWare.Update(1, ErrorText));
     const ResultTable Row = Stored(1);
     EXPECT_EQ(Row.Text(0, u"SQRJMC"_s), u"甲'新"_s);
     EXPECT_EQ(Row.Text(0, u"XGR_DM"_s), u"u01"_s);
@@ -130,7 +165,13 @@ TEST_F(SoftWareTest, UpdateChangesExactlyThatProductAndReportsAMissingOne)
     EXPECT_EQ(Row.Text(0, u"DJR_DM"_s), u""_s);
     EXPECT_EQ(Stored(2).Text(0, u"SQRJMC"_s), u"乙"_s);
 
-    EXPECT_FALSE(SoftWare.Update(99));
+    EXPECT_FALSE(SoftWare.Update(99, ErrorText));
+    EXPECT_TRUE(ErrorText.isEmpty());
+
+    // A failure is told through ErrorText only, for the window's one box.
+    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE UPDATE ON RJXX BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    EXPECT_FALSE(SoftWare.Update(1, ErrorText));
+    EXPECT_TRUE(ErrorText.contains(u"injected failure"_s)) << ErrorText.toStdString();
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
@@ -169,10 +210,12 @@ TEST_F(SoftWareTest, DeleteTakesIntegerIDsAndAnEmptyListDeletesNothing)
 {
     for (const qint64 ID : {3, 5, 8})
         AddProduct(ID, u"P"_s + QString::number(ID));
-    EXPECT_FALSE(SoftWare.DeleteByIDs({}));
-    EXPECT_FALSE(SoftWare.DeleteByIDs({42}));
+    QString ErrorText;
+    EXPECT_FALSE(SoftWare.DeleteByIDs({}, ErrorText));
+    EXPECT_FALSE(SoftWare.DeleteByIDs({42}, ErrorText));
+    EXPECT_TRUE(ErrorText.isEmpty());
     EXPECT_EQ(ListedNames().size(), 3);
-    EXPECT_TRUE(SoftWare.DeleteByIDs({3, 8}));
+    EXPECT_TRUE(SoftWare.DeleteByIDs({3, 8}, ErrorText));
     EXPECT_EQ(ListedNames(), QStringList{u"P5"_s});
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }

@@ -55,6 +55,10 @@ TEST_F(SoftWareRulesTest, ValidationReportsTheFirstFailingCheckWithItsControl)
         {"duplicate when changing another", [](TProductFields &I) { I.SQRJMC = u"O'Neil"_s; }, u"5"_s,
          u"相同名称的软件已存在，不能重复添加！"_s, QString()},
         {"its own name when changing it", [](TProductFields &I) { I.SQRJMC = u"O'Neil"_s; }, u"4"_s, {}, {}},
+        {"duplicate but for letter case", [](TProductFields &I) { I.SQRJMC = u"o'NEIL"_s; }, {},
+         u"相同名称的软件已存在，不能重复添加！"_s, QString()},
+        {"its own name in another case when changing it", [](TProductFields &I) { I.SQRJMC = u"O'NEIL"_s; }, u"4"_s,
+         {}, {}},
     };
     for (const auto &C : Cases) {
         TProductFields Input = Good();
@@ -78,6 +82,7 @@ TEST_F(SoftWareRulesTest, ImportChecksEachRowInOrderAndInsertsTheGoodOnes)
          {u"甲"_s, u""_s, u"系统软件"_s, u""_s, u"kestrow市软件评测中心"_s, u"CP"_s, u"其他"_s, u""_s, u""_s}, {}},
         {"a name taken by an earlier row", {u"甲"_s, u"x"_s, u"bad"_s}, u"相同名称的软件已经存在！"_s},
         {"a stored name", {u"O'Neil"_s}, u"相同名称的软件已经存在！"_s},
+        {"a stored name but for letter case", {u"o'neil"_s}, u"相同名称的软件已经存在！"_s},
         {"an over-long name", {QString(101, u'名')}, u"申请软件名称不能超过200个字节（一个汉字占两个字节）！"_s},
         {"an unknown category", {u"乙"_s, u""_s, u"游戏"_s}, u"无效的软件分类！"_s},
         {"an over-long test number", {u"乙"_s, u""_s, u"应用软件"_s, Chinese26},

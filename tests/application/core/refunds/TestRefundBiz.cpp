@@ -79,10 +79,8 @@ TEST_F(RefundBizTest, IdentifiersStartAtOneAndSpanTableAndBuffer)
     Exec(Kit(), u"INSERT INTO TSCP_Temp (ID) VALUES (3)"_s);
     EXPECT_EQ(Products.NewProductID(), 13);
 
-    qint64 ID = 0;
     FillApplication(Application);
-    ASSERT_TRUE(Application.InsertApplication(ID));
-    EXPECT_EQ(ID, 1);
+    EXPECT_EQ(Application.InsertApplication(), 1);
     EXPECT_EQ(Column(u"SELECT ID, JZJTSQXX_DM, XM_DM FROM XMSE ORDER BY ID"_s),
               (QStringList{u"1|1|1"_s, u"2|1|2"_s}));
 }
@@ -92,8 +90,7 @@ TEST_F(RefundBizTest, InsertStoresValuesBoundAndOnlyRowOnesMinusOneAsNull)
     TJZJTSQXXBiz Application;
     FillApplication(Application);
     Application.Amounts[1].TSQTHZSS = -1;
-    qint64 ID = 0;
-    ASSERT_TRUE(Application.InsertApplication(ID));
+    const qint64 ID = Application.InsertApplication();
     const QString Today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     EXPECT_EQ(Column(u"SELECT ID, SKSSQ, TSZL_DM, TSYY, DJR_DM, DJ_RQ FROM JZJTSQXX"_s),
               QStringList{u"1|2011-03|1|O'Brien's reason|clerk|"_s + Today});
@@ -104,7 +101,7 @@ TEST_F(RefundBizTest, InsertStoresValuesBoundAndOnlyRowOnesMinusOneAsNull)
     Application.Amounts[0].TSQTHZSS = -1.5;
     Application.Amounts[1].TSQTHZSS = 0;
     Application.TSYY = u"changed"_s;
-    ASSERT_TRUE(Application.UpdateApplication(ID));
+    Application.UpdateApplication(ID);
     EXPECT_EQ(Column(u"SELECT TSQTHZSS FROM XMSE ORDER BY XM_DM"_s), (QStringList{u"-1.5"_s, u"0"_s}));
     EXPECT_EQ(Column(u"SELECT TSYY FROM JZJTSQXX"_s), QStringList{u"changed"_s});
 }
@@ -235,21 +232,24 @@ TEST_F(RefundBizTest, SavingIsOneActThatAnInjectedFailureUndoesWhole)
 
     FailOn(u"INSERT"_s, u"JKSXX"_s);
     qint64 ID = -1;
-    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID));
+    QString Reason;
+    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID, Reason));
     EXPECT_EQ(ID, 0);
     EXPECT_EQ(Column(u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) + (SELECT COUNT(*) FROM XMSE) "
                      "+ (SELECT COUNT(*) FROM TSCP) + (SELECT COUNT(*) FROM JKSXX)"_s),
               QStringList{u"0"_s});
-    EXPECT_FALSE(Dialogs.Shown.isEmpty());
+    // The reason comes back for the window's one box; nothing is shown here.
+    EXPECT_TRUE(Reason.contains(u"injected failure"_s)) << Reason.toStdString();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
     Exec(Kit(), u"DROP TRIGGER Injected"_s);
 
     // A kind whose code could not be found saves nothing.
     Application.TSZL_DM = -1;
-    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID));
+    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID, Reason));
     EXPECT_EQ(Column(u"SELECT COUNT(*) FROM JZJTSQXX"_s), QStringList{u"0"_s});
     FillApplication(Application);
 
-    ASSERT_TRUE(TRefundSave::Insert(Application, Products, Vouchers, ID));
+    ASSERT_TRUE(TRefundSave::Insert(Application, Products, Vouchers, ID, Reason));
     EXPECT_EQ(ID, 1);
     EXPECT_EQ(Column(u"SELECT SQCODE FROM TSCP"_s), QStringList{u"1"_s});
     EXPECT_EQ(Column(u"SELECT JZJTSQXX_DM FROM JKSXX"_s), QStringList{u"1"_s});
@@ -258,31 +258,31 @@ TEST_F(RefundBizTest, SavingIsOneActThatAnInjectedFailureUndoesWhole)
     FailOn(u"INSERT"_s, u"TSCP"_s);
     Application.SKSSQ = u"2011-04"_s;
     Application.Amounts[1].XSE = 1;
-    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1));
+    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1, Reason));
     EXPECT_EQ(Column(u"SELECT SKSSQ FROM JZJTSQXX"_s), QStringList{u"2011-03"_s});
     EXPECT_EQ(Column(u"SELECT XSE FROM XMSE WHERE XM_DM = 2"_s), QStringList{u"2000"_s});
     EXPECT_EQ(Column(u"SELECT COUNT(*) FROM TSCP"_s), QStringList{u"1"_s});
     Exec(Kit(), u"DROP TRIGGER Injected"_s);
     Application.TSZL_DM = -1;
-    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1));
+    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1, Reason));
     EXPECT_EQ(Column(u"SELECT SKSSQ FROM JZJTSQXX"_s), QStringList{u"2011-03"_s});
     Application.TSZL_DM = 1;
-    ASSERT_TRUE(TRefundSave::Update(Application, Products, Vouchers, 1));
+    ASSERT_TRUE(TRefundSave::Update(Application, Products, Vouchers, 1, Reason));
     EXPECT_EQ(Column(u"SELECT SKSSQ FROM JZJTSQXX"_s), QStringList{u"2011-04"_s});
 
     // A failing product delete keeps vouchers, amounts and the application.
     FailOn(u"DELETE"_s, u"TSCP"_s);
-    EXPECT_FALSE(TRefundSave::Delete(Application, Products, Vouchers, 1));
+    EXPECT_FALSE(TRefundSave::Delete(Application, Products, Vouchers, 1, Reason));
     EXPECT_EQ(Column(u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) || (SELECT COUNT(*) FROM XMSE) "
                      "|| (SELECT COUNT(*) FROM TSCP) || (SELECT COUNT(*) FROM JKSXX)"_s),
               QStringList{u"1211"_s});
     Exec(Kit(), u"DROP TRIGGER Injected"_s);
-    ASSERT_TRUE(TRefundSave::Delete(Application, Products, Vouchers, 1));
+    ASSERT_TRUE(TRefundSave::Delete(Application, Products, Vouchers, 1, Reason));
     EXPECT_EQ(Column(u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) || (SELECT COUNT(*) FROM XMSE) "
                      "|| (SELECT COUNT(*) FROM TSCP) || (SELECT COUNT(*) FROM JKSXX)"_s),
               QStringList{u"0000"_s});
     // An application that is gone is no success.
-    EXPECT_FALSE(TRefundSave::Delete(Application, Products, Vouchers, 1));
+    EXPECT_FALSE(TRefundSave::Delete(Application, Products, Vouchers, 1, Reason));
 }
 
 TEST_F(RefundBizTest, AddingAllProductsIsAllOrNothing)
@@ -305,4 +305,21 @@ TEST_F(RefundBizTest, AddingAllProductsIsAllOrNothing)
     ASSERT_TRUE(Products.InsertBufferedProducts({1, 2, 4}));
     EXPECT_EQ(Column(u"SELECT RDID, SQCODE FROM TSCP_Temp ORDER BY ID"_s),
               (QStringList{u"3|0"_s, u"1|5"_s, u"2|5"_s, u"4|5"_s}));
+}
+
+// After a reopen of the taxpayer database failed, the kit has no connection.
+TEST_F(RefundBizTest, SavingWithoutADatabaseTellsWhyAndShowsNothing)
+{
+    TJZJTSQXXBiz Application;
+    TTSCPBiz Products;
+    TJKSBiz Vouchers;
+    FillApplication(Application);
+    Kit().Close();
+    qint64 ID = -1;
+    QString Reason;
+    EXPECT_FALSE(TRefundSave::Insert(Application, Products, Vouchers, ID, Reason));
+    EXPECT_EQ(Reason, TdsAdoDBKit::NotConnectedText());
+    EXPECT_FALSE(TRefundSave::Update(Application, Products, Vouchers, 1, Reason));
+    EXPECT_EQ(Reason, TdsAdoDBKit::NotConnectedText());
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }

@@ -116,7 +116,8 @@ TEST_F(UserRules, ChangedPasswordReachesTheCurrentUserOnlyWhenSaved)
 
 TEST_F(UserRules, RoleAndRightsAreSavedTogetherOrNotAtAll)
 {
-    ASSERT_TRUE(Users.SaveRoleWithRights(false, u"r3"_s, u"查询员"_s, {u"MS"_s, u"TT"_s}));
+    QString Reason;
+    ASSERT_TRUE(Users.SaveRoleWithRights(false, u"r3"_s, u"查询员"_s, {u"MS"_s, u"TT"_s}, Reason));
     EXPECT_EQ(Scalar(u"SELECT FName FROM S_Role WHERE FCode = ?"_s, u"r3"_s), u"查询员"_s);
     EXPECT_EQ(Scalar(u"SELECT FLevel FROM S_Role WHERE FCode = ?"_s, u"r3"_s), u"3"_s);
     EXPECT_EQ(Rights(u"r3"_s), (QStringList{u"MS"_s, u"TT"_s}));
@@ -124,17 +125,20 @@ TEST_F(UserRules, RoleAndRightsAreSavedTogetherOrNotAtAll)
     // Writing the right "ST" fails inside the batch.
     Exec(Kit(), u"CREATE TRIGGER NoST BEFORE INSERT ON S_Authority WHEN NEW.FMenuCode = 'ST' "
                 "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
-    EXPECT_FALSE(Users.SaveRoleWithRights(true, u"r3"_s, u"改名"_s, {u"ST"_s}));
+    EXPECT_FALSE(Users.SaveRoleWithRights(true, u"r3"_s, u"改名"_s, {u"ST"_s}, Reason));
     EXPECT_EQ(Scalar(u"SELECT FName FROM S_Role WHERE FCode = ?"_s, u"r3"_s), u"查询员"_s);
     EXPECT_EQ(Rights(u"r3"_s), (QStringList{u"MS"_s, u"TT"_s}));
 
-    EXPECT_FALSE(Users.SaveRoleWithRights(false, u"r4"_s, u"新角色"_s, {u"MS"_s, u"ST"_s}));
+    EXPECT_FALSE(Users.SaveRoleWithRights(false, u"r4"_s, u"新角色"_s, {u"MS"_s, u"ST"_s}, Reason));
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM S_Role WHERE FCode = ?"_s, u"r4"_s), u"0"_s);
     EXPECT_TRUE(Rights(u"r4"_s).isEmpty());
-    EXPECT_FALSE(Dialogs.Shown.isEmpty());
+    // The reason comes back for the window's one box; nothing is shown here.
+    EXPECT_TRUE(Reason.contains(u"injected failure"_s)) << Reason.toStdString();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
     EXPECT_FALSE(Kit().Connection()->InTransaction());
 
     // A changed role that another user deleted meanwhile writes no rights.
-    EXPECT_FALSE(Users.SaveRoleWithRights(true, u"gone"_s, u"无"_s, {u"MS"_s}));
+    EXPECT_FALSE(Users.SaveRoleWithRights(true, u"gone"_s, u"无"_s, {u"MS"_s}, Reason));
     EXPECT_TRUE(Rights(u"gone"_s).isEmpty());
+    EXPECT_TRUE(Reason.isEmpty());
 }

@@ -51,6 +51,27 @@ TEST_F(RJXXDialogsTest, AddFormOffersTheCodeTablesAndDepartments)
     EXPECT_EQ(Form.cmbZZQZSBM->itemText(1), u"中华人民共和国国家版权局"_s);
 }
 
+// What Load puts in, Input reads back: the stored department over the one its
+// number picks, and texts the lists no longer offer.
+TEST_F(RJXXDialogsTest, ALoadedProductReadsBackAsStored)
+{
+    const TProductFields Cases[] = {
+        {u"财务软件"_s, u"财务"_s, u"03"_s, u"JC-1"_s, u"旧检测中心"_s, u"CP-1"_s, u"其他"_s, u"ZZ-1"_s,
+         u"中华人民共和国国家版权局"_s},
+        {u"进销存"_s, u"进"_s, u"01"_s, u"JC-2"_s, u"Kestrow市软件评测中心"_s, u"CP-2"_s, u"已撤销的部门"_s, QString(),
+         QString()},
+    };
+    for (const TProductFields &Product : Cases) {
+        TRJXXAddForm Form;
+        Form.Load(Product);
+        const TProductFields Read = Form.Input();
+        const auto Texts = [](const TProductFields &F) {
+            return QStringList{F.SQRJMC, F.RJMCJC, F.RJFL, F.JCZMZH, F.JCJGMC, F.CPZSZH, F.CPZSBM, F.ZZQZSZH, F.ZZQZSBM};
+        };
+        EXPECT_EQ(Texts(Read), Texts(Product)) << Product.SQRJMC.toStdString();
+    }
+}
+
 TEST_F(RJXXDialogsTest, DepartmentsFollowTheNumbersTheUserEditsOnly)
 {
     TRJXXAddForm Form;

@@ -71,6 +71,16 @@ protected:
             Grid.SetCell(1, Row, Names.contains(Grid.GetCellText(Row, u"SQRJMC"_s)) ? u"1"_s : u"0"_s);
     }
 
+    // Fills the product dialog with a valid new product and saves it.
+    static void SaveNewProduct(TRJXXAddForm &Dialog)
+    {
+        Dialog.edtSQRJMC->setText(u"新品"_s);
+        Dialog.edtRJMCJC->setText(u"新"_s);
+        Dialog.edtJCZMZH->setText(u"J"_s);
+        Dialog.edtCPZSZH->setText(u"C"_s);
+        Dialog.btnOk->click();
+    }
+
     // The six-row workbook below, in the host's temporary folder.
     QString MakeImportWorkbook();
 
@@ -212,13 +222,7 @@ TEST_F(SoftWareXXFormTest, FindFiltersByALiteralNamePrefixUntilTheNextChange)
 
     // A change lists every product again.
     Find(u"50%_"_s);
-    WhenShown<TRJXXAddForm>([](TRJXXAddForm &Dialog) {
-        Dialog.edtSQRJMC->setText(u"新品"_s);
-        Dialog.edtRJMCJC->setText(u"新"_s);
-        Dialog.edtJCZMZH->setText(u"J"_s);
-        Dialog.edtCPZSZH->setText(u"C"_s);
-        Dialog.btnOk->click();
-    });
+    WhenShown<TRJXXAddForm>(SaveNewProduct);
     Form.btnADD->click();
     EXPECT_EQ(Form.dgdMain->Rows(), 6);
 }
@@ -347,4 +351,43 @@ TEST_F(SoftWareXXFormTest, AnImportCutShortLeavesNoneOfItsRows)
     EXPECT_EQ(StoredNames().size(), 4);
     EXPECT_EQ(Form.dgdMain->Rows(), 3);
     EXPECT_FALSE(Kit().Connection()->InTransaction());
+}
+
+// After a reopen of the taxpayer database failed, the kit has no connection.
+TEST_F(SoftWareXXFormTest, AnImportWithoutADatabaseSaysSoInOneBox)
+{
+    TSoftWareXXForm Form;
+    Form.show();
+    Kit().Close();
+    Dialogs.FileNames = {Dir.filePath(u"导入.xlsx"_s)};
+    Form.ToolButton1->click();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{TdsAdoDBKit::NotConnectedText()});
+    EXPECT_EQ(Form.dgdMain->Rows(), 3);
+}
+
+TEST_F(SoftWareXXFormTest, AFailedSaveIsToldInOneBoxWithItsReason)
+{
+    const struct {
+        const char *Name;
+        const char16_t *Event;
+        QToolButton *TSoftWareXXForm::*Button;
+        const char16_t *Message;
+    } Cases[] = {
+        {"add", u"INSERT", &TSoftWareXXForm::btnADD, u"添加数据失败！"},
+        {"modify", u"UPDATE", &TSoftWareXXForm::btnMod, u"更新数据失败！"},
+    };
+    for (const auto &C : Cases) {
+        Exec(Kit(), u"CREATE TRIGGER Injected BEFORE %1 ON RJXX BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s
+                        .arg(QString::fromUtf16(C.Event)));
+        TSoftWareXXForm Form;
+        Form.show();
+        WhenShown<TRJXXAddForm>(SaveNewProduct);
+        Dialogs.Shown.clear();
+        (Form.*C.Button)->click();
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << C.Name << ": " << Dialogs.Texts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(Dialogs.Shown[0].Text.startsWith(QString::fromUtf16(C.Message) + u"\r\n\r\n"_s)) << C.Name;
+        EXPECT_TRUE(Dialogs.Shown[0].Text.contains(u"injected failure"_s)) << C.Name;
+        EXPECT_EQ(StoredNames(), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s})) << C.Name;
+        Exec(Kit(), u"DROP TRIGGER Injected"_s);
+    }
 }

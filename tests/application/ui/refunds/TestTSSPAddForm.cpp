@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "URefundRules.h"
 #include "UTSSPAddForm.h"
 #include "UdsAdoDBKit.h"
 #include "dsComboBox.h"
@@ -178,4 +179,33 @@ TEST_F(TSSPAddFormTest, ExecuteLoadsTheApplicationsRowsAndFormatsTheAmounts)
         Form.btnCancel->click();
     });
     EXPECT_EQ(Form.Execute(), QDialog::Rejected);
+}
+
+// What Load puts in, ReadInput reads back; a kind that is not offered selects none.
+TEST_F(TSSPAddFormTest, ALoadedApplicationReadsBackAsGiven)
+{
+    const struct { const char16_t *Kind; const char16_t *Expected; } Cases[] = {
+        {u"软件产品", u"软件产品"},
+        {u"无此种类", u""},
+    };
+    for (const auto &C : Cases) {
+        TTSSPAddForm Form;
+        TRefundInput Input = Form.ReadInput();
+        Input.ApplicationID = 7;
+        Input.YearText = u"2011"_s;
+        Input.MonthText = u"09"_s;
+        Input.RefundKind = QString::fromUtf16(C.Kind);
+        Input.Reason = u"理由"_s;
+        for (const QString &Name : TAmountSheet::Names())
+            if (Name != u"A7"_s)
+                Input.Amounts.SetText(Name, Name.mid(1) + u".50"_s);
+        Form.Load(Input);
+        const TRefundInput Read = Form.ReadInput();
+        EXPECT_EQ(Read.ApplicationID, 7);
+        EXPECT_EQ(QStringList({Read.YearText, Read.MonthText, Read.RefundKind, Read.Reason}),
+                  QStringList({u"2011"_s, u"09"_s, QString::fromUtf16(C.Expected), u"理由"_s}));
+        for (const QString &Name : TAmountSheet::Names())
+            EXPECT_EQ(Read.Amounts.Text(Name), Input.Amounts.Text(Name)) << Name.toStdString();
+        EXPECT_EQ(Form.edtA7->text(), Input.Amounts.Text(u"A7"_s));
+    }
 }

@@ -287,27 +287,58 @@ TEST_F(TSSQSPManageFormTest, MenuEntryOpensTheListOnlyOverACompleteTaxpayer)
     EXPECT_EQ(Title, u"增值税即征即退审批管理"_s);
 }
 
-TEST_F(TSSQSPManageFormTest, AFailedSaveSaysSoAndKeepsNothingOfTheApplication)
+TEST_F(TSSQSPManageFormTest, AFailedSaveIsToldInOneBoxWithItsReasonAndKeepsNothing)
 {
-    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
-    TTSSQSPManageForm Form;
-    Show(Form);
-    WhenShown<TTSSPAddForm>([](TTSSPAddForm &Dialog) {
-        Dialog.edtYear->setText(u"2011"_s);
-        Dialog.edtMonth->setText(u"3"_s);
-        Dialog.edtB1->setText(u"2000.00"_s);
-        Dialog.edtB5->setText(u"900.00"_s);
-        Dialog.edtB6->setText(u"900.00"_s);
-        Dialog.edtB7->setText(u"840.00"_s);
-        Dialog.ProductBiz->RDID = 5;
-        Dialog.ProductBiz->SQCODE = 0;
-        Dialog.ProductBiz->InsertBufferedProduct();
-        AddVoucher(Dialog, u"223456789012345678"_s, u"900"_s);
-        Dialog.btnOK->click();
-    });
-    Form.tbtnAddClick();
-    EXPECT_EQ(Dialogs.Texts().last(), u"添加数据失败！"_s);
-    EXPECT_EQ(Column(u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) + (SELECT COUNT(*) FROM XMSE) + (SELECT COUNT(*) FROM JKSXX)"_s),
-              QStringList{u"0"_s});
-    EXPECT_EQ(Form.dgdTSSQ->Rows(), 0);
+    // The product commit fails inside the save: after the kit's statements ran, before its end.
+    const struct { const char *Name; bool Modify; const char16_t *Message; } Cases[] = {
+        {"add", false, u"添加数据失败！"},
+        {"modify", true, u"更新数据失败！"},
+    };
+    for (const auto &C : Cases) {
+        Exec(Kit(), u"DELETE FROM JZJTSQXX"_s);
+        Exec(Kit(), u"DELETE FROM XMSE"_s);
+        Exec(Kit(), u"DELETE FROM TSCP"_s);
+        Exec(Kit(), u"DELETE FROM JKSXX"_s);
+        if (C.Modify)
+            SeedApplication(1, u"2011-09"_s);
+        const QStringList Before = Column(u"SELECT ID || SKSSQ || TSYY FROM JZJTSQXX UNION ALL "
+                                          "SELECT JZJTSQXX_DM || XM_DM || XSE FROM XMSE UNION ALL "
+                                          "SELECT SQCODE || RDID FROM TSCP UNION ALL SELECT JZJTSQXX_DM || SE FROM JKSXX"_s);
+        Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+        TTSSQSPManageForm Form;
+        Show(Form);
+        WhenShown<TTSSPAddForm>([this](TTSSPAddForm &Dialog) {
+            Dialog.edtYear->setText(u"2011"_s);
+            Dialog.edtMonth->setText(u"3"_s);
+            Dialog.edtTSYY->setText(u"新理由"_s);
+            Dialog.edtB1->setText(u"2000.00"_s);
+            Dialog.edtB5->setText(u"900.00"_s);
+            Dialog.edtB6->setText(u"900.00"_s);
+            Dialog.edtB7->setText(u"840.00"_s);
+            if (Dialog.ApplicationID == 0) {
+                Dialog.ProductBiz->RDID = 5;
+                Dialog.ProductBiz->SQCODE = 0;
+                Dialog.ProductBiz->InsertBufferedProduct();
+                AddVoucher(Dialog, u"223456789012345678"_s, u"900"_s);
+            }
+            Dialogs.Shown.clear();
+            Dialog.btnOK->click();
+        });
+        if (C.Modify)
+            Form.tbtnModifyClick();
+        else
+            Form.tbtnAddClick();
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << C.Name << ": " << Dialogs.Texts().join(u" | "_s).toStdString();
+        const QString Text = Dialogs.Shown[0].Text;
+        EXPECT_TRUE(Text.startsWith(QString::fromUtf16(C.Message) + u"\r\n\r\n"_s)) << C.Name;
+        EXPECT_TRUE(Text.contains(u"injected failure"_s)) << C.Name;
+        EXPECT_EQ(Dialogs.Shown[0].Kind, mkError) << C.Name;
+        EXPECT_EQ(Column(u"SELECT ID || SKSSQ || TSYY FROM JZJTSQXX UNION ALL "
+                         "SELECT JZJTSQXX_DM || XM_DM || XSE FROM XMSE UNION ALL "
+                         "SELECT SQCODE || RDID FROM TSCP UNION ALL SELECT JZJTSQXX_DM || SE FROM JKSXX"_s),
+                  Before) << C.Name;
+        EXPECT_EQ(Form.dgdTSSQ->Rows(), C.Modify ? 1 : 0) << C.Name;
+        EXPECT_FALSE(Kit().Connection()->InTransaction()) << C.Name;
+        Exec(Kit(), u"DROP TRIGGER Injected"_s);
+    }
 }

@@ -47,10 +47,13 @@ protected:
 
     TdsAdoDBKit &Kit() { return *GlobalState->DBKit; }
     QString Live() const { return GlobalState->PathInfo->GetTaxpayerDBFile(); }
+    // The reason of a failed save, as the window would show it.
+    QString ErrorText;
     bool Save()
     {
         qint64 ID = -1;
-        return TRefundSave::Insert(Application, Products, Vouchers, ID);
+        ErrorText.clear();
+        return TRefundSave::Insert(Application, Products, Vouchers, ID, ErrorText);
     }
     // The database after a restart: intact, without any row of the save and
     // with its buffers whole. (Its bytes differ: the engine encrypts every
@@ -99,15 +102,12 @@ TEST_F(RefundSaveSmallDisk, ASaveThatFillsTheDiskIsReportedAndKeepsNothing)
         SCOPED_TRACE(Free);
         Disk->Empty();
         ASSERT_TRUE(Disk->LeaveFree(Free));
-        Dialogs.Shown.clear();
         EXPECT_FALSE(Save());
-        ASSERT_FALSE(Dialogs.Shown.isEmpty());
-        EXPECT_TRUE(Dialogs.Texts().join(u'|').contains(u"磁盘空间已满"_s)) << Dialogs.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(ErrorText.contains(u"磁盘空间已满"_s)) << ErrorText.toStdString();
         ExpectNothingKept();
     }
     Disk->Empty();
-    Dialogs.Shown.clear();
-    EXPECT_TRUE(Save()) << Dialogs.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Save()) << ErrorText.toStdString();
 }
 
 TEST_F(RefundSaveSmallDisk, ASaveKilledPartWayKeepsNothingAfterARestart)

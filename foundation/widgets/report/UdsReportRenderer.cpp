@@ -1,10 +1,13 @@
 #include "UdsReportRenderer.h"
 
+#include <QFile>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <tiffio.h>
 
 #include <algorithm>
 
@@ -126,28 +129,12 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
 
 void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item) const
 {
-    const QRectF Inner = Item.Rect.adjusted(Item.GapX, Item.GapY, -Item.GapX, -Item.GapY);
-    const QStringList Lines = FMeasurer.WrapLines(Item.Text, Item.Font, Inner.width(), Item.WordWrap);
-    const double LineHeight = FMeasurer.LineHeight(Item.Font);
-    const double Height = Lines.size() * LineHeight + (Lines.size() - 1) * Item.LineSpacing;
-    double Y = Inner.top();
-    if (Item.VAlign == vaCenter)
-        Y += (Inner.height() - Height) / 2;
-    else if (Item.VAlign == vaBottom)
-        Y += Inner.height() - Height;
-    UseFont(Painter, Item.Font);
-    // Placed by the measured width: laying each line out again would cost more than the rest of a page.
-    for (const auto &Line : Lines) {
-        if (!Line.isEmpty()) {
-            double X = Inner.left();
-            if (Item.HAlign != taLeftJustify) {
-                const double Spare = Inner.width() - FMeasurer.TextWidth(Line, Item.Font);
-                X += Item.HAlign == taCenter ? Spare / 2 : Spare;
-            }
-            Painter.drawText(QPointF(X, Y + FCurrentAscent), Line);
-        }
-        Y += LineHeight + Item.LineSpacing;
-    }
+    // Drawn where the fitting placed each line, so the print matches the layout's boxes.
+    const TdsFittedText Fitted = FMeasurer.FitText(Item);
+    UseFont(Painter, Fitted.Font);
+    for (const auto &Line : Fitted.Lines)
+        if (!Line.Text.isEmpty())
+            Painter.drawText(QPointF(Line.Box.left(), Line.Box.top() + FCurrentAscent), Line.Text);
 }
 
 void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const
@@ -242,18 +229,115 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
     return Painter.end();
 }
 
-bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report) const
+bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error) const
 {
     QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        return false;
-    {
+    bool Done = File.open(QIODevice::WriteOnly);
+    if (Done) {
         QPdfWriter Writer(&File);
         Writer.setCreator(QStringLiteral("MORV"));
-        if (!Render(Writer, Report))
-            return false;
+        Done = Render(Writer, Report) && File.error() == QFileDevice::NoError;
     }
-    return File.commit();
+    Done = Done && File.commit();
+    if (!Done && Error)
+        *Error = File.errorString();
+    return Done;
+}
+
+namespace {
+
+// libtiff writes through these into a QSaveFile.
+tsize_t TiffRead(thandle_t Handle, tdata_t Data, tsize_t Size)
+{
+    return static_cast<QIODevice *>(Handle)->read(static_cast<char *>(Data), Size);
+}
+
+tsize_t TiffWrite(thandle_t Handle, tdata_t Data, tsize_t Size)
+{
+    return static_cast<QIODevice *>(Handle)->write(static_cast<const char *>(Data), Size);
+}
+
+toff_t TiffSeek(thandle_t Handle, toff_t Offset, int Whence)
+{
+    auto *Device = static_cast<QIODevice *>(Handle);
+    qint64 Target = qint64(Offset);
+    if (Whence == SEEK_CUR)
+        Target += Device->pos();
+    else if (Whence == SEEK_END)
+        Target += Device->size();
+    return Device->seek(Target) ? toff_t(Target) : toff_t(-1);
+}
+
+int TiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t TiffSize(thandle_t Handle)
+{
+    return toff_t(static_cast<QIODevice *>(Handle)->size());
+}
+
+int TiffMap(thandle_t, tdata_t *, toff_t *)
+{
+    return 0;
+}
+
+void TiffUnmap(thandle_t, tdata_t, toff_t)
+{
+}
+
+// One page: 1 bit per pixel, white as 0, CCITT group 4.
+bool WriteTiffPage(TIFF *Tiff, const QImage &Page, int PageNo, int PageCount, double Dpi)
+{
+    QImage Bits = Page.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
+    // Qt's colour table decides which index is black: store ink as 1.
+    if (qGray(Bits.color(0)) < 128)
+        Bits.invertPixels();
+    TIFFSetField(Tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(Tiff, TIFFTAG_PAGENUMBER, PageNo, PageCount);
+    TIFFSetField(Tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Bits.width()));
+    TIFFSetField(Tiff, TIFFTAG_IMAGELENGTH, uint32_t(Bits.height()));
+    TIFFSetField(Tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(Tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(Tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(Tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(Tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(Tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(Bits.height()));
+    TIFFSetField(Tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(Tiff, TIFFTAG_XRESOLUTION, float(Dpi));
+    TIFFSetField(Tiff, TIFFTAG_YRESOLUTION, float(Dpi));
+    TIFFSetField(Tiff, TIFFTAG_SOFTWARE, "MORV");
+    for (int Row = 0; Row < Bits.height(); ++Row)
+        if (TIFFWriteScanline(Tiff, Bits.scanLine(Row), uint32_t(Row), 0) < 0)
+            return false;
+    return TIFFWriteDirectory(Tiff) != 0;
+}
+
+} // namespace
+
+bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedReport &Report, double Dpi,
+                                 QString *Error) const
+{
+    QSaveFile File(FileName);
+    bool Done = !Report.Pages.isEmpty() && File.open(QIODevice::ReadWrite);
+    if (Done) {
+        TIFF *Tiff = TIFFClientOpen(QFile::encodeName(FileName).constData(), "w", &File, TiffRead, TiffWrite,
+                                    TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+        Done = Tiff != nullptr;
+        const int PageCount = int(Report.Pages.size());
+        for (int Index = 0; Done && Index < PageCount; ++Index)
+            Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi), Index, PageCount, Dpi);
+        if (Tiff) {
+            TIFFFlush(Tiff);
+            TIFFClose(Tiff);
+        }
+        Done = Done && File.error() == QFileDevice::NoError;
+    }
+    Done = Done && File.commit();
+    if (!Done && Error)
+        *Error = Report.Pages.isEmpty() ? QStringLiteral("没有页面") : File.errorString();
+    return Done;
 }
 
 QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi) const

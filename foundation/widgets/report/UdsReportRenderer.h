@@ -43,8 +43,16 @@ public:
     // False when the device cannot be painted on.
     bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1,
                 int ToPage = 0) const;
-    bool SavePdf(const QString &FileName, const TdsPreparedReport &Report) const;
+    // Error, when given, receives the reason of a failure.
+    bool SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error = nullptr) const;
+    // Every page as one black-and-white page of a multi-page TIFF (CCITT G4) at
+    // Dpi, each with its own paper; the file is replaced only when all is written.
+    bool SaveTiff(const QString &FileName, const TdsPreparedReport &Report, double Dpi = TiffDpi,
+                  QString *Error = nullptr) const;
     QImage RenderImage(const TdsPreparedPage &Page, double Dpi) const;
+
+    // Fine enough for the forms' QR codes to decode from every page.
+    static constexpr double TiffDpi = 300;
 
 private:
     void DrawText(QPainter &Painter, const TdsReportElement &Item) const;

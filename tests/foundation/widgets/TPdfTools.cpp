@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -57,4 +58,25 @@ bool PdfRendersToPng(const QString &FileName, const QString &Prefix)
     ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
                                              FileName, Prefix}, &ExitCode);
     return ExitCode == 0;
+}
+
+QList<TPdfWord> PdfWords(const QString &FileName)
+{
+    QList<TPdfWord> Words;
+    QXmlStreamReader Reader(ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), FileName,
+                                                                      QStringLiteral("-")}));
+    int Page = 0;
+    while (!Reader.atEnd()) {
+        if (Reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (Reader.name() == u"page")
+            ++Page;
+        else if (Reader.name() == u"word") {
+            const auto Attributes = Reader.attributes();
+            const auto Value = [&Attributes](const char *Name) { return Attributes.value(QLatin1String(Name)).toDouble(); };
+            const QRectF Box(QPointF(Value("xMin"), Value("yMin")), QPointF(Value("xMax"), Value("yMax")));
+            Words.append({Page, Box, Reader.readElementText()});
+        }
+    }
+    return Words;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 // Reading PDFs back through poppler-utils, as a user's viewer would.
@@ -8,3 +10,13 @@ int PdfPageCount(const QString &FileName);       // -1 when pdfinfo cannot read 
 QString PdfPageSize(const QString &FileName);    // e.g. "595 x 842 pts (A4)"
 QString PdfText(const QString &FileName);        // pdftotext -layout
 bool PdfRendersToPng(const QString &FileName, const QString &Prefix);  // pdftoppm of every page
+
+// A word as pdftotext -bbox-layout places it: page from 1, box in points from
+// the page's top-left.
+struct TPdfWord
+{
+    int Page = 0;
+    QRectF Box;
+    QString Text;
+};
+QList<TPdfWord> PdfWords(const QString &FileName);

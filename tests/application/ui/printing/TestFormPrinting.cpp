@@ -3,6 +3,7 @@
 #include "TPrintSamples.h"
 #include "TTestPrinters.h"
 #include "UFormPrinting.h"
+#include "UFormPrints.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
 #include "UdsErrors.h"
@@ -95,7 +96,81 @@ bool HasAll(const QString &Page, const QStringList &Texts)
     return true;
 }
 
+// Words of the PDF that lie in no text of their page that holds them; layout
+// units are 1/96 inch, pdftotext's boxes are in points.
+QStringList WordsOutsideTheirCells(const TdsPreparedReport &Report, const QList<TPdfWord> &Words)
+{
+    constexpr double PointsPerUnit = 72.0 / 96;
+    constexpr double Tolerance = 0.25;
+    QStringList Outside;
+    for (const auto &Word : Words) {
+        const QString Text = WithoutBlanks(Word.Text);
+        bool Inside = false;
+        for (const auto &Item : Report.Pages.at(Word.Page - 1).Items) {
+            const QRectF Cell(Item.Rect.topLeft() * PointsPerUnit, Item.Rect.size() * PointsPerUnit);
+            if ((Item.Kind == ekText || Item.Kind == ekCells) && WithoutBlanks(Item.Text).contains(Text)
+                && Cell.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance).contains(Word.Box)) {
+                Inside = true;
+                break;
+            }
+        }
+        if (!Inside)
+            Outside << u"page %1 %2 at %3,%4-%5,%6"_s.arg(Word.Page).arg(Word.Text).arg(Word.Box.left()).arg(
+                Word.Box.top()).arg(Word.Box.right()).arg(Word.Box.bottom());
+    }
+    return Outside;
+}
+
+// The words inside the first text element that shows Whole, in reading order, without blanks.
+QString PrintedInside(const TdsPreparedReport &Report, const QList<TPdfWord> &Words, const QString &Whole)
+{
+    for (int PageNo = 1; PageNo <= Report.Pages.size(); ++PageNo)
+        for (const auto &Item : Report.Pages.at(PageNo - 1).Items) {
+            if (Item.Kind != ekText || Item.Text != Whole)
+                continue;
+            const QRectF Cell(Item.Rect.topLeft() * 0.75, Item.Rect.size() * 0.75);
+            QString Printed;
+            for (const auto &Word : Words)
+                if (Word.Page == PageNo && Cell.contains(Word.Box.center()))
+                    Printed += WithoutBlanks(Word.Text);
+            return Printed;
+        }
+    return {};
+}
+
 } // namespace
+
+TEST_F(FormPrinting, TheLongestTextsTheDialogsAcceptStayInsideTheirCells)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    const TdsFontTextMeasurer Measurer;
+    const QString ReportDir = GlobalState->PathInfo->GetReportDir();
+    // Four products are as many as a list page's barcode holds at these lengths; three
+    // vouchers make the continuation page, two put theirs on the approval table.
+    const TRefundPrintData Refund = LongestRefund(4, 3);
+    TdsPreparedReport Prepared;
+    ASSERT_TRUE(PrepareRefundPrint(Refund, ReportDir, Measurer, Prepared)) << qPrintable(Dialogs.Texts().join(u'\n'));
+    TdsPreparedReport TwoVouchers;
+    ASSERT_TRUE(PrepareRefundPrint(LongestRefund(1, 2), ReportDir, Measurer, TwoVouchers));
+    Prepared.Append(TwoVouchers);
+    Prepared.Append(PrepareConfirmationPrint(LongestConfirmation(4), ReportDir, Measurer));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << qPrintable(Dialogs.Texts().join(u'\n'));
+
+    for (const auto &Page : Prepared.Pages)
+        for (const auto &Item : Page.Items)
+            EXPECT_FALSE(Item.Kind == ekText && Measurer.FitText(Item).Clipped)
+                << qPrintable(Item.Name) << ' ' << qPrintable(Item.Text);
+
+    PdfFile = HostDir() + u"longest.pdf"_s;
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(PdfFile, Prepared));
+    const QList<TPdfWord> Words = PdfWords(PdfFile);
+    ASSERT_GT(Words.size(), 1000);
+    EXPECT_EQ(WordsOutsideTheirCells(Prepared, Words), QStringList());
+    for (const auto &Whole : {Refund.TSYY, Refund.Taxpayer.NSRMC, Refund.Taxpayer.KHYH, Refund.Products.first().SQRJMC,
+                              Refund.Vouchers.last().SPHM})
+        EXPECT_EQ(PrintedInside(Prepared, Words, Whole), WithoutBlanks(Whole));
+}
 
 TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)
 {

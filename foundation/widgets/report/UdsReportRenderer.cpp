@@ -1,8 +1,11 @@
 #include "UdsReportRenderer.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -67,10 +70,28 @@ QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
     Q_UNUSED(Substituted);
     QFont Result(Font.Name);
     Result.setPixelSize(std::max(1, qRound(Font.Height)));
-    Result.setBold(Font.Bold);
+    Result.setBold(Font.Bold && !Emboldened(Font));
     // Unhinted outlines measure the same on screen, printer and PDF.
     Result.setHintingPreference(QFont::PreferNoHinting);
     return Result;
+}
+
+bool TdsReportRenderer::Emboldened(const TdsReportFont &Font)
+{
+    if (!Font.Bold)
+        return false;
+    static QHash<QString, bool> Known;
+    auto Found = Known.find(Font.Name);
+    if (Found == Known.end()) {
+        QFont Regular(Font.Name);
+        Regular.setPixelSize(12);
+        const QString Family = QFontInfo(Regular).family();
+        bool HasBold = false;
+        for (const QString &Style : QFontDatabase::styles(Family))
+            HasBold = HasBold || QFontDatabase::weight(Family, Style) >= QFont::DemiBold;
+        Found = Known.insert(Font.Name, !HasBold);
+    }
+    return *Found;
 }
 
 QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
@@ -120,11 +141,25 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
     auto Found = FFonts.find(Key);
     if (Found == FFonts.end()) {
         const QFont Made = MakeFont(Font);
-        Found = FFonts.insert(Key, {Made, QFontMetricsF(Made).ascent()});
+        const QFontMetricsF Metrics(Made);
+        // About the stem weight a bold face adds to a regular one.
+        const double StrokeWidth = Emboldened(Font) ? Font.Height / 22 : 0;
+        Found = FFonts.insert(Key, {Made, Metrics.ascent(), Metrics.descent(), StrokeWidth});
     }
     Painter.setFont(Found->Font);
     FCurrentFont = Key;
-    FCurrentAscent = Found->Ascent;
+    FCurrent = *Found;
+}
+
+void TdsReportRenderer::DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const
+{
+    Painter.drawText(Origin, Text);
+    if (FCurrent.StrokeWidth <= 0)
+        return;
+    QPainterPath Outline;
+    Outline.addText(Origin, FCurrent.Font, Text);
+    Painter.strokePath(Outline, QPen(Painter.pen().color(), FCurrent.StrokeWidth, Qt::SolidLine, Qt::RoundCap,
+                                     Qt::RoundJoin));
 }
 
 void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item) const
@@ -134,15 +169,20 @@ void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item
     UseFont(Painter, Fitted.Font);
     for (const auto &Line : Fitted.Lines)
         if (!Line.Text.isEmpty())
-            Painter.drawText(QPointF(Line.Box.left(), Line.Box.top() + FCurrentAscent), Line.Text);
+            DrawString(Painter, QPointF(Line.Box.left(), Line.Box.top() + FCurrent.Ascent), Line.Text);
 }
 
 void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const
 {
     UseFont(Painter, Item.Font);
     const qsizetype Count = std::min(Item.Cells.size(), Item.Text.size());
-    for (qsizetype Index = 0; Index < Count; ++Index)
-        Painter.drawText(Item.Cells.at(Index), int(Qt::AlignCenter | Qt::TextDontClip), Item.Text.mid(Index, 1));
+    for (qsizetype Index = 0; Index < Count; ++Index) {
+        const QString Char = Item.Text.mid(Index, 1);
+        const QPointF Centre = Item.Cells.at(Index).center();
+        const double Width = FMeasurer.TextWidth(Char, Item.Font);
+        DrawString(Painter,
+                   QPointF(Centre.x() - Width / 2, Centre.y() + (FCurrent.Ascent - FCurrent.Descent) / 2), Char);
+    }
     for (const auto &Cell : Item.Cells)
         AddFrame(Lines, Cell, Item.Frame);
 }

@@ -33,7 +33,12 @@ public:
     // The Windows font names of the layouts resolved to the fonts that Debian ships.
     static void InstallFontSubstitutions();
     // A font of Font.Height pixels: under a painter scaled to units it is that many units high.
+    // Bold in a family without a bold face stays regular here: see Emboldened.
     static QFont MakeFont(const TdsReportFont &Font);
+    // True when Font asks for bold that its family has no face for: the renderer
+    // then strokes the glyphs' outlines, as Qt's own synthetic bold draws every
+    // glyph twice, a fraction of a point apart, in a PDF.
+    static bool Emboldened(const TdsReportFont &Font);
     static QPageLayout PageLayout(const TdsPaper &Paper);
 
     // The painter maps one unit to 1/96 inch from the paper's top-left corner.
@@ -60,17 +65,21 @@ private:
     static void DrawLines(QPainter &Painter, QList<QLineF> &Lines);
     void DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const;
     void UseFont(QPainter &Painter, const TdsReportFont &Font) const;
+    // Text with its baseline's left end at Origin, in the current font.
+    void DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const;
     static void DrawPicture(QPainter &Painter, const TdsReportElement &Item);
 
     struct TResolvedFont
     {
         QFont Font;
         double Ascent;
+        double Descent;
+        double StrokeWidth;   // outline stroke of an emboldened font, else 0
     };
 
     const TdsTextMeasurer &FMeasurer;
     // What the painter draws with now; fonts are resolved once per report font.
     mutable QHash<QString, TResolvedFont> FFonts;
     mutable QString FCurrentFont;
-    mutable double FCurrentAscent = 0;
+    mutable TResolvedFont FCurrent;
 };

@@ -243,3 +243,17 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(640, 20))), 0);
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(610, 20))), 255);
 }
+
+TEST(ReportRenderer, BoldWithoutABoldFaceIsStrokedNotLeftToQtsDoubleDraw)
+{
+    const struct { const char16_t *Name; bool Bold; bool Emboldened; } Cases[] = {
+        {u"宋体", true, true},          // AR PL UMing has no bold face
+        {u"宋体", false, false},
+        {u"DejaVu Sans", true, false},  // its own bold face
+    };
+    for (const auto &C : Cases) {
+        const TdsReportFont Font{QString::fromUtf16(C.Name), 15, C.Bold};
+        EXPECT_EQ(TdsReportRenderer::Emboldened(Font), C.Emboldened) << Font.Name.toStdString();
+        EXPECT_EQ(TdsReportRenderer::MakeFont(Font).bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 #include "UdsReportRenderer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -359,24 +360,27 @@ bool WriteTiffPage(TIFF *Tiff, const QImage &Page, int PageNo, int PageCount, do
 bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedReport &Report, double Dpi,
                                  QString *Error) const
 {
+    // libtiff reads back what it wrote while it links the pages: it writes to
+    // memory (compressed pages are small), the file gets the whole at once.
+    QBuffer Buffer;
+    Buffer.open(QIODevice::ReadWrite);
+    TIFF *Tiff = TIFFClientOpen(QFile::encodeName(FileName).constData(), "w", &Buffer, TiffRead, TiffWrite, TiffSeek,
+                                TiffClose, TiffSize, TiffMap, TiffUnmap);
+    bool Done = Tiff != nullptr && !Report.Pages.isEmpty();
+    const int PageCount = int(Report.Pages.size());
+    for (int Index = 0; Done && Index < PageCount; ++Index)
+        Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi), Index, PageCount, Dpi);
+    if (Tiff)
+        TIFFClose(Tiff);
     QSaveFile File(FileName);
-    bool Done = !Report.Pages.isEmpty() && File.open(QIODevice::ReadWrite);
-    if (Done) {
-        TIFF *Tiff = TIFFClientOpen(QFile::encodeName(FileName).constData(), "w", &File, TiffRead, TiffWrite,
-                                    TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
-        Done = Tiff != nullptr;
-        const int PageCount = int(Report.Pages.size());
-        for (int Index = 0; Done && Index < PageCount; ++Index)
-            Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi), Index, PageCount, Dpi);
-        if (Tiff) {
-            TIFFFlush(Tiff);
-            TIFFClose(Tiff);
-        }
-        Done = Done && File.error() == QFileDevice::NoError;
+    if (!Done) {
+        if (Error)
+            *Error = QStringLiteral("TIFF 页面生成失败");
+        return false;
     }
-    Done = Done && File.commit();
+    Done = File.open(QIODevice::WriteOnly) && File.write(Buffer.data()) == Buffer.size() && File.commit();
     if (!Done && Error)
-        *Error = Report.Pages.isEmpty() ? QStringLiteral("没有页面") : File.errorString();
+        *Error = File.errorString();
     return Done;
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,36 @@ TEST_F(FormPrinting, TheLongestTextsTheDialogsAcceptStayInsideTheirCells)
     for (const auto &Whole : {Refund.TSYY, Refund.Taxpayer.NSRMC, Refund.Taxpayer.KHYH, Refund.Products.first().SQRJMC,
                               Refund.Vouchers.last().SPHM})
         EXPECT_EQ(PrintedInside(Prepared, Words, Whole), WithoutBlanks(Whole));
+}
+
+TEST_F(FormPrinting, RefundPrintExportsToAMultiPageTiffWhoseCodesDecode)
+{
+    if (QStandardPaths::findExecutable(u"tiffinfo"_s).isEmpty() || !HasZbar())
+        GTEST_SKIP() << "libtiff-tools or zbarimg missing";
+    PrintRefundForms([] { return SampleRefund(17, 3); }, nullptr);
+    ASSERT_EQ(Output.Previewed.size(), 1);
+    const TdsPreparedReport &Prepared = Output.Previewed.first();
+    ASSERT_EQ(Prepared.Pages.size(), 9);
+    const QString TiffFile = HostDir() + u"refund.tif"_s;
+    TdsFontTextMeasurer Measurer;
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SaveTiff(TiffFile, Prepared));
+
+    QProcess Info;
+    Info.start(u"tiffinfo"_s, {TiffFile});
+    ASSERT_TRUE(Info.waitForFinished(60000));
+    const QString Directories = QString::fromUtf8(Info.readAllStandardOutput());
+    EXPECT_EQ(Directories.count(u"TIFF Directory"_s), 9);
+    EXPECT_EQ(Directories.count(u"CCITT Group 4"_s), 9);
+    EXPECT_TRUE(Directories.contains(u"Resolution: 300, 300 pixels/inch"_s)) << qPrintable(Directories);
+
+    // Three application forms, three product lists, two approval tables; the
+    // continuation page has no code.
+    const QStringList Records{u"tssp"_s, u"tssp"_s, u"tssp"_s, u"tsrjcp1"_s, u"tsrjcp2"_s, u"tsrjcp3"_s,
+                              u"jks"_s, u"jks"_s, QString()};
+    for (int Page = 0; Page < Records.size(); ++Page)
+        EXPECT_EQ(DecodeQR(TiffFile + u"[%1]"_s.arg(Page)),
+                  Records.at(Page).isEmpty() ? QByteArray() : FramedDat(ReportFile(Records.at(Page) + u".dat"_s)))
+            << "page " << Page + 1;
 }
 
 TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)

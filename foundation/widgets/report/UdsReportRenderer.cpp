@@ -369,7 +369,8 @@ bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedRepor
     bool Done = Tiff != nullptr && !Report.Pages.isEmpty();
     const int PageCount = int(Report.Pages.size());
     for (int Index = 0; Done && Index < PageCount; ++Index)
-        Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi), Index, PageCount, Dpi);
+        Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi, QImage::Format_Grayscale8), Index,
+                             PageCount, Dpi);
     if (Tiff)
         TIFFClose(Tiff);
     QSaveFile File(FileName);
@@ -384,12 +385,12 @@ bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedRepor
     return Done;
 }
 
-QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi) const
+QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi, QImage::Format Format) const
 {
     const double Scale = Dpi / dsUnitsPerInch;
     const QSize Size(qRound(Page.Paper.PageWidthMM() * dsUnitsPerMM * Scale),
                      qRound(Page.Paper.PageHeightMM() * dsUnitsPerMM * Scale));
-    QImage Image(Size, QImage::Format_RGB32);
+    QImage Image(Size, Format);
     Image.fill(Qt::white);
     QPainter Painter(&Image);
     Painter.setRenderHint(QPainter::Antialiasing);

@@ -54,7 +54,7 @@ public:
     // Dpi, each with its own paper; the file is replaced only when all is written.
     bool SaveTiff(const QString &FileName, const TdsPreparedReport &Report, double Dpi = TiffDpi,
                   QString *Error = nullptr) const;
-    QImage RenderImage(const TdsPreparedPage &Page, double Dpi) const;
+    QImage RenderImage(const TdsPreparedPage &Page, double Dpi, QImage::Format Format = QImage::Format_RGB32) const;
 
     // Fine enough for the forms' QR codes to decode from every page.
     static constexpr double TiffDpi = 300;

@@ -22,6 +22,13 @@ QString FontKey(const TdsReportFont &Font)
     return Font.Name + QLatin1Char('|') + QString::number(Font.Height) + (Font.Bold ? QStringLiteral("|b") : QString());
 }
 
+// Measuring, drawing and the bold check must resolve the layouts' font names alike.
+void InstallSubstitutionsOnce()
+{
+    static const bool Substituted = (TdsReportRenderer::InstallFontSubstitutions(), true);
+    Q_UNUSED(Substituted);
+}
+
 QPen ThinPen()
 {
     return QPen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap);
@@ -66,9 +73,7 @@ void TdsReportRenderer::InstallFontSubstitutions()
 
 QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
 {
-    // Measuring and drawing must resolve the layouts' font names alike.
-    static const bool Substituted = (InstallFontSubstitutions(), true);
-    Q_UNUSED(Substituted);
+    InstallSubstitutionsOnce();
     QFont Result(Font.Name);
     Result.setPixelSize(std::max(1, qRound(Font.Height)));
     Result.setBold(Font.Bold && !Emboldened(Font));
@@ -81,6 +86,7 @@ bool TdsReportRenderer::Emboldened(const TdsReportFont &Font)
 {
     if (!Font.Bold)
         return false;
+    InstallSubstitutionsOnce();
     static QHash<QString, bool> Known;
     auto Found = Known.find(Font.Name);
     if (Found == Known.end()) {

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+struct TdsPreparedReport;
 
 // Reading PDFs back through poppler-utils, as a user's viewer would.
 bool HasPdfTools();
@@ -20,3 +23,6 @@ struct TPdfWord
     QString Text;
 };
 QList<TPdfWord> PdfWords(const QString &FileName);
+// The words that lie in no text or cell element of their page that holds them,
+// each with its place; layout units are 1/96 inch, the words' boxes points.
+QStringList WordsOutsideTheirCells(const TdsPreparedReport &Report, const QList<TPdfWord> &Words);

@@ -97,31 +97,6 @@ bool HasAll(const QString &Page, const QStringList &Texts)
     return true;
 }
 
-// Words of the PDF that lie in no text of their page that holds them; layout
-// units are 1/96 inch, pdftotext's boxes are in points.
-QStringList WordsOutsideTheirCells(const TdsPreparedReport &Report, const QList<TPdfWord> &Words)
-{
-    constexpr double PointsPerUnit = 72.0 / 96;
-    constexpr double Tolerance = 0.25;
-    QStringList Outside;
-    for (const auto &Word : Words) {
-        const QString Text = WithoutBlanks(Word.Text);
-        bool Inside = false;
-        for (const auto &Item : Report.Pages.at(Word.Page - 1).Items) {
-            const QRectF Cell(Item.Rect.topLeft() * PointsPerUnit, Item.Rect.size() * PointsPerUnit);
-            if ((Item.Kind == ekText || Item.Kind == ekCells) && WithoutBlanks(Item.Text).contains(Text)
-                && Cell.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance).contains(Word.Box)) {
-                Inside = true;
-                break;
-            }
-        }
-        if (!Inside)
-            Outside << u"page %1 %2 at %3,%4-%5,%6"_s.arg(Word.Page).arg(Word.Text).arg(Word.Box.left()).arg(
-                Word.Box.top()).arg(Word.Box.right()).arg(Word.Box.bottom());
-    }
-    return Outside;
-}
-
 // The words inside the first text element that shows Whole, in reading order, without blanks.
 QString PrintedInside(const TdsPreparedReport &Report, const QList<TPdfWord> &Words, const QString &Whole)
 {

@@ -3,6 +3,7 @@
 #include "TPrintSamples.h"
 #include "TTestPrinters.h"
 #include "UFormPrinting.h"
+#include "UConfirmForms.h"
 #include "UFormPrints.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -176,6 +178,41 @@ TEST_F(FormPrinting, RefundPrintExportsToAMultiPageTiffWhoseCodesDecode)
         EXPECT_EQ(DecodeQR(TiffFile + u"[%1]"_s.arg(Page)),
                   Records.at(Page).isEmpty() ? QByteArray() : FramedDat(ReportFile(Records.at(Page) + u".dat"_s)))
             << "page " << Page + 1;
+}
+
+TEST(FormLines, TheDeclarationBreaksAsChineseTypesettingAsksAndKeepsEveryCharacter)
+{
+    const TdsFontTextMeasurer Measurer;
+    const QString Closing = u"。，、；：？！）》」』.,;:?!)]"_s;
+    const QString Opening = u"（《「『([☐☑"_s;
+    for (const auto &Choice : {u"1"_s, u"2"_s}) {
+        TConfirmPrintData Data = SampleConfirmation(1);
+        Data.Taxpayer.JXSE_FTBZ = Choice;
+        const QTemporaryDir ReportDir;
+        const TdsPreparedReport Prepared = PrepareConfirmationPrint(Data, ReportDir.path() + u'/', Measurer);
+        const TdsReportElement *Declaration = nullptr;
+        for (const auto &Item : Prepared.Pages.first().Items)
+            if (Item.Name == u"mvDeclaration"_s)
+                Declaration = &Item;
+        ASSERT_NE(Declaration, nullptr);
+        const TdsFittedText Fitted = Measurer.FitText(*Declaration);
+        ASSERT_GE(Fitted.Lines.size(), 3);
+        EXPECT_FALSE(Fitted.Clipped);
+        QString Joined;
+        for (const auto &Line : Fitted.Lines) {
+            EXPECT_FALSE(Closing.contains(Line.Text.front())) << qPrintable(Line.Text);
+            EXPECT_FALSE(Opening.contains(Line.Text.back())) << qPrintable(Line.Text);
+            EXPECT_TRUE(Declaration->Rect.contains(Line.Box)) << qPrintable(Line.Text);
+            Joined += Line.Text;
+        }
+        EXPECT_EQ(WithoutBlanks(Joined), WithoutBlanks(ConfirmDeclaration(Choice)));
+        EXPECT_TRUE(Fitted.Lines.first().Text.startsWith(u"　　我单位"_s));      // the indent stays
+        const QRegularExpression TickedWord(u"[☐☑] ?实际成本"_s);
+        bool TickWithWord = false;
+        for (const auto &Line : Fitted.Lines)
+            TickWithWord = TickWithWord || Line.Text.contains(TickedWord);
+        EXPECT_TRUE(TickWithWord);
+    }
 }
 
 TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)

@@ -105,13 +105,25 @@ qsizetype TdsTextMeasurer::NextBreak(QStringView Text, qsizetype Start, const Td
 QStringList TdsTextMeasurer::WrapLines(const QString &Text, const TdsReportFont &Font, double Width,
                                        bool WordWrap) const
 {
+    QList<double> Widths;
+    return Wrap(Text, Font, Width, WordWrap, Widths);
+}
+
+QStringList TdsTextMeasurer::Wrap(const QString &Text, const TdsReportFont &Font, double Width, bool WordWrap,
+                                  QList<double> &Widths) const
+{
     QStringList Lines;
+    const auto Add = [&](const QString &Line, double LineWidth) {
+        Lines << Line;
+        Widths << LineWidth;
+    };
     QString Plain = Text;
     Plain.remove(QLatin1Char('\r'));
     for (const QString &Paragraph : Plain.split(QLatin1Char('\n'))) {
         const QStringView View(Paragraph);
-        if (!WordWrap || TextWidth(View, Font) <= Width + Tolerance) {
-            Lines << Paragraph;
+        const double Whole = TextWidth(View, Font);
+        if (!WordWrap || Whole <= Width + Tolerance) {
+            Add(Paragraph, Whole);
             continue;
         }
         qsizetype Start = 0;
@@ -126,11 +138,11 @@ QStringList TdsTextMeasurer::WrapLines(const QString &Text, const TdsReportFont 
                         break;
                     }
             }
-            if (Break >= View.size()) {
-                Lines << View.mid(Start).toString();
+            const QString Line = Break >= View.size() ? View.mid(Start).toString()
+                                                      : TrimmedEnd(View.mid(Start, Break - Start)).toString();
+            Add(Line, TextWidth(Line, Font));
+            if (Break >= View.size())
                 break;
-            }
-            Lines << TrimmedEnd(View.mid(Start, Break - Start)).toString();
             Start = SkipBlanks(View, Break);
         }
     }
@@ -144,18 +156,20 @@ TdsFittedText TdsTextMeasurer::FitText(const TdsReportElement &Element) const
     TdsFittedText Fitted;
     Fitted.Font = Element.Font;
     QStringList Lines;
+    QList<double> Widths;
     for (;;) {
         Fitted.LineSpacing = Element.LineSpacing * Fitted.Font.Height / Element.Font.Height;
-        Lines = WrapLines(Element.Text, Fitted.Font, Inner.width(), Element.WordWrap);
+        Widths.clear();
+        Lines = Wrap(Element.Text, Fitted.Font, Inner.width(), Element.WordWrap, Widths);
         const double Count = double(Lines.size());
-        bool Fits = Count * LineHeight(Fitted.Font) + (Count - 1) * Fitted.LineSpacing <= Inner.height() + Tolerance;
-        for (qsizetype Index = 0; Fits && Index < Lines.size(); ++Index)
-            Fits = TextWidth(Lines.at(Index), Fitted.Font) <= Inner.width() + Tolerance;
+        const bool Fits = Count * LineHeight(Fitted.Font) + (Count - 1) * Fitted.LineSpacing
+                              <= Inner.height() + Tolerance
+                          && *std::max_element(Widths.begin(), Widths.end()) <= Inner.width() + Tolerance;
         if (Fits || Fitted.Font.Height <= Floor)
             break;
         Fitted.Font.Height = std::max(Floor, std::ceil(Fitted.Font.Height) - 1);
     }
-    Fitted.Lines = PlaceLines(Lines, Element, Fitted.Font, Fitted.LineSpacing);
+    Fitted.Lines = PlaceLines(Lines, Widths, Element, Fitted.Font, Fitted.LineSpacing);
     Fitted.Clipped = Fitted.Lines.size() < Lines.size();
     for (qsizetype Index = 0; !Fitted.Clipped && Index < Fitted.Lines.size(); ++Index)
         Fitted.Clipped = Fitted.Lines.at(Index).Text != Lines.at(Index);
@@ -164,8 +178,9 @@ TdsFittedText TdsTextMeasurer::FitText(const TdsReportElement &Element) const
 
 // The lines placed in the element's inner box by its alignments; what does not
 // fit is left off, lines below the box and characters past its right side.
-QList<TdsTextLine> TdsTextMeasurer::PlaceLines(const QStringList &Lines, const TdsReportElement &Element,
-                                               const TdsReportFont &Font, double LineSpacing) const
+QList<TdsTextLine> TdsTextMeasurer::PlaceLines(const QStringList &Lines, const QList<double> &Widths,
+                                               const TdsReportElement &Element, const TdsReportFont &Font,
+                                               double LineSpacing) const
 {
     const QRectF Inner = Element.Rect.adjusted(Element.GapX, Element.GapY, -Element.GapX, -Element.GapY);
     const double Height = LineHeight(Font);
@@ -178,11 +193,11 @@ QList<TdsTextLine> TdsTextMeasurer::PlaceLines(const QStringList &Lines, const T
             Y += Inner.height() - Total;
     }
     QList<TdsTextLine> Placed;
-    for (const QString &Line : Lines) {
+    for (qsizetype Index = 0; Index < Lines.size(); ++Index) {
         if (Y + Height > Inner.bottom() + Tolerance)
             break;
-        QString Shown = Line;
-        double Width = TextWidth(Shown, Font);
+        QString Shown = Lines.at(Index);
+        double Width = Widths.at(Index);
         while (Width > Inner.width() + Tolerance && !Shown.isEmpty()) {
             Shown.chop(Shown.size() > 1 && Shown.at(Shown.size() - 2).isHighSurrogate() ? 2 : 1);
             Width = TextWidth(Shown, Font);

@@ -47,8 +47,12 @@ public:
 
 private:
     qsizetype NextBreak(QStringView Text, qsizetype Start, const TdsReportFont &Font, double Width) const;
-    QList<TdsTextLine> PlaceLines(const QStringList &Lines, const TdsReportElement &Element,
-                                  const TdsReportFont &Font, double LineSpacing) const;
+    // WrapLines, with each line's width added to Widths.
+    QStringList Wrap(const QString &Text, const TdsReportFont &Font, double Width, bool WordWrap,
+                     QList<double> &Widths) const;
+    QList<TdsTextLine> PlaceLines(const QStringList &Lines, const QList<double> &Widths,
+                                  const TdsReportElement &Element, const TdsReportFont &Font,
+                                  double LineSpacing) const;
 };
 
 // Lays a report's bands out on pages and resolves the page tokens.

@@ -1,6 +1,6 @@
 // The whole refund print (the form three times, three product list pages, the
-// approval table twice, one continuation page) prepared and rendered to PDF,
-// and one QR barcode of a full product list page made, with and without writing its file.
+// approval table twice, one continuation page) prepared and rendered to PDF and
+// to a 300 dpi TIFF, the PDF again with the longest texts, and one QR barcode of a full product list page made, with and without writing its file.
 #include "TPrintSamples.h"
 #include "UCommon.h"
 #include "UFormPrints.h"
@@ -26,18 +26,43 @@ QString ReportDirWithPictures(const QTemporaryDir &Dir, const TRefundPrintData &
     return ReportDir;
 }
 
-void BM_RefundPrintToPdf(benchmark::State &State)
+// Prepares and writes Data's refund print with Save, which must give PageCount pages.
+template <typename TSave>
+void RefundPrint(benchmark::State &State, const TRefundPrintData &Data, int PageCount, TSave Save)
 {
-    const TRefundPrintData Data = SampleRefund(17, 3);
     QTemporaryDir Dir;
     const QString ReportDir = ReportDirWithPictures(Dir, Data);
     const TdsFontTextMeasurer Measurer;
     const TdsReportRenderer Renderer(Measurer);
     for (auto _ : State) {
         const TdsPreparedReport Prepared = PrepareRefundForms(Data, ReportDir, Measurer);
-        if (Prepared.Pages.size() != 9 || !Renderer.SavePdf(Dir.path() + QStringLiteral("/refund.pdf"), Prepared))
-            State.SkipWithError("the refund print did not come out as nine pages");
+        if (Prepared.Pages.size() != PageCount || !Save(Renderer, Dir.path(), Prepared))
+            State.SkipWithError("the refund print did not come out whole");
     }
+}
+
+bool SavePdf(const TdsReportRenderer &Renderer, const QString &Folder, const TdsPreparedReport &Prepared)
+{
+    return Renderer.SavePdf(Folder + QStringLiteral("/refund.pdf"), Prepared);
+}
+
+void BM_RefundPrintToPdf(benchmark::State &State)
+{
+    RefundPrint(State, SampleRefund(17, 3), 9, SavePdf);
+}
+
+// Every text as long as its dialog accepts: the fitting wraps and shrinks most of them.
+void BM_LongestRefundPrintToPdf(benchmark::State &State)
+{
+    RefundPrint(State, LongestRefund(4, 3), 7, SavePdf);
+}
+
+void BM_RefundPrintToTiff(benchmark::State &State)
+{
+    RefundPrint(State, SampleRefund(17, 3), 9,
+                [](const TdsReportRenderer &Renderer, const QString &Folder, const TdsPreparedReport &Prepared) {
+                    return Renderer.SaveTiff(Folder + QStringLiteral("/refund.tif"), Prepared);
+                });
 }
 
 void BM_QRPicture(benchmark::State &State)
@@ -63,4 +88,6 @@ void BM_QRBitmap(benchmark::State &State)
 
 BENCHMARK(BM_QRBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefundPrintToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestRefundPrintToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefundPrintToTiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QRPicture)->Unit(benchmark::kMillisecond);

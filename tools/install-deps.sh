@@ -8,11 +8,11 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6 qt6-svg-dev
     libgl-dev libxkbcommon-dev
     libsqlcipher-dev sqlcipher libssl-dev zlib1g-dev
-    libqrencode-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
+    libqrencode-dev libxlsxwriter-dev libminizip-dev libfreexl-dev libtiff-dev
     libzip-dev unzip unixodbc-dev unixodbc libsqliteodbc uuid-dev
     fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    zbar-tools poppler-utils python3 python3-openpyxl python3-xlwt
+    zbar-tools poppler-utils libtiff-tools python3 python3-openpyxl python3-xlwt
     xvfb xauth x11-utils imagemagick xdotool libxcb1-dev
     xdg-utils
 )

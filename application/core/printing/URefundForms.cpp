@@ -254,8 +254,9 @@ void AddApprovalTable(TdsReport &Report, const TRefundPrintData &Data, const QSt
                RefundCells, Centred);
     Form.Text(u"Memo44"_s, 304.2, 376.3, 109.6, 18.9, u"人民币（大写）"_s);
     const QList<double> CapitalXs{321.3, 361, 400.6, 438.4, 478.1, 515.9, 553.7, 593.4, 631.2, 670.9};
+    // Printed in the cells' own style, regular like the unit labels beside them.
     Form.Cells(u"mvD"_s, TFormBand::Row(CapitalXs, 404.6, 18.9, 18.9), CapitalRowText(RefundCells),
-               {.HAlign = taCenter, .VAlign = vaCenter, .Bold = true});
+               {.HAlign = taCenter, .VAlign = vaCenter});
     QList<double> UnitXs;
     for (const double X : CapitalXs)
         UnitXs << X + 18.9;

@@ -1,5 +1,6 @@
 #include "UdsReportPreviewForm.h"
 
+#include "UdsBusyForm.h"
 #include "UdsDialogs.h"
 
 #include <QFileInfo>
@@ -23,6 +24,7 @@ TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWid
     tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actPrint = AddAction(QStringLiteral("actPrint"), QStringLiteral("打印"), QKeySequence::Print);
     actExportPdf = AddAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"), QKeySequence());
+    actExportTiff = AddAction(QStringLiteral("actExportTiff"), QStringLiteral("导出TIFF"), QKeySequence());
     tbrMain->addSeparator();
     actZoomIn = AddAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn);
     actZoomOut = AddAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut);
@@ -57,6 +59,7 @@ TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWid
     connect(pvwMain, &QPrintPreviewWidget::previewChanged, this, &TdsReportPreviewForm::UpdatePageInfo);
     connect(actPrint, &QAction::triggered, this, &TdsReportPreviewForm::actPrintExecute);
     connect(actExportPdf, &QAction::triggered, this, &TdsReportPreviewForm::actExportPdfExecute);
+    connect(actExportTiff, &QAction::triggered, this, &TdsReportPreviewForm::actExportTiffExecute);
     connect(actZoomIn, &QAction::triggered, pvwMain, [this] { pvwMain->zoomIn(); });
     connect(actZoomOut, &QAction::triggered, pvwMain, [this] { pvwMain->zoomOut(); });
     connect(actWholePage, &QAction::triggered, pvwMain, &QPrintPreviewWidget::fitInView);
@@ -114,19 +117,40 @@ void TdsReportPreviewForm::actPrintExecute()
     PrintReport(FReport, this);
 }
 
-void TdsReportPreviewForm::actExportPdfExecute()
+void TdsReportPreviewForm::Export(const QString &Caption, const QString &Filter, const QString &Suffix,
+                                  const QString &Kind, const std::function<bool(const QString &, QString *)> &Save)
 {
-    const QString FileName =
-        TdsDialogs::GetSaveFileName(QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
+    QString FileName = TdsDialogs::GetSaveFileName(Caption, QString(), Filter);
     if (FileName.isEmpty())
         return;
-    if (QFileInfo::exists(FileName)
-        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(QFileInfo(FileName).fileName()),
-                               mkWarning)
+    if (QFileInfo(FileName).suffix().isEmpty())
+        FileName += Suffix;
+    const QFileInfo Target(FileName);
+    if (Target.exists()
+        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning)
                != IDYES)
         return;
-    if (!FRenderer.SavePdf(FileName, FReport))
-        TdsDialogs::ShowMessage(QStringLiteral("PDF 文件保存失败，请检查文件夹是否可写、文件是否已被打开！"), mkError);
+    QString Reason;
+    if (!Save(FileName, &Reason))
+        TdsDialogs::ShowMessage(QStringLiteral("%1 文件“%2”保存失败：%3\n请检查文件夹是否可写、文件是否已被打开！")
+                                    .arg(Kind, Target.fileName(), Reason),
+                                mkError);
+}
+
+void TdsReportPreviewForm::actExportPdfExecute()
+{
+    Export(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral(".pdf"), QStringLiteral("PDF"),
+           [this](const QString &FileName, QString *Reason) { return FRenderer.SavePdf(FileName, FReport, Reason); });
+}
+
+void TdsReportPreviewForm::actExportTiffExecute()
+{
+    Export(QStringLiteral("导出TIFF"), QStringLiteral("TIFF 文件 (*.tif *.tiff)"), QStringLiteral(".tif"),
+           QStringLiteral("TIFF"), [this](const QString &FileName, QString *Reason) {
+               TdsWaitCursor Cursor;
+               Cursor.Set();
+               return FRenderer.SaveTiff(FileName, FReport, TdsReportRenderer::TiffDpi, Reason);
+           });
 }
 
 bool TdsReportPreviewForm::PrintReport(const TdsPreparedReport &Report, QWidget *Parent)

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -24,7 +25,7 @@ public:
     static TdsReportOutput &Current();
 };
 
-// The print preview of prepared pages: print, PDF export, zoom, whole page and
+// The print preview of prepared pages: print, PDF and TIFF export, zoom, whole page and
 // page navigation. Every page keeps the paper and margins its report laid out.
 class TdsReportPreviewForm : public QDialog
 {
@@ -44,6 +45,7 @@ public:
     QLabel *lblPage = nullptr;
     QAction *actPrint = nullptr;
     QAction *actExportPdf = nullptr;
+    QAction *actExportTiff = nullptr;
     QAction *actZoomIn = nullptr;
     QAction *actZoomOut = nullptr;
     QAction *actWholePage = nullptr;
@@ -55,11 +57,16 @@ public:
 
     void actPrintExecute();
     void actExportPdfExecute();
+    void actExportTiffExecute();
     void GoToPage(int PageNo);
 
 private:
     QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut);
     void PaintPages(QPrinter *Printer);
+    // Asks for a file (Suffix added when the name has none), asks before replacing
+    // one, then writes it with Save; a failure is told with its reason.
+    void Export(const QString &Caption, const QString &Filter, const QString &Suffix, const QString &Kind,
+                const std::function<bool(const QString &, QString *)> &Save);
     void UpdatePageInfo();
 
     TdsPreparedReport FReport;

@@ -1,10 +1,17 @@
 #include "UdsReportRenderer.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <tiffio.h>
 
 #include <algorithm>
 
@@ -13,6 +20,13 @@ namespace {
 QString FontKey(const TdsReportFont &Font)
 {
     return Font.Name + QLatin1Char('|') + QString::number(Font.Height) + (Font.Bold ? QStringLiteral("|b") : QString());
+}
+
+// Measuring, drawing and the bold check must resolve the layouts' font names alike.
+void InstallSubstitutionsOnce()
+{
+    static const bool Substituted = (TdsReportRenderer::InstallFontSubstitutions(), true);
+    Q_UNUSED(Substituted);
 }
 
 QPen ThinPen()
@@ -59,15 +73,32 @@ void TdsReportRenderer::InstallFontSubstitutions()
 
 QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
 {
-    // Measuring and drawing must resolve the layouts' font names alike.
-    static const bool Substituted = (InstallFontSubstitutions(), true);
-    Q_UNUSED(Substituted);
+    InstallSubstitutionsOnce();
     QFont Result(Font.Name);
     Result.setPixelSize(std::max(1, qRound(Font.Height)));
-    Result.setBold(Font.Bold);
+    Result.setBold(Font.Bold && !Emboldened(Font));
     // Unhinted outlines measure the same on screen, printer and PDF.
     Result.setHintingPreference(QFont::PreferNoHinting);
     return Result;
+}
+
+bool TdsReportRenderer::Emboldened(const TdsReportFont &Font)
+{
+    if (!Font.Bold)
+        return false;
+    InstallSubstitutionsOnce();
+    static QHash<QString, bool> Known;
+    auto Found = Known.find(Font.Name);
+    if (Found == Known.end()) {
+        QFont Regular(Font.Name);
+        Regular.setPixelSize(12);
+        const QString Family = QFontInfo(Regular).family();
+        bool HasBold = false;
+        for (const QString &Style : QFontDatabase::styles(Family))
+            HasBold = HasBold || QFontDatabase::weight(Family, Style) >= QFont::DemiBold;
+        Found = Known.insert(Font.Name, !HasBold);
+    }
+    return *Found;
 }
 
 QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
@@ -117,45 +148,48 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
     auto Found = FFonts.find(Key);
     if (Found == FFonts.end()) {
         const QFont Made = MakeFont(Font);
-        Found = FFonts.insert(Key, {Made, QFontMetricsF(Made).ascent()});
+        const QFontMetricsF Metrics(Made);
+        // About the stem weight a bold face adds to a regular one.
+        const double StrokeWidth = Emboldened(Font) ? Font.Height / 22 : 0;
+        Found = FFonts.insert(Key, {Made, Metrics.ascent(), Metrics.descent(), StrokeWidth});
     }
     Painter.setFont(Found->Font);
     FCurrentFont = Key;
-    FCurrentAscent = Found->Ascent;
+    FCurrent = *Found;
+}
+
+void TdsReportRenderer::DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const
+{
+    Painter.drawText(Origin, Text);
+    if (FCurrent.StrokeWidth <= 0)
+        return;
+    QPainterPath Outline;
+    Outline.addText(Origin, FCurrent.Font, Text);
+    Painter.strokePath(Outline, QPen(Painter.pen().color(), FCurrent.StrokeWidth, Qt::SolidLine, Qt::RoundCap,
+                                     Qt::RoundJoin));
 }
 
 void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item) const
 {
-    const QRectF Inner = Item.Rect.adjusted(Item.GapX, Item.GapY, -Item.GapX, -Item.GapY);
-    const QStringList Lines = FMeasurer.WrapLines(Item.Text, Item.Font, Inner.width(), Item.WordWrap);
-    const double LineHeight = FMeasurer.LineHeight(Item.Font);
-    const double Height = Lines.size() * LineHeight + (Lines.size() - 1) * Item.LineSpacing;
-    double Y = Inner.top();
-    if (Item.VAlign == vaCenter)
-        Y += (Inner.height() - Height) / 2;
-    else if (Item.VAlign == vaBottom)
-        Y += Inner.height() - Height;
-    UseFont(Painter, Item.Font);
-    // Placed by the measured width: laying each line out again would cost more than the rest of a page.
-    for (const auto &Line : Lines) {
-        if (!Line.isEmpty()) {
-            double X = Inner.left();
-            if (Item.HAlign != taLeftJustify) {
-                const double Spare = Inner.width() - FMeasurer.TextWidth(Line, Item.Font);
-                X += Item.HAlign == taCenter ? Spare / 2 : Spare;
-            }
-            Painter.drawText(QPointF(X, Y + FCurrentAscent), Line);
-        }
-        Y += LineHeight + Item.LineSpacing;
-    }
+    // Drawn where the fitting placed each line, so the print matches the layout's boxes.
+    const TdsFittedText Fitted = FMeasurer.FitText(Item);
+    UseFont(Painter, Fitted.Font);
+    for (const auto &Line : Fitted.Lines)
+        if (!Line.Text.isEmpty())
+            DrawString(Painter, QPointF(Line.Box.left(), Line.Box.top() + FCurrent.Ascent), Line.Text);
 }
 
 void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const
 {
     UseFont(Painter, Item.Font);
     const qsizetype Count = std::min(Item.Cells.size(), Item.Text.size());
-    for (qsizetype Index = 0; Index < Count; ++Index)
-        Painter.drawText(Item.Cells.at(Index), int(Qt::AlignCenter | Qt::TextDontClip), Item.Text.mid(Index, 1));
+    for (qsizetype Index = 0; Index < Count; ++Index) {
+        const QString Char = Item.Text.mid(Index, 1);
+        const QPointF Centre = Item.Cells.at(Index).center();
+        const double Width = FMeasurer.TextWidth(Char, Item.Font);
+        DrawString(Painter,
+                   QPointF(Centre.x() - Width / 2, Centre.y() + (FCurrent.Ascent - FCurrent.Descent) / 2), Char);
+    }
     for (const auto &Cell : Item.Cells)
         AddFrame(Lines, Cell, Item.Frame);
 }
@@ -242,26 +276,127 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
     return Painter.end();
 }
 
-bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report) const
+bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error) const
 {
     QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        return false;
-    {
+    bool Done = File.open(QIODevice::WriteOnly);
+    if (Done) {
         QPdfWriter Writer(&File);
         Writer.setCreator(QStringLiteral("MORV"));
-        if (!Render(Writer, Report))
-            return false;
+        Done = Render(Writer, Report) && File.error() == QFileDevice::NoError;
     }
-    return File.commit();
+    Done = Done && File.commit();
+    if (!Done && Error)
+        *Error = File.errorString();
+    return Done;
 }
 
-QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi) const
+namespace {
+
+// libtiff writes through these into a QSaveFile.
+tsize_t TiffRead(thandle_t Handle, tdata_t Data, tsize_t Size)
+{
+    return static_cast<QIODevice *>(Handle)->read(static_cast<char *>(Data), Size);
+}
+
+tsize_t TiffWrite(thandle_t Handle, tdata_t Data, tsize_t Size)
+{
+    return static_cast<QIODevice *>(Handle)->write(static_cast<const char *>(Data), Size);
+}
+
+toff_t TiffSeek(thandle_t Handle, toff_t Offset, int Whence)
+{
+    auto *Device = static_cast<QIODevice *>(Handle);
+    qint64 Target = qint64(Offset);
+    if (Whence == SEEK_CUR)
+        Target += Device->pos();
+    else if (Whence == SEEK_END)
+        Target += Device->size();
+    return Device->seek(Target) ? toff_t(Target) : toff_t(-1);
+}
+
+int TiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t TiffSize(thandle_t Handle)
+{
+    return toff_t(static_cast<QIODevice *>(Handle)->size());
+}
+
+int TiffMap(thandle_t, tdata_t *, toff_t *)
+{
+    return 0;
+}
+
+void TiffUnmap(thandle_t, tdata_t, toff_t)
+{
+}
+
+// One page: 1 bit per pixel, white as 0, CCITT group 4.
+bool WriteTiffPage(TIFF *Tiff, const QImage &Page, int PageNo, int PageCount, double Dpi)
+{
+    QImage Bits = Page.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
+    // Qt's colour table decides which index is black: store ink as 1.
+    if (qGray(Bits.color(0)) < 128)
+        Bits.invertPixels();
+    TIFFSetField(Tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(Tiff, TIFFTAG_PAGENUMBER, PageNo, PageCount);
+    TIFFSetField(Tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Bits.width()));
+    TIFFSetField(Tiff, TIFFTAG_IMAGELENGTH, uint32_t(Bits.height()));
+    TIFFSetField(Tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(Tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(Tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(Tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(Tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(Tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(Bits.height()));
+    TIFFSetField(Tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(Tiff, TIFFTAG_XRESOLUTION, float(Dpi));
+    TIFFSetField(Tiff, TIFFTAG_YRESOLUTION, float(Dpi));
+    TIFFSetField(Tiff, TIFFTAG_SOFTWARE, "MORV");
+    for (int Row = 0; Row < Bits.height(); ++Row)
+        if (TIFFWriteScanline(Tiff, Bits.scanLine(Row), uint32_t(Row), 0) < 0)
+            return false;
+    return TIFFWriteDirectory(Tiff) != 0;
+}
+
+} // namespace
+
+bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedReport &Report, double Dpi,
+                                 QString *Error) const
+{
+    // libtiff reads back what it wrote while it links the pages: it writes to
+    // memory (compressed pages are small), the file gets the whole at once.
+    QBuffer Buffer;
+    Buffer.open(QIODevice::ReadWrite);
+    TIFF *Tiff = TIFFClientOpen(QFile::encodeName(FileName).constData(), "w", &Buffer, TiffRead, TiffWrite, TiffSeek,
+                                TiffClose, TiffSize, TiffMap, TiffUnmap);
+    bool Done = Tiff != nullptr && !Report.Pages.isEmpty();
+    const int PageCount = int(Report.Pages.size());
+    for (int Index = 0; Done && Index < PageCount; ++Index)
+        Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi, QImage::Format_Grayscale8), Index,
+                             PageCount, Dpi);
+    if (Tiff)
+        TIFFClose(Tiff);
+    QSaveFile File(FileName);
+    if (!Done) {
+        if (Error)
+            *Error = QStringLiteral("TIFF 页面生成失败");
+        return false;
+    }
+    Done = File.open(QIODevice::WriteOnly) && File.write(Buffer.data()) == Buffer.size() && File.commit();
+    if (!Done && Error)
+        *Error = File.errorString();
+    return Done;
+}
+
+QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi, QImage::Format Format) const
 {
     const double Scale = Dpi / dsUnitsPerInch;
     const QSize Size(qRound(Page.Paper.PageWidthMM() * dsUnitsPerMM * Scale),
                      qRound(Page.Paper.PageHeightMM() * dsUnitsPerMM * Scale));
-    QImage Image(Size, QImage::Format_RGB32);
+    QImage Image(Size, Format);
     Image.fill(Qt::white);
     QPainter Painter(&Image);
     Painter.setRenderHint(QPainter::Antialiasing);

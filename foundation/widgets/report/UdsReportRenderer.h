@@ -33,7 +33,12 @@ public:
     // The Windows font names of the layouts resolved to the fonts that Debian ships.
     static void InstallFontSubstitutions();
     // A font of Font.Height pixels: under a painter scaled to units it is that many units high.
+    // Bold in a family without a bold face stays regular here: see Emboldened.
     static QFont MakeFont(const TdsReportFont &Font);
+    // True when Font asks for bold that its family has no face for: the renderer
+    // then strokes the glyphs' outlines, as Qt's own synthetic bold draws every
+    // glyph twice, a fraction of a point apart, in a PDF.
+    static bool Emboldened(const TdsReportFont &Font);
     static QPageLayout PageLayout(const TdsPaper &Paper);
 
     // The painter maps one unit to 1/96 inch from the paper's top-left corner.
@@ -43,8 +48,16 @@ public:
     // False when the device cannot be painted on.
     bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1,
                 int ToPage = 0) const;
-    bool SavePdf(const QString &FileName, const TdsPreparedReport &Report) const;
-    QImage RenderImage(const TdsPreparedPage &Page, double Dpi) const;
+    // Error, when given, receives the reason of a failure.
+    bool SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error = nullptr) const;
+    // Every page as one black-and-white page of a multi-page TIFF (CCITT G4) at
+    // Dpi, each with its own paper; the file is replaced only when all is written.
+    bool SaveTiff(const QString &FileName, const TdsPreparedReport &Report, double Dpi = TiffDpi,
+                  QString *Error = nullptr) const;
+    QImage RenderImage(const TdsPreparedPage &Page, double Dpi, QImage::Format Format = QImage::Format_RGB32) const;
+
+    // Fine enough for the forms' QR codes to decode from every page.
+    static constexpr double TiffDpi = 300;
 
 private:
     void DrawText(QPainter &Painter, const TdsReportElement &Item) const;
@@ -52,17 +65,21 @@ private:
     static void DrawLines(QPainter &Painter, QList<QLineF> &Lines);
     void DrawCells(QPainter &Painter, const TdsReportElement &Item, QList<QLineF> &Lines) const;
     void UseFont(QPainter &Painter, const TdsReportFont &Font) const;
+    // Text with its baseline's left end at Origin, in the current font.
+    void DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const;
     static void DrawPicture(QPainter &Painter, const TdsReportElement &Item);
 
     struct TResolvedFont
     {
         QFont Font;
         double Ascent;
+        double Descent;
+        double StrokeWidth;   // outline stroke of an emboldened font, else 0
     };
 
     const TdsTextMeasurer &FMeasurer;
     // What the painter draws with now; fonts are resolved once per report font.
     mutable QHash<QString, TResolvedFont> FFonts;
     mutable QString FCurrentFont;
-    mutable double FCurrentAscent = 0;
+    mutable TResolvedFont FCurrent;
 };

@@ -23,6 +23,33 @@ TPrintTaxpayer SampleTaxpayer()
     return Taxpayer;
 }
 
+// Text filled up with Chinese characters to Bytes bytes of GBK.
+QString GbkText(const QString &Start, int Bytes)
+{
+    const QString Filler = u"华林软件开发有限公司国际技术服务中心财务管理系统"_s;
+    QString Text = Start;
+    int Length = 0;
+    for (const QChar Char : Start)
+        Length += Char.unicode() < 0x80 ? 1 : 2;
+    for (qsizetype Index = 0; Length + 2 <= Bytes; ++Index, Length += 2)
+        Text += Filler.at(Index % Filler.size());
+    if (Length < Bytes)
+        Text += u'9';
+    return Text;
+}
+
+TPrintTaxpayer LongestTaxpayer()
+{
+    TPrintTaxpayer Taxpayer = SampleTaxpayer();
+    Taxpayer.NSRMC = GbkText(u"北京"_s, 60);
+    Taxpayer.JBR = GbkText(u"欧阳"_s, 10);
+    Taxpayer.JYDZ = GbkText(u"北京市海淀区"_s, 50);
+    Taxpayer.LXDH = u"0755-8888999912"_s;
+    Taxpayer.KHYH = GbkText(u"中国工商银行"_s, 60);
+    Taxpayer.KHYHZH = u"6222020200012345678901234"_s;
+    return Taxpayer;
+}
+
 } // namespace
 
 bool HasZbar()
@@ -80,6 +107,39 @@ TConfirmPrintData SampleConfirmation(int Products)
     TConfirmPrintData Data;
     Data.Taxpayer = SampleTaxpayer();
     for (const auto &Product : SampleRefund(Products, 0).Products)
+        Data.Products.append({Product.SQRJMC, Product.JCZHJG(), Product.CPZSZHBM(), Product.ZZQZHBM()});
+    Data.Today = QDate(2011, 10, 8);
+    return Data;
+}
+
+TRefundPrintData LongestRefund(int Products, int Vouchers)
+{
+    TRefundPrintData Data = SampleRefund(Products, Vouchers);
+    Data.Taxpayer = LongestTaxpayer();
+    Data.TSYY = GbkText(u"软件产品增值税实际税负超过3%的部分即征即退，"_s, 255);
+    const QString Largest = u"99999999.99"_s;
+    for (auto &Row : Data.Amounts)
+        Row = {Largest, Largest, Largest, Largest, Largest, Largest, Largest};
+    for (qsizetype Index = 0; Index < Data.Vouchers.size(); ++Index)
+        Data.Vouchers[Index] = {u"增值税"_s, u"101010101010"_s, u"3201234567890123%1"_s.arg(Index, 2, 10, QChar(u'0')),
+                                Largest};
+    for (auto &Product : Data.Products) {
+        Product.SQRJMC = GbkText(u"华林企业资源计划（Professional Edition）V5.0"_s, 200);
+        Product.JCZMZH = GbkText(u"国软检（"_s, 50);
+        Product.JCJGMC = GbkText(u"中国软件评测中心"_s, 100);
+        Product.CPZSZH = GbkText(u"京DGY-2011-"_s, 50);
+        Product.CPZSBM = u"Kestrow市经济和信息化委员会"_s;
+        Product.ZZQZSZH = GbkText(u"软著登字第"_s, 50);
+        Product.ZZQZSBM = u"中华人民共和国国家版权局"_s;
+    }
+    return Data;
+}
+
+TConfirmPrintData LongestConfirmation(int Products)
+{
+    TConfirmPrintData Data;
+    Data.Taxpayer = LongestTaxpayer();
+    for (const auto &Product : LongestRefund(Products, 0).Products)
         Data.Products.append({Product.SQRJMC, Product.JCZHJG(), Product.CPZSZHBM(), Product.ZZQZHBM()});
     Data.Today = QDate(2011, 10, 8);
     return Data;

@@ -17,3 +17,8 @@ QByteArray FramedDat(const QString &DatFileName);
 TRefundPrintData SampleRefund(int Products, int Vouchers);
 // A confirmation table of Products ticked products.
 TConfirmPrintData SampleConfirmation(int Products);
+
+// The same with every text as long as its dialog accepts (GBK bytes), Chinese
+// where a field takes it, 18-digit tickets and 10-digit amounts.
+TRefundPrintData LongestRefund(int Products, int Vouchers);
+TConfirmPrintData LongestConfirmation(int Products);

@@ -1,8 +1,11 @@
 #include "TPdfTools.h"
 
+#include "UdsReportModel.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -57,4 +60,57 @@ bool PdfRendersToPng(const QString &FileName, const QString &Prefix)
     ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
                                              FileName, Prefix}, &ExitCode);
     return ExitCode == 0;
+}
+
+QList<TPdfWord> PdfWords(const QString &FileName)
+{
+    QList<TPdfWord> Words;
+    QXmlStreamReader Reader(ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), FileName,
+                                                                      QStringLiteral("-")}));
+    int Page = 0;
+    while (!Reader.atEnd()) {
+        if (Reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (Reader.name() == u"page")
+            ++Page;
+        else if (Reader.name() == u"word") {
+            const auto Attributes = Reader.attributes();
+            const auto Value = [&Attributes](const char *Name) { return Attributes.value(QLatin1String(Name)).toDouble(); };
+            const QRectF Box(QPointF(Value("xMin"), Value("yMin")), QPointF(Value("xMax"), Value("yMax")));
+            Words.append({Page, Box, Reader.readElementText()});
+        }
+    }
+    return Words;
+}
+
+QStringList WordsOutsideTheirCells(const TdsPreparedReport &Report, const QList<TPdfWord> &Words)
+{
+    constexpr double PointsPerUnit = 72.0 / 96;
+    constexpr double Tolerance = 0.25;
+    // pdftotext gives full-width blanks as blanks and splits words at them.
+    const auto WithoutBlanks = [](QString Text) {
+        return Text.remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar(0x3000));
+    };
+    QStringList Outside;
+    for (const auto &Word : Words) {
+        const QString Text = WithoutBlanks(Word.Text);
+        bool Inside = false;
+        for (const auto &Item : Report.Pages.at(Word.Page - 1).Items) {
+            const QRectF Cell(Item.Rect.topLeft() * PointsPerUnit, Item.Rect.size() * PointsPerUnit);
+            if ((Item.Kind == ekText || Item.Kind == ekCells) && WithoutBlanks(Item.Text).contains(Text)
+                && Cell.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance).contains(Word.Box)) {
+                Inside = true;
+                break;
+            }
+        }
+        if (!Inside)
+            Outside << QStringLiteral("page %1 %2 at %3,%4-%5,%6")
+                           .arg(Word.Page)
+                           .arg(Word.Text)
+                           .arg(Word.Box.left())
+                           .arg(Word.Box.top())
+                           .arg(Word.Box.right())
+                           .arg(Word.Box.bottom());
+    }
+    return Outside;
 }

@@ -301,3 +301,24 @@ TEST(GridViewReport, TheGridsHandlersShapeItsPrintout)
     EXPECT_TRUE(Texts.contains(QStringLiteral("甲")));
     EXPECT_TRUE(Texts.contains(QStringLiteral("制表人：")));
 }
+
+TEST_F(GridReport, LongHeadingsCellsAndTitleStayInsideTheirCells)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    Grid.Col(Name).Heading = QStringLiteral("《软件产品登记证书》的字号及证件发放部门");
+    Grid.SetCell(Name, 1, QStringLiteral("华林企业资源计划（Professional Edition）V5.0 财务管理系统　国家版权局"));
+    Grid.ReportOptions.Title =
+        QStringLiteral("软件产品增值税优惠政策审批确认表所列全部软件产品及其检测证明、登记证书、著作权登记证书的字号和发放部门一览");
+    TdsFontTextMeasurer Measurer;
+    const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(TdsGridReportDM::BuildReport(Grid));
+    for (const auto &Page : Prepared.Pages)
+        for (const auto &Item : Page.Items)
+            EXPECT_FALSE(Item.Kind == ekText && Measurer.FitText(Item).Clipped) << Item.Text.toStdString();
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("grid.pdf"));
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, Prepared));
+    const QList<TPdfWord> Words = PdfWords(FileName);
+    ASSERT_GT(Words.size(), 20);
+    EXPECT_EQ(WordsOutsideTheirCells(Prepared, Words), QStringList());
+}

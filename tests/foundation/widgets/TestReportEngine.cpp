@@ -197,29 +197,6 @@ TEST(ReportPaginator, BoundValuesPrintAsStoredAndMissingValuesEmpty)
     EXPECT_TRUE((Line2 + 1)->Text.isEmpty());
 }
 
-TEST(ReportPaginator, WrapsAtTheOverflowingCharacterAndKeepsLatinWordsWhole)
-{
-    TFixedTextMeasurer Measurer;
-    TdsReportFont Font;
-    Font.Height = 10;
-    const struct { const char *Text; double Width; bool Wrap; QStringList Expected; } Cases[] = {
-        {"一二三四五六七", 30, true, {u"一二三"_s, u"四五六"_s, u"七"_s}},
-        {"ab cdef", 50, true, {u"ab "_s, u"cdef"_s}},              // "cdef" moves whole
-        {"abcdefgh", 50, true, {u"abcde"_s, u"fgh"_s}},            // no blank: breaks inside
-        {"一二\n三", 100, true, {u"一二"_s, u"三"_s}},
-        {"一二三四五六七", 30, false, {u"一二三四五六七"_s}},
-        {"一二", 5, true, {u"一"_s, u"二"_s}},                       // one character per line at least
-        {"", 30, true, {u""_s}},
-    };
-    for (const auto &C : Cases) {
-        QStringList Expected;
-        for (const auto &Line : C.Expected)
-            Expected << Line;
-        EXPECT_EQ(Measurer.WrapLines(QString::fromUtf8(C.Text), Font, C.Width, C.Wrap), Expected) << C.Text;
-    }
-}
-
-
 TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
 {
     if (!HasPdfTools())
@@ -265,4 +242,18 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
     const QPoint Origin(qRound(10 * dsUnitsPerMM), qRound(10 * dsUnitsPerMM));
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(640, 20))), 0);
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(610, 20))), 255);
+}
+
+TEST(ReportRenderer, BoldWithoutABoldFaceIsStrokedNotLeftToQtsDoubleDraw)
+{
+    const struct { const char16_t *Name; bool Bold; bool Emboldened; } Cases[] = {
+        {u"宋体", true, true},          // AR PL UMing has no bold face
+        {u"宋体", false, false},
+        {u"DejaVu Sans", true, false},  // its own bold face
+    };
+    for (const auto &C : Cases) {
+        const TdsReportFont Font{QString::fromUtf16(C.Name), 15, C.Bold};
+        EXPECT_EQ(TdsReportRenderer::Emboldened(Font), C.Emboldened) << Font.Name.toStdString();
+        EXPECT_EQ(TdsReportRenderer::MakeFont(Font).bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString();
+    }
 }

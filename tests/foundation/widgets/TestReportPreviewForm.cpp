@@ -2,6 +2,7 @@
 #include "TScriptedDialogs.h"
 #include "UdsReportPreviewForm.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ TEST(ReportPreviewForm, ExportsEveryPageWithItsOwnPaperOrSaysWhyNot)
     Form.actExportPdf->trigger();
     ASSERT_EQ(Dialogs.Shown.size(), 1);
     EXPECT_EQ(Dialogs.Shown.at(0).Kind, mkError);
+    EXPECT_TRUE(Dialogs.Shown.at(0).Text.startsWith(QStringLiteral("PDF 文件“x.pdf”保存失败：")))
+        << Dialogs.Shown.at(0).Text.toStdString();
 
     Form.actExportPdf->trigger();                // cancelled: nothing happens
     EXPECT_EQ(Dialogs.Shown.size(), 1);
@@ -93,4 +96,51 @@ TEST(ReportPreviewForm, ExportOntoAnExistingFileReplacesItOnlyOnYes)
     Form.actExportPdf->trigger();
     EXPECT_EQ(Dialogs.Shown.size(), 2);
     EXPECT_EQ(PdfPageCount(FileName), 3);
+}
+
+TEST(ReportPreviewForm, ExportsAddTheirExtensionToANameTypedWithout)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    Dialogs.FileNames = {Dir.filePath(QStringLiteral("报表")), Dir.filePath(QStringLiteral("报表")),
+                         Dir.filePath(QStringLiteral("扫描.tiff"))};
+    TdsReportPreviewForm Form(ThreePages());
+    Form.actExportPdf->trigger();
+    Form.actExportTiff->trigger();
+    Form.actExportTiff->trigger();              // a typed extension stays
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    EXPECT_EQ(PdfPageCount(Dir.filePath(QStringLiteral("报表.pdf"))), 3);
+    EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("报表.tif"))).size() > 0);
+    EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("扫描.tiff"))).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("报表"))));
+}
+
+TEST(ReportPreviewForm, TiffExportAsksBeforeReplacingAndTellsWhyAWriteFailed)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("已有.tif"));
+    QFile Existing(FileName);
+    ASSERT_TRUE(Existing.open(QIODevice::WriteOnly));
+    Existing.write("kept");
+    Existing.close();
+    TScriptedDialogs Dialogs;
+    Dialogs.FileNames = {FileName, Dir.filePath(QStringLiteral("missing/folder/x"))};
+    Dialogs.Answers = {IDNO};
+    TdsReportPreviewForm Form(ThreePages());
+
+    Form.actExportTiff->trigger();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown.at(0).Text, QStringLiteral("目标文件“已有.tif”已经存在，是否将其覆盖？"));
+    ASSERT_TRUE(Existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Existing.readAll(), QByteArray("kept"));
+    Existing.close();
+
+    Form.actExportTiff->trigger();
+    ASSERT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_EQ(Dialogs.Shown.at(1).Kind, mkError);
+    EXPECT_TRUE(Dialogs.Shown.at(1).Text.startsWith(QStringLiteral("TIFF 文件“x.tif”保存失败：")))
+        << Dialogs.Shown.at(1).Text.toStdString();
+    EXPECT_GT(Dialogs.Shown.at(1).Text.size(), QStringLiteral("TIFF 文件“x.tif”保存失败：\n").size() + 20);
 }

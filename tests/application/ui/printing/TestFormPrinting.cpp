@@ -3,6 +3,8 @@
 #include "TPrintSamples.h"
 #include "TTestPrinters.h"
 #include "UFormPrinting.h"
+#include "UConfirmForms.h"
+#include "UFormPrints.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
 #include "UdsErrors.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -95,7 +99,121 @@ bool HasAll(const QString &Page, const QStringList &Texts)
     return true;
 }
 
+// The words inside the first text element that shows Whole, in reading order, without blanks.
+QString PrintedInside(const TdsPreparedReport &Report, const QList<TPdfWord> &Words, const QString &Whole)
+{
+    for (int PageNo = 1; PageNo <= Report.Pages.size(); ++PageNo)
+        for (const auto &Item : Report.Pages.at(PageNo - 1).Items) {
+            if (Item.Kind != ekText || Item.Text != Whole)
+                continue;
+            const QRectF Cell(Item.Rect.topLeft() * 0.75, Item.Rect.size() * 0.75);
+            QString Printed;
+            for (const auto &Word : Words)
+                if (Word.Page == PageNo && Cell.contains(Word.Box.center()))
+                    Printed += WithoutBlanks(Word.Text);
+            return Printed;
+        }
+    return {};
+}
+
 } // namespace
+
+TEST_F(FormPrinting, TheLongestTextsTheDialogsAcceptStayInsideTheirCells)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    const TdsFontTextMeasurer Measurer;
+    const QString ReportDir = GlobalState->PathInfo->GetReportDir();
+    // Four products are as many as a list page's barcode holds at these lengths; three
+    // vouchers make the continuation page, two put theirs on the approval table.
+    const TRefundPrintData Refund = LongestRefund(4, 3);
+    TdsPreparedReport Prepared;
+    ASSERT_TRUE(PrepareRefundPrint(Refund, ReportDir, Measurer, Prepared)) << qPrintable(Dialogs.Texts().join(u'\n'));
+    TdsPreparedReport TwoVouchers;
+    ASSERT_TRUE(PrepareRefundPrint(LongestRefund(1, 2), ReportDir, Measurer, TwoVouchers));
+    Prepared.Append(TwoVouchers);
+    Prepared.Append(PrepareConfirmationPrint(LongestConfirmation(4), ReportDir, Measurer));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << qPrintable(Dialogs.Texts().join(u'\n'));
+
+    for (const auto &Page : Prepared.Pages)
+        for (const auto &Item : Page.Items)
+            EXPECT_FALSE(Item.Kind == ekText && Measurer.FitText(Item).Clipped)
+                << qPrintable(Item.Name) << ' ' << qPrintable(Item.Text);
+
+    PdfFile = HostDir() + u"longest.pdf"_s;
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(PdfFile, Prepared));
+    const QList<TPdfWord> Words = PdfWords(PdfFile);
+    ASSERT_GT(Words.size(), 1000);
+    EXPECT_EQ(WordsOutsideTheirCells(Prepared, Words), QStringList());
+    for (const auto &Whole : {Refund.TSYY, Refund.Taxpayer.NSRMC, Refund.Taxpayer.KHYH, Refund.Products.first().SQRJMC,
+                              Refund.Vouchers.last().SPHM})
+        EXPECT_EQ(PrintedInside(Prepared, Words, Whole), WithoutBlanks(Whole));
+}
+
+TEST_F(FormPrinting, RefundPrintExportsToAMultiPageTiffWhoseCodesDecode)
+{
+    if (QStandardPaths::findExecutable(u"tiffinfo"_s).isEmpty() || !HasZbar())
+        GTEST_SKIP() << "libtiff-tools or zbarimg missing";
+    PrintRefundForms([] { return SampleRefund(17, 3); }, nullptr);
+    ASSERT_EQ(Output.Previewed.size(), 1);
+    const TdsPreparedReport &Prepared = Output.Previewed.first();
+    ASSERT_EQ(Prepared.Pages.size(), 9);
+    const QString TiffFile = HostDir() + u"refund.tif"_s;
+    TdsFontTextMeasurer Measurer;
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SaveTiff(TiffFile, Prepared));
+
+    QProcess Info;
+    Info.start(u"tiffinfo"_s, {TiffFile});
+    ASSERT_TRUE(Info.waitForFinished(60000));
+    const QString Directories = QString::fromUtf8(Info.readAllStandardOutput());
+    EXPECT_EQ(Directories.count(u"TIFF Directory"_s), 9);
+    EXPECT_EQ(Directories.count(u"CCITT Group 4"_s), 9);
+    EXPECT_TRUE(Directories.contains(u"Resolution: 300, 300 pixels/inch"_s)) << qPrintable(Directories);
+
+    // Three application forms, three product lists, two approval tables; the
+    // continuation page has no code.
+    const QStringList Records{u"tssp"_s, u"tssp"_s, u"tssp"_s, u"tsrjcp1"_s, u"tsrjcp2"_s, u"tsrjcp3"_s,
+                              u"jks"_s, u"jks"_s, QString()};
+    for (int Page = 0; Page < Records.size(); ++Page)
+        EXPECT_EQ(DecodeQR(TiffFile + u"[%1]"_s.arg(Page)),
+                  Records.at(Page).isEmpty() ? QByteArray() : FramedDat(ReportFile(Records.at(Page) + u".dat"_s)))
+            << "page " << Page + 1;
+}
+
+TEST(FormLines, TheDeclarationBreaksAsChineseTypesettingAsksAndKeepsEveryCharacter)
+{
+    const TdsFontTextMeasurer Measurer;
+    const QString Closing = u"。，、；：？！）》」』.,;:?!)]"_s;
+    const QString Opening = u"（《「『([☐☑"_s;
+    for (const auto &Choice : {u"1"_s, u"2"_s}) {
+        TConfirmPrintData Data = SampleConfirmation(1);
+        Data.Taxpayer.JXSE_FTBZ = Choice;
+        const QTemporaryDir ReportDir;
+        const TdsPreparedReport Prepared = PrepareConfirmationPrint(Data, ReportDir.path() + u'/', Measurer);
+        const TdsReportElement *Declaration = nullptr;
+        for (const auto &Item : Prepared.Pages.first().Items)
+            if (Item.Name == u"mvDeclaration"_s)
+                Declaration = &Item;
+        ASSERT_NE(Declaration, nullptr);
+        const TdsFittedText Fitted = Measurer.FitText(*Declaration);
+        ASSERT_GE(Fitted.Lines.size(), 3);
+        EXPECT_FALSE(Fitted.Clipped);
+        QString Joined;
+        for (const auto &Line : Fitted.Lines) {
+            EXPECT_FALSE(Closing.contains(Line.Text.front())) << qPrintable(Line.Text);
+            EXPECT_FALSE(Opening.contains(Line.Text.back())) << qPrintable(Line.Text);
+            EXPECT_TRUE(Declaration->Rect.contains(Line.Box)) << qPrintable(Line.Text);
+            Joined += Line.Text;
+        }
+        EXPECT_EQ(WithoutBlanks(Joined), WithoutBlanks(ConfirmDeclaration(Choice)));
+        EXPECT_TRUE(Fitted.Lines.first().Text.startsWith(u"　　我单位"_s));      // the indent stays
+        const QRegularExpression TickedWord(u"[☐☑] ?实际成本"_s);
+        bool TickWithWord = false;
+        for (const auto &Line : Fitted.Lines)
+            TickWithWord = TickWithWord || Line.Text.contains(TickedWord);
+        EXPECT_TRUE(TickWithWord);
+    }
+}
 
 TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)
 {

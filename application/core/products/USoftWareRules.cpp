@@ -51,23 +51,23 @@ int DepartmentForNumber(const QString &Number)
     return Number.isEmpty() ? 0 : 1;
 }
 
-std::optional<TRuleFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare)
+std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare)
 {
     const QString Name = Input.SQRJMC.trimmed();
     if (Name.isEmpty())
-        return TRuleFailure{u"申请软件名称不能为空！"_s, u"edtSQRJMC"_s};
+        return TProductFailure{u"申请软件名称不能为空！"_s, TProductField::SQRJMC};
     if (Input.RJMCJC.trimmed().isEmpty())
-        return TRuleFailure{u"软件简称不能为空！"_s, u"edtRJMCJC"_s};
+        return TProductFailure{u"软件简称不能为空！"_s, TProductField::RJMCJC};
     // A product without a category is never listed, yet its name stays taken.
     if (Input.RJFL.isEmpty())
-        return TRuleFailure{u"请选择软件分类！"_s, u"cmbRJFL"_s};
+        return TProductFailure{u"请选择软件分类！"_s, TProductField::RJFL};
     if (Input.JCZMZH.trimmed().isEmpty())
-        return TRuleFailure{u"检测证明字号不能为空！"_s, u"edtJCZMZH"_s};
+        return TProductFailure{u"检测证明字号不能为空！"_s, TProductField::JCZMZH};
     if (Input.CPZSZH.trimmed().isEmpty() && Input.ZZQZSZH.trimmed().isEmpty())
-        return TRuleFailure{BothNumbersEmpty, u"edtCPZSZH"_s};
+        return TProductFailure{BothNumbersEmpty, TProductField::CPZSZH};
     QString FoundID;
     if (SoftWare.ExistsByName(Name, FoundID) && (ProductID.isEmpty() || ProductID != FoundID))
-        return TRuleFailure{u"相同名称的软件已存在，不能重复添加！"_s, QString()};
+        return TProductFailure{u"相同名称的软件已存在，不能重复添加！"_s};
     return std::nullopt;
 }
 

@@ -36,6 +36,8 @@ public:
     QString ProductID;
 
     TProductFields Input() const;
+    // The control that shows a field the product rules name.
+    QWidget *Control(TProductField Field) const;
     bool Validate();
     void btnOkClick();
     void btnCancelClick();

@@ -281,10 +281,27 @@ TRefundInput TTSSPAddForm::ReadInput() const
 void TTSSPAddForm::btnOKClick()
 {
     if (auto Failure = TRefundRules::ValidateApplication(ReadInput(), TRefundChecks::Database())) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TTSSPAddForm::Control);
         return;
     }
     accept();
+}
+
+QWidget *TTSSPAddForm::Control(TRefundField Field) const
+{
+    switch (Field) {
+    case TRefundField::Year: return edtYear;
+    case TRefundField::Month: return edtMonth;
+    case TRefundField::RefundKind: return cmbTSZL;
+    case TRefundField::Products: return btnRJCP;
+    case TRefundField::A6: return edtA6;
+    case TRefundField::B6: return edtB6;
+    case TRefundField::B7: return edtB7;
+    case TRefundField::SPHM: return edtSPHM;
+    case TRefundField::SE: return edtSE;
+    case TRefundField::Vouchers: return dgdJKS;
+    }
+    return nullptr;
 }
 
 void TTSSPAddForm::btnRJCPClick()
@@ -298,7 +315,7 @@ void TTSSPAddForm::btnADDClick()
 {
     const TVoucherInput Input{cbbSZMC->currentText(), edtYSKM->text(), edtSPHM->text(), edtSE->text()};
     if (auto Failure = TRefundRules::AddVoucher(*VoucherBiz, ApplicationID, Input)) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TTSSPAddForm::Control);
         return;
     }
     RefreshVouchers();
@@ -315,7 +332,7 @@ void TTSSPAddForm::btnModifyClick()
     const TVoucherInput Input{cbbSZMC->currentText(), edtYSKM->text(), edtSPHM->text(), edtSE->text()};
     const qint64 ID = dgdJKS->GetCurrentCellText(u"ID"_s).toLongLong();
     if (auto Failure = TRefundRules::ModifyVoucher(*VoucherBiz, ApplicationID, ID, Input)) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TTSSPAddForm::Control);
         return;
     }
     RefreshVouchers();

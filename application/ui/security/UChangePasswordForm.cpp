@@ -38,13 +38,23 @@ TChangePasswordForm::TChangePasswordForm(QWidget *Parent)
 
 TChangePasswordForm::~TChangePasswordForm() = default;
 
+QWidget *TChangePasswordForm::Control(TPasswordField Field) const
+{
+    switch (Field) {
+    case TPasswordField::Current: return edtCurrentPwd;
+    case TPasswordField::New1: return edtNewPwd1;
+    case TPasswordField::New2: return edtNewPwd2;
+    }
+    return nullptr;
+}
+
 void TChangePasswordForm::btnOkClick()
 {
     TUserInfo &Current = *Global().UserInfo;
     const QString Stored = FUserManageBiz->GetPassword(Current.Code);
-    if (const std::optional<TRuleFailure> Failure
+    if (const std::optional<TPasswordFailure> Failure
         = CheckPasswordChange(Stored, edtCurrentPwd->text(), edtNewPwd1->text(), edtNewPwd2->text())) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TChangePasswordForm::Control);
         return;
     }
     if (!FUserManageBiz->ChangePassword(Current, edtNewPwd1->text()))

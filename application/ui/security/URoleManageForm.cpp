@@ -252,13 +252,22 @@ void TRoleManageForm::btnDeleteClick()
     }
 }
 
+QWidget *TRoleManageForm::Control(TRoleField Field) const
+{
+    switch (Field) {
+    case TRoleField::Code: return edtRoleCode;
+    case TRoleField::Name: return edtRoleName;
+    }
+    return nullptr;
+}
+
 void TRoleManageForm::btnSaveClick()
 {
     const QString Code = edtRoleCode->GetTrimmedText();
     const QString Name = edtRoleName->GetTrimmedText();
     const bool Adding = EditMode == 0;
-    if (const std::optional<TRuleFailure> Failure = CheckRoleInput(Code, Name, Adding, *FUserManageBiz)) {
-        ShowRuleFailure(*Failure);
+    if (const std::optional<TRoleFailure> Failure = CheckRoleInput(Code, Name, Adding, *FUserManageBiz)) {
+        ShowRuleFailure(*Failure, &TRoleManageForm::Control);
         return;
     }
     if (!FUserManageBiz->SaveRoleWithRights(!Adding, Code, Name, FRights.GrantedCodes()))

@@ -87,13 +87,25 @@ void TUserEditForm::FormShow()
     (Preset ? edtPassword1 : edtUserName)->setFocus();
 }
 
+QWidget *TUserEditForm::Control(TUserField Field) const
+{
+    switch (Field) {
+    case TUserField::Code: return edtUserCode;
+    case TUserField::Name: return edtUserName;
+    case TUserField::Role: return cbxRole;
+    case TUserField::Password1: return edtPassword1;
+    case TUserField::Password2: return edtPassword2;
+    }
+    return nullptr;
+}
+
 void TUserEditForm::btnSaveClick()
 {
     const bool Adding = EditMode == 0;
     const TUserInput Input{edtUserCode->GetTrimmedText(), edtUserName->GetTrimmedText(), cbxRole->GetSelectedValue(),
                            cbxRole->currentText(), edtPassword1->text(), edtPassword2->text()};
-    if (const std::optional<TRuleFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
-        ShowRuleFailure(*Failure);
+    if (const std::optional<TUserFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
+        ShowRuleFailure(*Failure, &TUserEditForm::Control);
         return;
     }
     TUserInfo User = UserToSave(Input, FUserInfo, Adding);

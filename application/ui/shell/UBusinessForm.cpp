@@ -73,14 +73,11 @@ void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *
     Layout->addLayout(Row);
 }
 
-void TBusinessForm::ShowRuleFailure(const TRuleFailure &Failure)
+void TBusinessForm::ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus)
 {
-    TdsDialogs::ShowMessage(Failure.Message, Failure.Kind);
-    // An empty name would match the first child of any name.
-    if (Failure.Focus.isEmpty())
-        return;
-    if (auto *Control = findChild<QWidget *>(Failure.Focus))
-        Control->setFocus();
+    TdsDialogs::ShowMessage(Message, Kind);
+    if (Focus)
+        Focus->setFocus();
 }
 
 void TBusinessForm::Guarded(const std::function<void()> &Action)

@@ -68,8 +68,15 @@ protected:
     // Content above, the buttons at the bottom right.
     void LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons);
     // Tells the first rule an input broke in its box and moves the focus to
-    // the control it names; an empty Focus leaves the focus where it is.
-    void ShowRuleFailure(const TRuleFailure &Failure);
+    // the control that shows its field, as the window's own table Control gives it.
+    template <class TField, class TForm>
+    void ShowRuleFailure(const TRuleFailure<TField> &Failure, QWidget *(TForm::*Control)(TField) const) const
+    {
+        const auto *Form = static_cast<const TForm *>(this);
+        ShowRuleFailure(Failure.Message, Failure.Kind, Failure.Field ? (Form->*Control)(*Failure.Field) : nullptr);
+    }
+    // Focus nullptr leaves the focus where it is.
+    static void ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus);
     // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
     static void Guarded(const std::function<void()> &Action);
     void showEvent(QShowEvent *Event) override;

@@ -37,31 +37,31 @@ protected:
 TEST_F(SoftWareRulesTest, ValidationReportsTheFirstFailingCheckWithItsControl)
 {
     using TChange = void (*)(TProductFields &);
-    const struct { const char *Name; TChange Change; QString ProductID; QString Message; QString Focus; } Cases[] = {
+    const struct { const char *Name; TChange Change; QString ProductID; QString Message; std::optional<TProductField> Field; } Cases[] = {
         {"good", [](TProductFields &) {}, {}, {}, {}},
         {"name of blanks", [](TProductFields &I) { I.SQRJMC = u"   "_s; I.RJMCJC.clear(); }, {},
-         u"申请软件名称不能为空！"_s, u"edtSQRJMC"_s},
+         u"申请软件名称不能为空！"_s, TProductField::SQRJMC},
         {"short name", [](TProductFields &I) { I.RJMCJC = u"  "_s; I.RJFL.clear(); }, {},
-         u"软件简称不能为空！"_s, u"edtRJMCJC"_s},
+         u"软件简称不能为空！"_s, TProductField::RJMCJC},
         {"no category", [](TProductFields &I) { I.RJFL.clear(); I.JCZMZH.clear(); }, {},
-         u"请选择软件分类！"_s, u"cmbRJFL"_s},
+         u"请选择软件分类！"_s, TProductField::RJFL},
         {"test certificate", [](TProductFields &I) { I.JCZMZH = u" "_s; I.CPZSZH.clear(); }, {},
-         u"检测证明字号不能为空！"_s, u"edtJCZMZH"_s},
+         u"检测证明字号不能为空！"_s, TProductField::JCZMZH},
         {"both numbers blank", [](TProductFields &I) { I.CPZSZH = u" "_s; I.SQRJMC = u"O'Neil"_s; }, {},
-         u"《软件产品登记证书》字号和《计算机软件著作权登记证书》字号不能同时为空！"_s, u"edtCPZSZH"_s},
+         u"《软件产品登记证书》字号和《计算机软件著作权登记证书》字号不能同时为空！"_s, TProductField::CPZSZH},
         {"copyright number alone passes", [](TProductFields &I) { I.CPZSZH.clear(); I.ZZQZSZH = u"ZZ-1"_s; }, {}, {}, {}},
         {"duplicate when adding, after trimming", [](TProductFields &I) { I.SQRJMC = u" O'Neil "_s; }, {},
-         u"相同名称的软件已存在，不能重复添加！"_s, QString()},
+         u"相同名称的软件已存在，不能重复添加！"_s, std::nullopt},
         {"duplicate when changing another", [](TProductFields &I) { I.SQRJMC = u"O'Neil"_s; }, u"5"_s,
-         u"相同名称的软件已存在，不能重复添加！"_s, QString()},
+         u"相同名称的软件已存在，不能重复添加！"_s, std::nullopt},
         {"its own name when changing it", [](TProductFields &I) { I.SQRJMC = u"O'Neil"_s; }, u"4"_s, {}, {}},
     };
     for (const auto &C : Cases) {
         TProductFields Input = Good();
         C.Change(Input);
-        const std::optional<TRuleFailure> Failure = ValidateProduct(Input, C.ProductID, SoftWare);
+        const std::optional<TProductFailure> Failure = ValidateProduct(Input, C.ProductID, SoftWare);
         EXPECT_EQ(Failure ? Failure->Message : QString(), C.Message) << C.Name;
-        EXPECT_EQ(Failure ? Failure->Focus : QString(), C.Focus) << C.Name;
+        EXPECT_EQ(Failure ? Failure->Field : std::nullopt, C.Field) << C.Name;
     }
 }
 

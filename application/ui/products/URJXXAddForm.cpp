@@ -1,5 +1,6 @@
 #include "URJXXAddForm.h"
 
+#include "ULabelledForm.h"
 #include "USoftWare.h"
 #include "UdsDialogs.h"
 #include "dsComboBox.h"

@@ -5,8 +5,6 @@
 #include "dsEdit.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,21 +41,6 @@ TdsEdit *TBusinessForm::NewEdit(int MaxBytes)
     auto *Edit = new TdsEdit;
     Edit->SetMaxLength(MaxBytes);
     return Edit;
-}
-
-QLayout *TBusinessForm::LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows)
-{
-    auto *Grid = new QGridLayout;
-    Grid->setColumnStretch(1, 1);
-    int Row = 0;
-    for (const auto &[Caption, Control] : Rows) {
-        auto *Label = new QLabel(Caption);
-        Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label->setBuddy(Control);
-        Grid->addWidget(Label, Row, 0);
-        Grid->addWidget(Control, Row++, 1);
-    }
-    return Grid;
 }
 
 void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons)

@@ -19,6 +19,14 @@ class QLayout;
 class QPushButton;
 class TdsEdit;
 
+// A component keeps its name as objectName, so tests find it.
+template <class TControl>
+TControl *Named(TControl *Control, const QString &Name)
+{
+    Control->setObjectName(Name);
+    return Control;
+}
+
 class TBusinessForm : public QDialog
 {
     Q_OBJECT
@@ -54,17 +62,8 @@ public:
     }
 
 protected:
-    // A component keeps its name as objectName, so tests find it.
-    template <class TControl>
-    static TControl *Named(TControl *Control, const QString &Name)
-    {
-        Control->setObjectName(Name);
-        return Control;
-    }
     // An edit that takes at most MaxBytes of code-page-936 text from the user.
     static TdsEdit *NewEdit(int MaxBytes);
-    // One control a row, its caption on the left.
-    static QLayout *LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows);
     // Content above, the buttons at the bottom right.
     void LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons);
     // Tells the first rule an input broke in its box and moves the focus to

@@ -1,27 +1,23 @@
-#include "UFormLayout.h"
+#include "ULabelledForm.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QWidget>
 
-void LayOutFields(QWidget &Form, const QList<QPair<QString, QWidget *>> &Fields, const QList<QPushButton *> &Buttons)
+QGridLayout *LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows)
 {
-    auto *Grid = new QFormLayout;
-    Grid->setLabelAlignment(Qt::AlignRight);
-    for (const auto &[Caption, Field] : Fields) {
-        Field->setMinimumWidth(160);
-        Grid->addRow(new QLabel(Caption, &Form), Field);
+    // Wide enough for a code or a name of the longest the fields take.
+    constexpr int MinFieldWidth = 160;
+    auto *Grid = new QGridLayout;
+    Grid->setColumnStretch(1, 1);
+    int Row = 0;
+    for (const auto &[Caption, Control] : Rows) {
+        auto *Label = new QLabel(Caption);
+        Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label->setBuddy(Control);
+        Control->setMinimumWidth(MinFieldWidth);
+        Grid->addWidget(Label, Row, 0);
+        Grid->addWidget(Control, Row++, 1);
     }
-    auto *Row = new QHBoxLayout;
-    Row->addStretch();
-    for (QPushButton *Button : Buttons)
-        Row->addWidget(Button);
-    auto *Layout = new QVBoxLayout(&Form);
-    Layout->setContentsMargins(24, 20, 24, 16);
-    Layout->addLayout(Grid);
-    Layout->addSpacing(8);
-    Layout->addLayout(Row);
-    Form.resize(Layout->sizeHint().expandedTo(QSize(300, 0)));
+    return Grid;
 }

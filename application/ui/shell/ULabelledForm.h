@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include <QGridLayout>
 #include <QString>
 
-class QPushButton;
+#include <initializer_list>
+#include <utility>
+
 class QWidget;
 
-// A small dialog: labelled fields one under the other, the buttons at the bottom right.
-void LayOutFields(QWidget &Form, const QList<QPair<QString, QWidget *>> &Fields, const QList<QPushButton *> &Buttons);
+// Labelled fields one under the other: each caption right-aligned before its
+// control, as its buddy, the controls taking the width that is left.
+QGridLayout *LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows);

@@ -84,41 +84,6 @@ TProductCodes TProductCodes::Load(TSoftWare &SoftWare)
     return Codes;
 }
 
-void AddProductColumns(TdsGridCore &Grid)
-{
-    enum TShown { Shown, Optional, Never };
-    const struct { const char16_t *Field; const char16_t *Heading; int Width; TShown Shown; TdsDataType Type; } Columns[] = {
-        {u"SQRJMC", u"申请软件名称", 200, Shown, dyString},
-        {u"RJMCJC", u"软件简称", 120, Shown, dyString},
-        {u"ZSBH", u"证书编号", 90, Optional, dyString},
-        {u"QFRQ", u"登记日期", 90, Optional, dyString},
-        {u"RJFL_NAME", u"软件分类", 90, Shown, dyString},
-        {u"JDDW", u"鉴定单位", 150, Never, dyString},
-        {u"JDRQ", u"鉴定日期", 75, Never, dyDate},
-        {u"JZJTJZRQ", u"即征即退截止日期", 108, Never, dyDate},
-        {u"ID", u"申请代码", 90, Optional, dyString},
-        {u"RJFL", u"RJFL", 90, Never, dyString},
-        {u"JCZMZH", u"检测证明字号", 80, Shown, dyString},
-        {u"JCJGMC", u"检测机构名称", 240, Shown, dyString},
-        {u"CPZSZH", u"《软件产品登记证书》字号", 80, Shown, dyString},
-        {u"CPZSBM", u"证件发放部门", 100, Shown, dyString},
-        {u"ZZQZSZH", u"《计算机软件著作权登记证书》字号", 105, Shown, dyString},
-        {u"ZZQZSBM", u"证件发放部门", 100, Shown, dyString},
-        {u"JCZHJG", u"JCZHJG", 90, Never, dyString},
-        {u"CPZSZHBM", u"CPZSZHBM", 90, Never, dyString},
-        {u"ZZQZHBM", u"ZZQZHBM", 90, Never, dyString},
-        {u"ID", u"ID", 90, Never, dyString},
-    };
-    const TdsGridUpdate Update(Grid);
-    Grid.SetCols(1);
-    for (const auto &C : Columns) {
-        const int Col = Grid.AddColumn(QString::fromUtf16(C.Field), QString::fromUtf16(C.Heading), C.Width, C.Type);
-        Grid.Col(Col).Visible = C.Shown == Shown;
-        Grid.Col(Col).VisibleEx = C.Shown != Never;
-    }
-    Grid.ColumnsChanged();
-}
-
 QString CombinedText(const QString &Number, const QString &Department)
 {
     // Built in a block of its own: a cell text may share a large block of the query's

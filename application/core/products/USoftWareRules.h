@@ -43,10 +43,6 @@ struct TProductCodes
     static TProductCodes Load(TSoftWare &SoftWare);
 };
 
-// The product list's columns after the check column: the shown ones (also the
-// import layout), those the column options can show, and hidden working ones.
-void AddProductColumns(TdsGridCore &Grid);
-
 // Product cells of the list: the number and its department (or body) joined by four blanks.
 QString CombinedText(const QString &Number, const QString &Department);
 // Writes the row's JCZHJG, CPZSZHBM and ZZQZHBM from its own cells.

@@ -98,7 +98,10 @@ TEST_F(SoftWareRulesTest, ImportChecksEachRowInOrderAndInsertsTheGoodOnes)
          {u"乙"_s, u"乙简"_s, u"应用软件"_s, u"J"_s, u"Kestrow市软件评测中心"_s, u""_s, u""_s, u"ZZ"_s, u""_s}, {}},
     };
     TdsGridCore Grid;
-    AddProductColumns(Grid);
+    for (const QString &Field : {u"SQRJMC"_s, u"RJMCJC"_s, u"RJFL_NAME"_s, u"ID"_s, u"RJFL"_s, u"JCZMZH"_s, u"JCJGMC"_s,
+                                 u"CPZSZH"_s, u"CPZSBM"_s, u"ZZQZSZH"_s, u"ZZQZSBM"_s, u"JCZHJG"_s, u"CPZSZHBM"_s,
+                                 u"ZZQZHBM"_s})
+        Grid.AddColumn(Field, Field);
     const QStringList Layout{u"SQRJMC"_s, u"RJMCJC"_s, u"RJFL_NAME"_s, u"JCZMZH"_s, u"JCJGMC"_s,
                              u"CPZSZH"_s, u"CPZSBM"_s, u"ZZQZSZH"_s, u"ZZQZSBM"_s};
     for (const auto &C : Cases) {
@@ -120,24 +123,4 @@ TEST_F(SoftWareRulesTest, ImportChecksEachRowInOrderAndInsertsTheGoodOnes)
     EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"01"_s);
     EXPECT_EQ(Rows.Text(0, u"JCJGMC"_s), u"Kestrow市软件评测中心"_s);   // the list's own spelling
     EXPECT_EQ(Rows.Text(0, u"CPZSBM"_s), u"其他"_s);
-}
-
-TEST_F(SoftWareRulesTest, ProductColumnsFollowTheListLayout)
-{
-    TdsGridCore Grid;
-    AddProductColumns(Grid);
-    ASSERT_EQ(Grid.Cols(), 21);
-    QStringList Shown;
-    QStringList Offered;
-    for (int Col = 2; Col <= Grid.Cols(); ++Col) {
-        if (Grid.Col(Col).Visible)
-            Shown << Grid.Col(Col).Heading;
-        else if (Grid.Col(Col).VisibleEx)
-            Offered << Grid.Col(Col).Heading;
-    }
-    EXPECT_EQ(Shown, (QStringList{u"申请软件名称"_s, u"软件简称"_s, u"软件分类"_s, u"检测证明字号"_s, u"检测机构名称"_s,
-                                  u"《软件产品登记证书》字号"_s, u"证件发放部门"_s,
-                                  u"《计算机软件著作权登记证书》字号"_s, u"证件发放部门"_s}));
-    EXPECT_EQ(Offered, (QStringList{u"证书编号"_s, u"登记日期"_s, u"申请代码"_s}));
-    EXPECT_EQ(Grid.ColumnByFieldName(u"ID"_s), 10);
 }

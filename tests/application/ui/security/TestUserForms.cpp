@@ -54,6 +54,7 @@ TEST_F(UserFormsTest, UserListShowsStatusAndRefusesWhatMayNotBeDeleted)
 {
     TUserManageForm Form;
     TdsGrid &Grid = *Form.dgdUser;
+    EXPECT_TRUE(Grid.GridOptionEnabled);
     ASSERT_EQ(Grid.Rows(), 3);
     EXPECT_EQ(Grid.GetCellText(RowOf(Grid, u"bob"_s), u"FStatusDesc"_s), u"正常"_s);
     EXPECT_EQ(Grid.GetCellText(RowOf(Grid, u"gone"_s), u"FStatusDesc"_s), u"注销"_s);

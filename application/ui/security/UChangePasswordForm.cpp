@@ -27,7 +27,7 @@ TChangePasswordForm::TChangePasswordForm(QWidget *Parent)
     }
     LayOut(LabelledRows({{u"当前密码:"_s, edtCurrentPwd}, {u"新密码:"_s, edtNewPwd1}, {u"新密码确认:"_s, edtNewPwd2}}),
            {btnOk, btnCancel});
-    adjustSize();
+    resize(sizeHint().expandedTo(QSize(300, 0)));
     connect(btnOk, &QPushButton::clicked, this, &TChangePasswordForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

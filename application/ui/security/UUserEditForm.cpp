@@ -40,7 +40,7 @@ TUserEditForm::TUserEditForm(quint8 Mode, TUserInfo &UserInfo, QWidget *Parent)
                          {u"密码:"_s, edtPassword1},
                          {u"密码确认:"_s, edtPassword2}}),
            {btnSave, btnCancel});
-    adjustSize();
+    resize(sizeHint().expandedTo(QSize(300, 0)));
 
     ResultTable adsRole;
     FUserManageBiz->OpenRoles(adsRole);

@@ -53,6 +53,7 @@ void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *
     Layout->setContentsMargins(16, 16, 16, 12);
     Layout->addLayout(Content);
     Layout->addStretch();
+    Layout->addSpacing(8);
     Layout->addLayout(Row);
 }
 

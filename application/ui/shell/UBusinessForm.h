@@ -13,8 +13,6 @@
 
 #include <functional>
 
-// Base of every window of the program but the main window: a fixed-size
-// dialog centred over the main window, created for one use and shown modally.
 class QLayout;
 class QPushButton;
 class TdsEdit;
@@ -27,6 +25,8 @@ TControl *Named(TControl *Control, const QString &Name)
     return Control;
 }
 
+// Base of every window of the program but the main window: a fixed-size
+// dialog centred over the main window, created for one use and shown modally.
 class TBusinessForm : public QDialog
 {
     Q_OBJECT

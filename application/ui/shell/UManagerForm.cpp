@@ -56,8 +56,7 @@ TManagerForm::TManagerForm(QWidget *Parent)
 
 QAction *TManagerForm::CreateAction(const QString &Name, void (TManagerForm::*Handler)())
 {
-    auto *Action = new QAction(this);
-    Action->setObjectName(Name);
+    auto *Action = Named(new QAction(this), Name);
     connect(Action, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
     return Action;
 }

@@ -26,6 +26,7 @@ int HeadingWidth(const TdsGrid &Grid, const QString &Heading)
 
 void AddGridColumns(TdsGrid &Grid, const QList<TGridColumnDef> &Columns)
 {
+    const TdsGridUpdate Update(Grid);
     for (const TGridColumnDef &Def : Columns) {
         const int Width = std::max(Def.Width, HeadingWidth(Grid, Def.Heading));
         const TdsDataType Type = Def.Kind == TGridColumnDef::Amount ? dyCurrency : Def.DataType;

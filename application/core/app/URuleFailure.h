@@ -4,12 +4,16 @@
 
 #include <QString>
 
+#include <optional>
+
 // The first rule an input breaks: the message for the user, the kind of its
-// box and the control (its objectName) that gets the focus; an empty Focus
-// leaves it where it is.
+// box and the field that gets the focus, named by a key of the rule set
+// (TField); each window knows which of its controls shows that field. No
+// field leaves the focus where it is.
+template <class TField>
 struct TRuleFailure
 {
     QString Message;
-    QString Focus;
+    std::optional<TField> Field = std::nullopt;
     TdsMessageKind Kind = mkWarning;
 };

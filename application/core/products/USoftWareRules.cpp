@@ -51,23 +51,23 @@ int DepartmentForNumber(const QString &Number)
     return Number.isEmpty() ? 0 : 1;
 }
 
-std::optional<TRuleFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare)
+std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare)
 {
     const QString Name = Input.SQRJMC.trimmed();
     if (Name.isEmpty())
-        return TRuleFailure{u"申请软件名称不能为空！"_s, u"edtSQRJMC"_s};
+        return TProductFailure{u"申请软件名称不能为空！"_s, TProductField::SQRJMC};
     if (Input.RJMCJC.trimmed().isEmpty())
-        return TRuleFailure{u"软件简称不能为空！"_s, u"edtRJMCJC"_s};
+        return TProductFailure{u"软件简称不能为空！"_s, TProductField::RJMCJC};
     // A product without a category is never listed, yet its name stays taken.
     if (Input.RJFL.isEmpty())
-        return TRuleFailure{u"请选择软件分类！"_s, u"cmbRJFL"_s};
+        return TProductFailure{u"请选择软件分类！"_s, TProductField::RJFL};
     if (Input.JCZMZH.trimmed().isEmpty())
-        return TRuleFailure{u"检测证明字号不能为空！"_s, u"edtJCZMZH"_s};
+        return TProductFailure{u"检测证明字号不能为空！"_s, TProductField::JCZMZH};
     if (Input.CPZSZH.trimmed().isEmpty() && Input.ZZQZSZH.trimmed().isEmpty())
-        return TRuleFailure{BothNumbersEmpty, u"edtCPZSZH"_s};
+        return TProductFailure{BothNumbersEmpty, TProductField::CPZSZH};
     QString FoundID;
     if (SoftWare.ExistsByName(Name, FoundID) && (ProductID.isEmpty() || ProductID != FoundID))
-        return TRuleFailure{u"相同名称的软件已存在，不能重复添加！"_s, QString()};
+        return TProductFailure{u"相同名称的软件已存在，不能重复添加！"_s};
     return std::nullopt;
 }
 
@@ -82,41 +82,6 @@ TProductCodes TProductCodes::Load(TSoftWare &SoftWare)
     if (SoftWare.LoadTestInstitutions(Rows))
         TdsStrUtils::FieldValuesToList(Rows, u"FName"_s, Codes.Institutions);
     return Codes;
-}
-
-void AddProductColumns(TdsGridCore &Grid)
-{
-    enum TShown { Shown, Optional, Never };
-    const struct { const char16_t *Field; const char16_t *Heading; int Width; TShown Shown; TdsDataType Type; } Columns[] = {
-        {u"SQRJMC", u"申请软件名称", 200, Shown, dyString},
-        {u"RJMCJC", u"软件简称", 120, Shown, dyString},
-        {u"ZSBH", u"证书编号", 90, Optional, dyString},
-        {u"QFRQ", u"登记日期", 90, Optional, dyString},
-        {u"RJFL_NAME", u"软件分类", 90, Shown, dyString},
-        {u"JDDW", u"鉴定单位", 150, Never, dyString},
-        {u"JDRQ", u"鉴定日期", 75, Never, dyDate},
-        {u"JZJTJZRQ", u"即征即退截止日期", 108, Never, dyDate},
-        {u"ID", u"申请代码", 90, Optional, dyString},
-        {u"RJFL", u"RJFL", 90, Never, dyString},
-        {u"JCZMZH", u"检测证明字号", 80, Shown, dyString},
-        {u"JCJGMC", u"检测机构名称", 240, Shown, dyString},
-        {u"CPZSZH", u"《软件产品登记证书》字号", 80, Shown, dyString},
-        {u"CPZSBM", u"证件发放部门", 100, Shown, dyString},
-        {u"ZZQZSZH", u"《计算机软件著作权登记证书》字号", 105, Shown, dyString},
-        {u"ZZQZSBM", u"证件发放部门", 100, Shown, dyString},
-        {u"JCZHJG", u"JCZHJG", 90, Never, dyString},
-        {u"CPZSZHBM", u"CPZSZHBM", 90, Never, dyString},
-        {u"ZZQZHBM", u"ZZQZHBM", 90, Never, dyString},
-        {u"ID", u"ID", 90, Never, dyString},
-    };
-    const TdsGridUpdate Update(Grid);
-    Grid.SetCols(1);
-    for (const auto &C : Columns) {
-        const int Col = Grid.AddColumn(QString::fromUtf16(C.Field), QString::fromUtf16(C.Heading), C.Width, C.Type);
-        Grid.Col(Col).Visible = C.Shown == Shown;
-        Grid.Col(Col).VisibleEx = C.Shown != Never;
-    }
-    Grid.ColumnsChanged();
 }
 
 QString CombinedText(const QString &Number, const QString &Department)

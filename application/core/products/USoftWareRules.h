@@ -24,9 +24,13 @@ const QStringList &CopyrightDepartments();
 // the empty one when the number is emptied.
 int DepartmentForNumber(const QString &Number);
 
+// The product fields that a product rule can name.
+enum class TProductField { SQRJMC, RJMCJC, RJFL, JCZMZH, CPZSZH };
+using TProductFailure = TRuleFailure<TProductField>;
+
 // The dialog's checks in their order. ProductID is the changed product's ID,
 // empty when adding. The name lookup raises EdsError when it fails.
-std::optional<TRuleFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare);
+std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare);
 
 // The categories and test institutions that an imported row must name.
 struct TProductCodes
@@ -38,10 +42,6 @@ struct TProductCodes
     // From TSoftWare's LoadCategories and LoadTestInstitutions.
     static TProductCodes Load(TSoftWare &SoftWare);
 };
-
-// The product list's columns after the check column: the shown ones (also the
-// import layout), those the column options can show, and hidden working ones.
-void AddProductColumns(TdsGridCore &Grid);
 
 // Product cells of the list: the number and its department (or body) joined by four blanks.
 QString CombinedText(const QString &Number, const QString &Department);

@@ -22,9 +22,9 @@ double RoundedAmount(const TAmountSheet &Amounts, const QString &Name)
     return Rounded(TAmountSheet::Value(Amounts.Text(Name)));
 }
 
-std::optional<TRuleFailure> Failure(const QString &Message, const QString &Focus = QString())
+std::optional<TRefundFailure> Failure(const QString &Message, std::optional<TRefundField> Field = std::nullopt)
 {
-    return TRuleFailure{Message, Focus};
+    return TRefundFailure{Message, Field};
 }
 
 } // namespace
@@ -47,45 +47,45 @@ QString TRefundRules::BuildPeriod(const QString &YearText, const QString &MonthT
     return u"%1-%2"_s.arg(ToInteger(YearText), 4, 10, QChar(u'0')).arg(ToInteger(MonthText), 2, 10, QChar(u'0'));
 }
 
-std::optional<TRuleFailure> TRefundRules::ValidateApplication(const TRefundInput &Input, const TRefundChecks &Checks)
+std::optional<TRefundFailure> TRefundRules::ValidateApplication(const TRefundInput &Input, const TRefundChecks &Checks)
 {
     const int Year = ToInteger(Input.YearText);
     if (Year < 1900 || Year > 2100)
-        return Failure(u"年份必须在1900至2100之间！"_s, u"edtYear"_s);
+        return Failure(u"年份必须在1900至2100之间！"_s, TRefundField::Year);
     const int Month = ToInteger(Input.MonthText);
     if (Month < 1 || Month > 12)
-        return Failure(u"月份必须在1至12之间！"_s, u"edtMonth"_s);
+        return Failure(u"月份必须在1至12之间！"_s, TRefundField::Month);
     if (Checks.PeriodTaken(BuildPeriod(Input.YearText, Input.MonthText), Input.ApplicationID))
-        return Failure(u"当前所属期只能添加一次即征即退信息！"_s, u"edtMonth"_s);
+        return Failure(u"当前所属期只能添加一次即征即退信息！"_s, TRefundField::Month);
     // Without a kind the application would be saved under a code no list shows.
     if (Input.RefundKind.isEmpty())
-        return Failure(u"请选择退税种类！"_s, u"cmbTSZL"_s);
+        return Failure(u"请选择退税种类！"_s, TRefundField::RefundKind);
     if (!Checks.HasProducts(Input.ApplicationID))
-        return Failure(u"未添加退税产品！"_s, u"btnRJCP"_s);
+        return Failure(u"未添加退税产品！"_s, TRefundField::Products);
 
     const TAmountSheet &Amounts = Input.Amounts;
     const double A5 = RoundedAmount(Amounts, u"A5"_s);
     const double B5 = RoundedAmount(Amounts, u"B5"_s);
     if (RoundedAmount(Amounts, u"A6"_s) < A5)
-        return Failure(u"已缴纳增值税应大于或等于对应的应纳税额！"_s, u"edtA6"_s);
+        return Failure(u"已缴纳增值税应大于或等于对应的应纳税额！"_s, TRefundField::A6);
     if (RoundedAmount(Amounts, u"B6"_s) < B5)
-        return Failure(u"已缴纳增值税应大于或等于对应的应纳税额！"_s, u"edtB6"_s);
+        return Failure(u"已缴纳增值税应大于或等于对应的应纳税额！"_s, TRefundField::B6);
     const double Expected = Rounded(B5 - RoundedAmount(Amounts, u"B1"_s) * 0.03);
     const double B7 = RoundedAmount(Amounts, u"B7"_s);
     if (B7 < Rounded(Expected - 0.01) || B7 > Rounded(Expected + 0.01))
-        return Failure(u"申请退还的增值税税额填写不正确！"_s, u"edtB7"_s);
+        return Failure(u"申请退还的增值税税额填写不正确！"_s, TRefundField::B7);
 
     if (Input.VoucherAmounts.isEmpty())
-        return Failure(u"缴款书信息不能为空！"_s, u"edtSPHM"_s);
+        return Failure(u"缴款书信息不能为空！"_s, TRefundField::SPHM);
     double Sum = 0;
     for (const QString &Amount : Input.VoucherAmounts)
         Sum += TAmountSheet::Value(Amount);
     if (Sum < 0)
-        return Failure(u"缴款书累计金额不能为负！"_s, u"dgdJKS"_s);
+        return Failure(u"缴款书累计金额不能为负！"_s, TRefundField::Vouchers);
     if (Sum >= 100000000)
-        return Failure(u"缴款书累计金额要小于100000000！"_s, u"dgdJKS"_s);
+        return Failure(u"缴款书累计金额要小于100000000！"_s, TRefundField::Vouchers);
     if (TdsMath::FormatFloat(u"0.00"_s, Sum) != Amounts.Text(u"B5"_s))
-        return Failure(u"缴款书累计税额应该等于即征即退应纳税额！"_s, u"dgdJKS"_s);
+        return Failure(u"缴款书累计税额应该等于即征即退应纳税额！"_s, TRefundField::Vouchers);
     return std::nullopt;
 }
 
@@ -108,13 +108,13 @@ double TRefundRules::VoucherAmount(const QString &Text)
 }
 
 // -1 is refused as the conversion's default of old: it stood for "no number".
-std::optional<TRuleFailure> TRefundRules::CheckVoucherInput(const TVoucherInput &Input, bool ForModify)
+std::optional<TRefundFailure> TRefundRules::CheckVoucherInput(const TVoucherInput &Input, bool ForModify)
 {
     if (TdsStrUtils::Trim(Input.SPHM).size() != 18)
-        return Failure(u"税票号码长度必须为18位！"_s, u"edtSPHM"_s);
+        return Failure(u"税票号码长度必须为18位！"_s, TRefundField::SPHM);
     double Amount = 0;
     if (!TdsMath::TryStrToFloat(TdsStrUtils::Trim(Input.SE), Amount) || Amount == -1)
-        return ForModify ? Failure(u"税额不合法!"_s) : Failure(u"税额不合法！"_s, u"edtSE"_s);
+        return ForModify ? Failure(u"税额不合法!"_s) : Failure(u"税额不合法！"_s, TRefundField::SE);
     return std::nullopt;
 }
 
@@ -127,33 +127,33 @@ void TRefundRules::FillVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, const TV
     Vouchers.SE = VoucherAmount(Input.SE);
 }
 
-std::optional<TRuleFailure> TRefundRules::AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID,
+std::optional<TRefundFailure> TRefundRules::AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID,
                                                      const TVoucherInput &Input)
 {
     if (auto Refused = CheckVoucherInput(Input, false))
         return Refused;
     qint64 Found = 0;
     if (Vouchers.FindBufferedTicket(Input.SPHM, Found))
-        return Failure(u"税票号码重复！"_s, u"edtSPHM"_s);
+        return Failure(u"税票号码重复！"_s, TRefundField::SPHM);
     FillVoucher(Vouchers, ApplicationID, Input);
     if (Vouchers.SE <= 0)
-        return Failure(u"缴款书税额必须大于零！"_s, u"edtSE"_s);
+        return Failure(u"缴款书税额必须大于零！"_s, TRefundField::SE);
     if (!Vouchers.InsertBufferedVoucher())
         return Failure(u"添加数据失败！"_s);
     return std::nullopt;
 }
 
-std::optional<TRuleFailure> TRefundRules::ModifyVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, qint64 ID,
+std::optional<TRefundFailure> TRefundRules::ModifyVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, qint64 ID,
                                                         const TVoucherInput &Input)
 {
     if (auto Refused = CheckVoucherInput(Input, true))
         return Refused;
     qint64 Found = 0;
     if (Vouchers.FindBufferedTicket(Input.SPHM, Found) && Found != ID)
-        return Failure(u"税票号码重复！"_s, u"edtSPHM"_s);
+        return Failure(u"税票号码重复！"_s, TRefundField::SPHM);
     FillVoucher(Vouchers, ApplicationID, Input);
     if (Vouchers.SE <= 0)
-        return Failure(u"缴款书税额必须大于零！"_s, u"edtSE"_s);
+        return Failure(u"缴款书税额必须大于零！"_s, TRefundField::SE);
     if (!Vouchers.UpdateBufferedVoucher(ID))
         return Failure(u"修改数据失败！"_s);
     return std::nullopt;

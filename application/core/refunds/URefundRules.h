@@ -12,6 +12,10 @@
 class TJKSBiz;
 class TJZJTSQXXBiz;
 
+// The fields of an application and its vouchers that a refund rule can name.
+enum class TRefundField { Year, Month, RefundKind, Products, A6, B6, B7, SPHM, SE, Vouchers };
+using TRefundFailure = TRuleFailure<TRefundField>;
+
 // What the application dialog holds when the user confirms.
 struct TRefundInput
 {
@@ -53,7 +57,7 @@ public:
     // "yyyy-mm" of a valid year and month: the one form that is checked and stored.
     static QString BuildPeriod(const QString &YearText, const QString &MonthText);
     // The rules in their order; the first that fails, or nothing.
-    static std::optional<TRuleFailure> ValidateApplication(const TRefundInput &Input, const TRefundChecks &Checks);
+    static std::optional<TRefundFailure> ValidateApplication(const TRefundInput &Input, const TRefundChecks &Checks);
 
     // The application's fields from a validated input: the period as
     // BuildPeriod gives it, the kind's code, row 1 without a refund amount.
@@ -62,12 +66,12 @@ public:
     // The voucher's amount rounded to cents, ties to even.
     static double VoucherAmount(const QString &Text);
     // A new voucher into the buffer under ApplicationID.
-    static std::optional<TRuleFailure> AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, const TVoucherInput &Input);
+    static std::optional<TRefundFailure> AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, const TVoucherInput &Input);
     // The buffered voucher ID changed to Input.
-    static std::optional<TRuleFailure> ModifyVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, qint64 ID,
+    static std::optional<TRefundFailure> ModifyVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, qint64 ID,
                                                      const TVoucherInput &Input);
 
 private:
-    static std::optional<TRuleFailure> CheckVoucherInput(const TVoucherInput &Input, bool ForModify);
+    static std::optional<TRefundFailure> CheckVoucherInput(const TVoucherInput &Input, bool ForModify);
     static void FillVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, const TVoucherInput &Input);
 };

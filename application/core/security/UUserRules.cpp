@@ -15,22 +15,22 @@ bool KeepsStoredPassword(const TUserInput &Input, bool Adding)
 
 } // namespace
 
-std::optional<TRuleFailure> CheckUserInput(const TUserInput &Input, bool Adding, TUserManageBiz &Users)
+std::optional<TUserFailure> CheckUserInput(const TUserInput &Input, bool Adding, TUserManageBiz &Users)
 {
     if (Input.Code.isEmpty())
-        return TRuleFailure{u"用户代码不能为空！"_s, u"edtUserCode"_s};
+        return TUserFailure{u"用户代码不能为空！"_s, TUserField::Code};
     if (Input.Name.isEmpty())
-        return TRuleFailure{u"用户名称不能为空！"_s, u"edtUserName"_s};
+        return TUserFailure{u"用户名称不能为空！"_s, TUserField::Name};
     if (Input.RoleCode.isEmpty())
-        return TRuleFailure{u"必须指定一个角色！"_s, u"cbxRole"_s};
+        return TUserFailure{u"必须指定一个角色！"_s, TUserField::Role};
     if (Adding && Input.Password1.isEmpty())
-        return TRuleFailure{u"密码不能为空！"_s, u"edtPassword1"_s};
+        return TUserFailure{u"密码不能为空！"_s, TUserField::Password1};
     if (Input.Password1 != Input.Password2)
-        return TRuleFailure{u"两次输入的密码不一致！"_s, u"edtPassword2"_s};
+        return TUserFailure{u"两次输入的密码不一致！"_s, TUserField::Password2};
     if (Adding && Users.UserExists(Input.Code))
-        return TRuleFailure{u"用户代码已经存在！"_s, u"edtUserCode"_s};
+        return TUserFailure{u"用户代码已经存在！"_s, TUserField::Code};
     if (!Adding && !Users.UserExists(Input.Code))
-        return TRuleFailure{u"用户代码不存在，可能已经被别的用户删除！"_s, QString(), mkError};
+        return TUserFailure{u"用户代码不存在，可能已经被别的用户删除！"_s, std::nullopt, mkError};
     return std::nullopt;
 }
 
@@ -48,25 +48,25 @@ TUserInfo UserToSave(const TUserInput &Input, const TUserInfo &Current, bool Add
     return User;
 }
 
-std::optional<TRuleFailure> CheckPasswordChange(const QString &Stored, const QString &Current, const QString &New1,
+std::optional<TPasswordFailure> CheckPasswordChange(const QString &Stored, const QString &Current, const QString &New1,
                                                 const QString &New2)
 {
     if (!TPasswordDigest::Verify(Current, Stored))
-        return TRuleFailure{u"当前密码不正确！"_s, u"edtCurrentPwd"_s};
+        return TPasswordFailure{u"当前密码不正确！"_s, TPasswordField::Current};
     if (New1.isEmpty())
-        return TRuleFailure{u"新密码不能为空！"_s, u"edtNewPwd1"_s};
+        return TPasswordFailure{u"新密码不能为空！"_s, TPasswordField::New1};
     if (New1 != New2)
-        return TRuleFailure{u"两次输入的新密码不一致！"_s, u"edtNewPwd2"_s};
+        return TPasswordFailure{u"两次输入的新密码不一致！"_s, TPasswordField::New2};
     return std::nullopt;
 }
 
-std::optional<TRuleFailure> CheckRoleInput(const QString &Code, const QString &Name, bool Adding, TUserManageBiz &Users)
+std::optional<TRoleFailure> CheckRoleInput(const QString &Code, const QString &Name, bool Adding, TUserManageBiz &Users)
 {
     if (Code.isEmpty())
-        return TRuleFailure{u"角色代码不能为空！"_s, u"edtRoleCode"_s};
+        return TRoleFailure{u"角色代码不能为空！"_s, TRoleField::Code};
     if (Name.isEmpty())
-        return TRuleFailure{u"角色名称不能为空！"_s, u"edtRoleName"_s};
+        return TRoleFailure{u"角色名称不能为空！"_s, TRoleField::Name};
     if (Adding && Users.RoleExists(Code))
-        return TRuleFailure{u"角色代码已经存在！"_s, u"edtRoleCode"_s};
+        return TRoleFailure{u"角色代码已经存在！"_s, TRoleField::Code};
     return std::nullopt;
 }

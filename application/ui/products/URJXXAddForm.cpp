@@ -1,5 +1,6 @@
 #include "URJXXAddForm.h"
 
+#include "ULabelledForm.h"
 #include "USoftWare.h"
 #include "UdsDialogs.h"
 #include "dsComboBox.h"
@@ -102,11 +103,23 @@ void TRJXXAddForm::Load(const TProductFields &Product)
 
 bool TRJXXAddForm::Validate()
 {
-    const std::optional<TRuleFailure> Failure = ValidateProduct(Input(), ProductID, *SoftWare);
+    const std::optional<TProductFailure> Failure = ValidateProduct(Input(), ProductID, *SoftWare);
     if (!Failure)
         return true;
-    ShowRuleFailure(*Failure);
+    ShowRuleFailure(*Failure, &TRJXXAddForm::Control);
     return false;
+}
+
+QWidget *TRJXXAddForm::Control(TProductField Field) const
+{
+    switch (Field) {
+    case TProductField::SQRJMC: return edtSQRJMC;
+    case TProductField::RJMCJC: return edtRJMCJC;
+    case TProductField::RJFL: return cmbRJFL;
+    case TProductField::JCZMZH: return edtJCZMZH;
+    case TProductField::CPZSZH: return edtCPZSZH;
+    }
+    return nullptr;
 }
 
 void TRJXXAddForm::btnOkClick()

@@ -40,6 +40,8 @@ public:
     // department, so that the stored department wins over the one the number picks;
     // an institution or department the lists no longer offer is kept.
     void Load(const TProductFields &Product);
+    // The control that shows a field the product rules name.
+    QWidget *Control(TProductField Field) const;
     bool Validate();
     void btnOkClick();
     void btnCancelClick();

@@ -2,6 +2,7 @@
 
 #include "URJXXQueryForm.h"
 #include "USoftWare.h"
+#include "UGridColumns.h"
 #include "UTSCPBiz.h"
 #include "UdsDialogs.h"
 #include "dsGrid.h"
@@ -18,10 +19,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TdsGrid *NewListGrid(const QString &Name)
+// Made inside the window, so that its columns are measured in the window's font.
+TdsGrid *NewListGrid(const QString &Name, QWidget *Window)
 {
-    auto *Grid = new TdsGrid;
-    Grid->setObjectName(Name);
+    auto *Grid = Named(new TdsGrid(Window), Name);
     Grid->SetCheckColumnVisible(false);
     Grid->SetDefaultRowHeight(30);
     return Grid;
@@ -29,8 +30,7 @@ TdsGrid *NewListGrid(const QString &Name)
 
 QToolButton *NewSpeedButton(const QString &Name, const QString &Hint, const QString &Icon, const QString &Text)
 {
-    auto *Button = new QToolButton;
-    Button->setObjectName(Name);
+    auto *Button = Named(new QToolButton, Name);
     Button->setToolTip(Hint);
     Button->setIcon(QIcon(u":/icons/"_s + Icon + u".svg"_s));
     Button->setText(Text);
@@ -64,31 +64,28 @@ TTSCPAddForm::~TTSCPAddForm() = default;
 
 void TTSCPAddForm::CreateControls()
 {
-    dgdRj = NewListGrid(u"dgdRj"_s);
-    dgdRj->AddColumn(u"SQRJMC"_s, u"产品名称"_s, 240);
-    dgdRj->AddColumn(u"RJFL_NAME"_s, u"软件分类"_s, 120);
-    dgdRj->SetColVisible(dgdRj->AddColumn(u"ID"_s, u"ID"_s), false);
-    dgdRj->ColumnsChanged();
-    dgdTSCP = NewListGrid(u"dgdTSCP"_s);
-    dgdTSCP->AddColumn(u"SQRJMC"_s, u"退税产品名称"_s, 240);
-    dgdTSCP->AddColumn(u"RJFL_NAME"_s, u"所属类别"_s, 100);
-    dgdTSCP->SetColVisible(dgdTSCP->AddColumn(u"SQCODE"_s, u"SQCODE"_s), false);
-    dgdTSCP->SetColVisible(dgdTSCP->AddColumn(u"TSID"_s, u"TSID"_s), false);
-    dgdTSCP->ColumnsChanged();
+    dgdRj = NewListGrid(u"dgdRj"_s, this);
+    AddGridColumns(*dgdRj, {{u"SQRJMC"_s, u"产品名称"_s, 240},
+                            {u"RJFL_NAME"_s, u"软件分类"_s, 120},
+                            {u"ID"_s, u"ID"_s, 90, TGridColumnDef::Optional}});
+    dgdTSCP = NewListGrid(u"dgdTSCP"_s, this);
+    AddGridColumns(*dgdTSCP, {{u"SQRJMC"_s, u"退税产品名称"_s, 240},
+                              {u"RJFL_NAME"_s, u"所属类别"_s, 100},
+                              {u"SQCODE"_s, u"SQCODE"_s, 90, TGridColumnDef::Optional},
+                              {u"TSID"_s, u"TSID"_s, 90, TGridColumnDef::Optional}});
+    FitWidthToColumns(*dgdRj);
+    FitWidthToColumns(*dgdTSCP);
 
     btnQueryRJCP = NewSpeedButton(u"btnQueryRJCP"_s, u"查询"_s, u"Find"_s, QString());
     btnAddOneRJCP = NewSpeedButton(u"btnAddOneRJCP"_s, u"添加一条"_s, u"Add"_s, u">"_s);
     btnAddAllRJCP = NewSpeedButton(u"btnAddAllRJCP"_s, u"添加全部"_s, u"Add"_s, u">>"_s);
-    BitBtn1 = new QPushButton(QIcon(u":/icons/Delete.svg"_s), u"清空"_s);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn2 = new QPushButton(QIcon(u":/icons/Delete.svg"_s), u"删除"_s);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    btnExit = new QPushButton(u"返回"_s);
-    btnExit->setObjectName(u"btnExit"_s);
+    BitBtn1 = Named(new QPushButton(QIcon(u":/icons/Delete.svg"_s), u"清空"_s), u"BitBtn1"_s);
+    BitBtn2 = Named(new QPushButton(QIcon(u":/icons/Delete.svg"_s), u"删除"_s), u"BitBtn2"_s);
+    btnExit = Named(new QPushButton(u"返回"_s), u"btnExit"_s);
 
-    pnlRJCP = new TdsPanel;
-    pnlRJCP->setObjectName(u"pnlRJCP"_s);
+    pnlRJCP = Named(new TdsPanel, u"pnlRJCP"_s);
     auto *Left = new QVBoxLayout(pnlRJCP);
+    Left->setContentsMargins(0, 0, 0, 0);
     Left->addWidget(BoldLabel(u"软件产品"_s));
     Left->addWidget(dgdRj, 1);
     auto *Moves = new QVBoxLayout;
@@ -97,16 +94,16 @@ void TTSCPAddForm::CreateControls()
     Moves->addWidget(btnAddOneRJCP);
     Moves->addWidget(btnAddAllRJCP);
     Moves->addStretch();
-    dsPanel1 = new TdsPanel;
-    dsPanel1->setObjectName(u"dsPanel1"_s);
+    dsPanel1 = Named(new TdsPanel, u"dsPanel1"_s);
     auto *LeftHalf = new QHBoxLayout(dsPanel1);
     LeftHalf->setContentsMargins(0, 0, 0, 0);
+    LeftHalf->setSpacing(3);
     LeftHalf->addWidget(pnlRJCP, 1);
     LeftHalf->addLayout(Moves);
 
-    pnlTSCP = new TdsPanel;
-    pnlTSCP->setObjectName(u"pnlTSCP"_s);
+    pnlTSCP = Named(new TdsPanel, u"pnlTSCP"_s);
     auto *Right = new QVBoxLayout(pnlTSCP);
+    Right->setContentsMargins(0, 0, 0, 0);
     Right->addWidget(BoldLabel(u"退税产品"_s));
     Right->addWidget(dgdTSCP, 1);
     auto *RightButtons = new QHBoxLayout;
@@ -115,8 +112,7 @@ void TTSCPAddForm::CreateControls()
     RightButtons->addWidget(BitBtn2);
     Right->addLayout(RightButtons);
 
-    pnlBottom = new TdsPanel;
-    pnlBottom->setObjectName(u"pnlBottom"_s);
+    pnlBottom = Named(new TdsPanel, u"pnlBottom"_s);
     auto *Bottom = new QHBoxLayout(pnlBottom);
     Bottom->addStretch();
     Bottom->addWidget(btnExit);
@@ -125,6 +121,8 @@ void TTSCPAddForm::CreateControls()
     Halves->addWidget(dsPanel1, 1);
     Halves->addWidget(pnlTSCP, 1);
     auto *Main = new QVBoxLayout(this);
+    // Narrow margins leave the two lists room for all their columns.
+    Main->setContentsMargins(6, 6, 6, 6);
     Main->addLayout(Halves, 1);
     Main->addWidget(pnlBottom);
 

@@ -1,5 +1,6 @@
 #include "UTSSPAddForm.h"
 
+#include "UGridColumns.h"
 #include "UJKSBiz.h"
 #include "UJZJTSQXXBiz.h"
 #include "URefundRules.h"
@@ -183,17 +184,14 @@ QWidget *TTSSPAddForm::CreateVoucherArea()
     btnADD = Named(new QPushButton(u"添加"_s), u"btnADD"_s);
     btnModify = Named(new QPushButton(u"修改"_s), u"btnModify"_s);
     btnDel = Named(new QPushButton(u"删除"_s), u"btnDel"_s);
-    dgdJKS = Named(new TdsGrid, u"dgdJKS"_s);
+    dgdJKS = Named(new TdsGrid(this), u"dgdJKS"_s);
     dgdJKS->SetCheckColumnVisible(false);
-    dgdJKS->AddColumn(u"SZMC"_s, u"税种"_s, 120);
-    dgdJKS->AddColumn(u"YSKM"_s, u"预算科目"_s, 120);
-    dgdJKS->AddColumn(u"SPHM"_s, u"税票号码"_s, 160);
-    const int Amount = dgdJKS->AddColumn(u"SE"_s, u"税额"_s, 120, dyCurrency);
-    dgdJKS->Col(Amount).HorzAlignment = taRightJustify;
-    dgdJKS->Col(Amount).DisplayFormat = u"#,##0.00"_s;
-    dgdJKS->SetColVisible(dgdJKS->AddColumn(u"ID"_s, u"ID"_s), false);
-    dgdJKS->SetColVisible(dgdJKS->AddColumn(u"JZJTSQXX_DM"_s, u"JZJTSQXX_DM"_s), false);
-    dgdJKS->ColumnsChanged();
+    AddGridColumns(*dgdJKS, {{u"SZMC"_s, u"税种"_s, 120},
+                             {u"YSKM"_s, u"预算科目"_s, 120},
+                             {u"SPHM"_s, u"税票号码"_s, 160},
+                             {u"SE"_s, u"税额"_s, 120, TGridColumnDef::Amount},
+                             {u"ID"_s, u"ID"_s, 90, TGridColumnDef::Optional},
+                             {u"JZJTSQXX_DM"_s, u"JZJTSQXX_DM"_s, 90, TGridColumnDef::Optional}});
 
     auto *Inputs = new QHBoxLayout;
     Inputs->addWidget(new QLabel(u"税种:"_s));
@@ -292,10 +290,27 @@ void TTSSPAddForm::Load(const TRefundInput &Input)
 void TTSSPAddForm::btnOKClick()
 {
     if (auto Failure = TRefundRules::ValidateApplication(ReadInput(), TRefundChecks::Database())) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TTSSPAddForm::Control);
         return;
     }
     accept();
+}
+
+QWidget *TTSSPAddForm::Control(TRefundField Field) const
+{
+    switch (Field) {
+    case TRefundField::Year: return edtYear;
+    case TRefundField::Month: return edtMonth;
+    case TRefundField::RefundKind: return cmbTSZL;
+    case TRefundField::Products: return btnRJCP;
+    case TRefundField::A6: return edtA6;
+    case TRefundField::B6: return edtB6;
+    case TRefundField::B7: return edtB7;
+    case TRefundField::SPHM: return edtSPHM;
+    case TRefundField::SE: return edtSE;
+    case TRefundField::Vouchers: return dgdJKS;
+    }
+    return nullptr;
 }
 
 void TTSSPAddForm::btnRJCPClick()
@@ -309,7 +324,7 @@ void TTSSPAddForm::btnADDClick()
 {
     const TVoucherInput Input{cbbSZMC->currentText(), edtYSKM->text(), edtSPHM->text(), edtSE->text()};
     if (auto Failure = TRefundRules::AddVoucher(*VoucherBiz, ApplicationID, Input)) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TTSSPAddForm::Control);
         return;
     }
     RefreshVouchers();
@@ -326,7 +341,7 @@ void TTSSPAddForm::btnModifyClick()
     const TVoucherInput Input{cbbSZMC->currentText(), edtYSKM->text(), edtSPHM->text(), edtSE->text()};
     const qint64 ID = dgdJKS->GetCurrentCellText(u"ID"_s).toLongLong();
     if (auto Failure = TRefundRules::ModifyVoucher(*VoucherBiz, ApplicationID, ID, Input)) {
-        ShowRuleFailure(*Failure);
+        ShowRuleFailure(*Failure, &TTSSPAddForm::Control);
         return;
     }
     RefreshVouchers();

@@ -2,6 +2,7 @@
 
 #include "UAmountSheet.h"
 #include "UBusinessForm.h"
+#include "URefundRules.h"
 
 #include <QHash>
 #include <QList>
@@ -87,6 +88,8 @@ private:
     // The suffix of an amount edit: "A5" for edtA5.
     static QString AmountName(const TdsEdit *Edit);
     TdsEdit *AmountEdit(const QString &Name) const;
+    // The control that shows a field the refund rules name.
+    QWidget *Control(TRefundField Field) const;
     void SheetFromEdits();
     void EditsFromSheet();
     void ResetAmountColours();

@@ -20,24 +20,17 @@ TTSSPQueryForm::TTSSPQueryForm(QWidget *Parent)
     : TBusinessForm(Parent)
 {
     setWindowTitle(u"增值税即征即退申请信息--查询"_s);
-    chkTSZL = new QCheckBox(u"退税种类"_s);
-    chkTSZL->setObjectName(u"chkTSZL"_s);
-    cmbTSZL = new TdsComboBox;
-    cmbTSZL->setObjectName(u"cmbTSZL"_s);
+    chkTSZL = Named(new QCheckBox(u"退税种类"_s), u"chkTSZL"_s);
+    cmbTSZL = Named(new TdsComboBox, u"cmbTSZL"_s);
     cmbTSZL->setMaxVisibleItems(20);
-    chkSKSSQ = new QCheckBox(u"税款所属时间:"_s);
-    chkSKSSQ->setObjectName(u"chkSKSSQ"_s);
-    edtYear = new TdsEdit;
-    edtYear->setObjectName(u"edtYear"_s);
+    chkSKSSQ = Named(new QCheckBox(u"税款所属时间:"_s), u"chkSKSSQ"_s);
+    edtYear = Named(new TdsEdit, u"edtYear"_s);
     edtYear->SetKind(dekNumeric);
     edtYear->SetMaxLength(4);
-    cmbMonth = new TdsComboBox;
-    cmbMonth->setObjectName(u"cmbMonth"_s);
+    cmbMonth = Named(new TdsComboBox, u"cmbMonth"_s);
     cmbMonth->setMaxVisibleItems(20);
-    btnOk = new QPushButton(u"确定"_s);
-    btnOk->setObjectName(u"btnOk"_s);
-    btnCancel = new QPushButton(u"取消"_s);
-    btnCancel->setObjectName(u"btnCancel"_s);
+    btnOk = Named(new QPushButton(u"确定"_s), u"btnOk"_s);
+    btnCancel = Named(new QPushButton(u"取消"_s), u"btnCancel"_s);
 
     auto *Conditions = new QGroupBox(u"查询条件"_s);
     auto *Grid = new QGridLayout(Conditions);

@@ -2,6 +2,7 @@
 
 #include "UFormPrinting.h"
 #include "UGlobal.h"
+#include "UGridColumns.h"
 #include "UJKSBiz.h"
 #include "UJZJTSQXXBiz.h"
 #include "UPrintSnapshots.h"
@@ -27,31 +28,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TColumn
+// The font first, as the columns are measured in it.
+void SetUpGrid(TdsGrid *Grid, const QList<TGridColumnDef> &Columns)
 {
-    const char16_t *Field;
-    const char16_t *Heading;
-    int Width;
-    bool Amount = false;
-    bool Hidden = false;
-};
-
-void SetUpGrid(TdsGrid *Grid, const QString &Name, std::initializer_list<TColumn> Columns)
-{
-    Grid->setObjectName(Name);
-    QFont Font(u"宋体"_s, 9);
-    Grid->setFont(Font);
+    Grid->setFont(QFont(u"宋体"_s, 9));
     Grid->SetCheckColumnVisible(false);
-    for (const TColumn &C : Columns) {
-        const int Col = Grid->AddColumn(QString::fromUtf16(C.Field), QString::fromUtf16(C.Heading), C.Width,
-                                        C.Amount ? dyCurrency : dyString);
-        if (C.Amount) {
-            Grid->Col(Col).HorzAlignment = taRightJustify;
-            Grid->Col(Col).DisplayFormat = u"#,##0.00"_s;
-        }
-        Grid->Col(Col).Visible = !C.Hidden;
-    }
-    Grid->ColumnsChanged();
+    AddGridColumns(*Grid, Columns);
 }
 
 QToolButton *Narrow(QToolButton *Button)
@@ -92,25 +74,29 @@ TTSSQSPManageForm::~TTSSQSPManageForm() = default;
 
 void TTSSQSPManageForm::CreateGrids()
 {
-    dgdTSSQ = new TdsGrid;
-    SetUpGrid(dgdTSSQ, u"dgdTSSQ"_s,
-              {{u"TSZL", u"退税种类", 150}, {u"SKSSQ", u"税款所属时间", 80}, {u"ID", u"代码", 90, false, true},
-               {u"TSYY", u"TSYY", 90, false, true}});
-    SetUpGrid(dgdMain, u"dgdMain"_s,
-              {{u"XMMC", u"种类", 150},
-               {u"XSE", u"销售额", 128, true},
-               {u"XSSE", u"销项税额", 105, true},
-               {u"JXSE", u"进项税额", 105, true},
-               {u"JXSEZC", u"进项税额转出", 105, true},
-               {u"YNZZS", u"应纳税额", 105, true},
-               {u"HAVEZZS", u"已缴纳增值税", 105, true},
-               {u"TSQTHZSS", u"申请退还的增值税", 105, true}});
-    dgdTsCP = new TdsGrid;
-    SetUpGrid(dgdTsCP, u"dgdTsCP"_s, {{u"SQRJMC", u"产品名称", 236}, {u"RJID", u"RJID", 90, false, true}});
+    constexpr auto Amount = TGridColumnDef::Amount;
+    constexpr auto Optional = TGridColumnDef::Optional;
+    dgdTSSQ = Named(new TdsGrid, u"dgdTSSQ"_s);
+    SetUpGrid(dgdTSSQ, {{u"TSZL"_s, u"退税种类"_s, 150},
+                        {u"SKSSQ"_s, u"税款所属时间"_s, 80},
+                        {u"ID"_s, u"代码"_s, 90, Optional},
+                        {u"TSYY"_s, u"TSYY"_s, 90, Optional}});
+    SetUpGrid(dgdMain, {{u"XMMC"_s, u"种类"_s, 150},
+                        {u"XSE"_s, u"销售额"_s, 128, Amount},
+                        {u"XSSE"_s, u"销项税额"_s, 105, Amount},
+                        {u"JXSE"_s, u"进项税额"_s, 105, Amount},
+                        {u"JXSEZC"_s, u"进项税额转出"_s, 105, Amount},
+                        {u"YNZZS"_s, u"应纳税额"_s, 105, Amount},
+                        {u"HAVEZZS"_s, u"已缴纳增值税"_s, 105, Amount},
+                        {u"TSQTHZSS"_s, u"申请退还的增值税"_s, 105, Amount}});
+    dgdTsCP = Named(new TdsGrid, u"dgdTsCP"_s);
+    SetUpGrid(dgdTsCP, {{u"SQRJMC"_s, u"产品名称"_s, 236}, {u"RJID"_s, u"RJID"_s, 90, Optional}});
     dgdTsCP->SetDefaultRowHeight(30);
-    dgdJKS = new TdsGrid;
-    SetUpGrid(dgdJKS, u"dgdJKS"_s,
-              {{u"SZMC", u"税种", 120}, {u"YSKM", u"预算科目", 120}, {u"SPHM", u"税票号码", 120}, {u"SE", u"税额", 120, true}});
+    dgdJKS = Named(new TdsGrid, u"dgdJKS"_s);
+    SetUpGrid(dgdJKS, {{u"SZMC"_s, u"税种"_s, 120},
+                       {u"YSKM"_s, u"预算科目"_s, 120},
+                       {u"SPHM"_s, u"税票号码"_s, 120},
+                       {u"SE"_s, u"税额"_s, 120, Amount}});
 
     dgdTSSQ->setFixedWidth(300);
     auto *Upper = new QWidget;
@@ -118,12 +104,9 @@ void TTSSQSPManageForm::CreateGrids()
     UpperLayout->setContentsMargins(0, 0, 0, 0);
     UpperLayout->addWidget(dgdTSSQ);
 
-    Label1 = new QLabel(u"申请退还增值税税款的软件产品："_s);
-    Label1->setObjectName(u"Label1"_s);
-    lblTitle = new QLabel(u"本月即征即退缴款书信息："_s);
-    lblTitle->setObjectName(u"lblTitle"_s);
-    pnlBot = new TdsPanel;
-    pnlBot->setObjectName(u"pnlBot"_s);
+    Label1 = Named(new QLabel(u"申请退还增值税税款的软件产品："_s), u"Label1"_s);
+    lblTitle = Named(new QLabel(u"本月即征即退缴款书信息："_s), u"lblTitle"_s);
+    pnlBot = Named(new TdsPanel, u"pnlBot"_s);
     pnlBot->setFixedHeight(350);
     auto *Products = new QVBoxLayout;
     Products->addWidget(Label1);

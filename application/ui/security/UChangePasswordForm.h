@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UBusinessForm.h"
+#include "UUserRules.h"
 
 #include <memory>
 
@@ -26,5 +27,8 @@ public:
     void btnOkClick();
 
 private:
+    // The control that shows a field the password rules name.
+    QWidget *Control(TPasswordField Field) const;
+
     std::unique_ptr<TUserManageBiz> FUserManageBiz;
 };

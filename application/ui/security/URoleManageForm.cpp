@@ -30,34 +30,23 @@ Qt::CheckState CheckStateOf(TGrantState State)
 
 TRoleManageForm::TRoleManageForm(QWidget *Parent)
     : TBusinessForm(Parent),
-      dgdRole(new TdsGrid(this)),
-      pnlOperation(new TdsPanel(this)),
-      btnNew(new QPushButton(u"新增(&N)"_s, pnlOperation)),
-      btnModify(new QPushButton(u"修改(&M)"_s, pnlOperation)),
-      btnDelete(new QPushButton(u"删除(&D)"_s, pnlOperation)),
-      pnlRoleInfo(new QFrame(this)),
-      edtRoleCode(new TdsEdit(pnlRoleInfo)),
-      edtRoleName(new TdsEdit(pnlRoleInfo)),
-      tvMenu(new QTreeWidget(this)),
-      btnSave(new QPushButton(u"保存"_s, this)),
-      btnCancel(new QPushButton(u"取消"_s, this)),
-      btnClose(new QPushButton(u"返回"_s, this)),
+      dgdRole(Named(new TdsGrid(this), u"dgdRole"_s)),
+      pnlOperation(Named(new TdsPanel(this), u"pnlOperation"_s)),
+      btnNew(Named(new QPushButton(u"新增(&N)"_s, pnlOperation), u"btnNew"_s)),
+      btnModify(Named(new QPushButton(u"修改(&M)"_s, pnlOperation), u"btnModify"_s)),
+      btnDelete(Named(new QPushButton(u"删除(&D)"_s, pnlOperation), u"btnDelete"_s)),
+      pnlRoleInfo(Named(new QFrame(this), u"pnlRoleInfo"_s)),
+      edtRoleCode(Named(new TdsEdit(pnlRoleInfo), u"edtRoleCode"_s)),
+      edtRoleName(Named(new TdsEdit(pnlRoleInfo), u"edtRoleName"_s)),
+      tvMenu(Named(new QTreeWidget(this), u"tvMenu"_s)),
+      btnSave(Named(new QPushButton(u"保存"_s, this), u"btnSave"_s)),
+      btnCancel(Named(new QPushButton(u"取消"_s, this), u"btnCancel"_s)),
+      btnClose(Named(new QPushButton(u"返回"_s, this), u"btnClose"_s)),
       FUserManageBiz(std::make_unique<TUserManageBiz>())
 {
     setWindowTitle(u"角色管理"_s);
-    dgdRole->setObjectName(u"dgdRole"_s);
-    pnlOperation->setObjectName(u"pnlOperation"_s);
-    btnNew->setObjectName(u"btnNew"_s);
-    btnModify->setObjectName(u"btnModify"_s);
-    btnDelete->setObjectName(u"btnDelete"_s);
-    pnlRoleInfo->setObjectName(u"pnlRoleInfo"_s);
-    edtRoleCode->setObjectName(u"edtRoleCode"_s);
-    edtRoleName->setObjectName(u"edtRoleName"_s);
-    tvMenu->setObjectName(u"tvMenu"_s);
-    btnSave->setObjectName(u"btnSave"_s);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    btnClose->setObjectName(u"btnClose"_s);
 
+    dgdRole->GridOptionEnabled = true;
     AddGridColumns(*dgdRole, {{u"FCode"_s, u"角色代码"_s, 75},
                               {u"FName"_s, u"角色名称"_s, 100},
                               {u"FReserve"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox}});
@@ -252,13 +241,22 @@ void TRoleManageForm::btnDeleteClick()
     }
 }
 
+QWidget *TRoleManageForm::Control(TRoleField Field) const
+{
+    switch (Field) {
+    case TRoleField::Code: return edtRoleCode;
+    case TRoleField::Name: return edtRoleName;
+    }
+    return nullptr;
+}
+
 void TRoleManageForm::btnSaveClick()
 {
     const QString Code = edtRoleCode->GetTrimmedText();
     const QString Name = edtRoleName->GetTrimmedText();
     const bool Adding = EditMode == 0;
-    if (const std::optional<TRuleFailure> Failure = CheckRoleInput(Code, Name, Adding, *FUserManageBiz)) {
-        ShowRuleFailure(*Failure);
+    if (const std::optional<TRoleFailure> Failure = CheckRoleInput(Code, Name, Adding, *FUserManageBiz)) {
+        ShowRuleFailure(*Failure, &TRoleManageForm::Control);
         return;
     }
     QString Reason;

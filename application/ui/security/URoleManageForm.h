@@ -2,6 +2,7 @@
 
 #include "UBusinessForm.h"
 #include "URoleRightsTree.h"
+#include "UUserRules.h"
 #include "dsGridCore.h"
 
 #include <memory>
@@ -56,6 +57,8 @@ private:
     void ShowTreeStates();
     void dgdRoleSelectChanged(TdsSelectType SelectType, bool ByUser);
     void tvMenuItemChanged(QTreeWidgetItem *Item);
+    // The control that shows a field the role rules name.
+    QWidget *Control(TRoleField Field) const;
 
     std::unique_ptr<TUserManageBiz> FUserManageBiz;
     TRoleRightsTree FRights;

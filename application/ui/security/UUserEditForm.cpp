@@ -1,7 +1,7 @@
 #include "UUserEditForm.h"
 
-#include "UFormLayout.h"
 #include "UGlobal.h"
+#include "ULabelledForm.h"
 #include "UMainForm.h"
 #include "UUserManageBiz.h"
 #include "UUserRules.h"
@@ -15,24 +15,17 @@ using namespace Qt::StringLiterals;
 
 TUserEditForm::TUserEditForm(quint8 Mode, TUserInfo &UserInfo, QWidget *Parent)
     : TBusinessForm(Parent),
-      edtUserCode(new TdsEdit(this)),
-      edtUserName(new TdsEdit(this)),
-      cbxRole(new TdsComboBox(this)),
-      edtPassword1(new TdsEdit(this)),
-      edtPassword2(new TdsEdit(this)),
-      btnSave(new QPushButton(u"保存(&S)"_s, this)),
-      btnCancel(new QPushButton(u"取消"_s, this)),
+      edtUserCode(Named(new TdsEdit(this), u"edtUserCode"_s)),
+      edtUserName(Named(new TdsEdit(this), u"edtUserName"_s)),
+      cbxRole(Named(new TdsComboBox(this), u"cbxRole"_s)),
+      edtPassword1(Named(new TdsEdit(this), u"edtPassword1"_s)),
+      edtPassword2(Named(new TdsEdit(this), u"edtPassword2"_s)),
+      btnSave(Named(new QPushButton(u"保存(&S)"_s, this), u"btnSave"_s)),
+      btnCancel(Named(new QPushButton(u"取消"_s, this), u"btnCancel"_s)),
       FUserManageBiz(std::make_unique<TUserManageBiz>()),
       FUserInfo(UserInfo)
 {
     EditMode = Mode;
-    edtUserCode->setObjectName(u"edtUserCode"_s);
-    edtUserName->setObjectName(u"edtUserName"_s);
-    cbxRole->setObjectName(u"cbxRole"_s);
-    edtPassword1->setObjectName(u"edtPassword1"_s);
-    edtPassword2->setObjectName(u"edtPassword2"_s);
-    btnSave->setObjectName(u"btnSave"_s);
-    btnCancel->setObjectName(u"btnCancel"_s);
     edtUserCode->SetMaxLength(15);
     edtUserCode->SetKind(dekLetter);
     edtUserName->SetMaxLength(15);
@@ -41,10 +34,13 @@ TUserEditForm::TUserEditForm(quint8 Mode, TUserInfo &UserInfo, QWidget *Parent)
         Password->SetMaxLength(10);
         Password->setEchoMode(QLineEdit::Password);
     }
-    LayOutFields(*this,
-                 {{u"用户代码:"_s, edtUserCode}, {u"用户名称:"_s, edtUserName}, {u"用户组:"_s, cbxRole},
-                  {u"密码:"_s, edtPassword1}, {u"密码确认:"_s, edtPassword2}},
-                 {btnSave, btnCancel});
+    LayOut(LabelledRows({{u"用户代码:"_s, edtUserCode},
+                         {u"用户名称:"_s, edtUserName},
+                         {u"用户组:"_s, cbxRole},
+                         {u"密码:"_s, edtPassword1},
+                         {u"密码确认:"_s, edtPassword2}}),
+           {btnSave, btnCancel});
+    resize(sizeHint().expandedTo(QSize(300, 0)));
 
     ResultTable adsRole;
     FUserManageBiz->OpenRoles(adsRole);
@@ -87,13 +83,25 @@ void TUserEditForm::FormShow()
     (Preset ? edtPassword1 : edtUserName)->setFocus();
 }
 
+QWidget *TUserEditForm::Control(TUserField Field) const
+{
+    switch (Field) {
+    case TUserField::Code: return edtUserCode;
+    case TUserField::Name: return edtUserName;
+    case TUserField::Role: return cbxRole;
+    case TUserField::Password1: return edtPassword1;
+    case TUserField::Password2: return edtPassword2;
+    }
+    return nullptr;
+}
+
 void TUserEditForm::btnSaveClick()
 {
     const bool Adding = EditMode == 0;
     const TUserInput Input{edtUserCode->GetTrimmedText(), edtUserName->GetTrimmedText(), cbxRole->GetSelectedValue(),
                            cbxRole->currentText(), edtPassword1->text(), edtPassword2->text()};
-    if (const std::optional<TRuleFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
-        ShowRuleFailure(*Failure);
+    if (const std::optional<TUserFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
+        ShowRuleFailure(*Failure, &TUserEditForm::Control);
         return;
     }
     TUserInfo User = UserToSave(Input, FUserInfo, Adding);

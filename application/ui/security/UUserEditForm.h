@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UBusinessForm.h"
+#include "UUserRules.h"
 
 #include <memory>
 
@@ -36,6 +37,8 @@ protected:
 
 private:
     void FormShow();
+    // The control that shows a field the user rules name.
+    QWidget *Control(TUserField Field) const;
     // The main window's status bar and rights anew, after the logged-in user changed.
     static void RefreshMainWindow();
 

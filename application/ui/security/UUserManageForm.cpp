@@ -14,19 +14,15 @@ using namespace Qt::StringLiterals;
 
 TUserManageForm::TUserManageForm(QWidget *Parent)
     : TBusinessForm(Parent),
-      dgdUser(new TdsGrid(this)),
-      btnAdd(new QPushButton(u"新增(&N)"_s, this)),
-      btnModify(new QPushButton(u"修改(&M)"_s, this)),
-      btnDelete(new QPushButton(u"删除(&D)"_s, this)),
-      btnClose(new QPushButton(u"返回"_s, this)),
+      dgdUser(Named(new TdsGrid(this), u"dgdUser"_s)),
+      btnAdd(Named(new QPushButton(u"新增(&N)"_s, this), u"btnAdd"_s)),
+      btnModify(Named(new QPushButton(u"修改(&M)"_s, this), u"btnModify"_s)),
+      btnDelete(Named(new QPushButton(u"删除(&D)"_s, this), u"btnDelete"_s)),
+      btnClose(Named(new QPushButton(u"返回"_s, this), u"btnClose"_s)),
       FUserManageBiz(std::make_unique<TUserManageBiz>())
 {
     setWindowTitle(u"用户管理"_s);
-    dgdUser->setObjectName(u"dgdUser"_s);
-    btnAdd->setObjectName(u"btnAdd"_s);
-    btnModify->setObjectName(u"btnModify"_s);
-    btnDelete->setObjectName(u"btnDelete"_s);
-    btnClose->setObjectName(u"btnClose"_s);
+    dgdUser->GridOptionEnabled = true;
     AddGridColumns(*dgdUser, {{u"FCode"_s, u"用户代码"_s, 75},
                               {u"FName"_s, u"用户名称"_s, 90},
                               {u"FRoleName"_s, u"所属用户组"_s, 90},

@@ -12,16 +12,12 @@ using namespace Qt::StringLiterals;
 
 TAboutForm::TAboutForm(QWidget *Parent)
     : TBusinessForm(Parent),
-      CnWaterImage1(new QLabel(this)),
-      Label2(new QLabel(u"Hollin软件退税系统 V"_s, this)),
-      lblVersion(new QLabel(Global().Version, this)),
-      BitBtn1(new QPushButton(u"确定"_s, this))
+      CnWaterImage1(Named(new QLabel(this), u"CnWaterImage1"_s)),
+      Label2(Named(new QLabel(u"Hollin软件退税系统 V"_s, this), u"Label2"_s)),
+      lblVersion(Named(new QLabel(Global().Version, this), u"lblVersion"_s)),
+      BitBtn1(Named(new QPushButton(u"确定"_s, this), u"BitBtn1"_s))
 {
     setWindowTitle(u"关于"_s);
-    CnWaterImage1->setObjectName(u"CnWaterImage1"_s);
-    Label2->setObjectName(u"Label2"_s);
-    lblVersion->setObjectName(u"lblVersion"_s);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
     CnWaterImage1->setPixmap(QIcon(u":/icons/MORV.svg"_s).pixmap(32, 32));
 
     auto *Title = new QHBoxLayout;

@@ -5,8 +5,6 @@
 #include "dsEdit.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,21 +43,6 @@ TdsEdit *TBusinessForm::NewEdit(int MaxBytes)
     return Edit;
 }
 
-QLayout *TBusinessForm::LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows)
-{
-    auto *Grid = new QGridLayout;
-    Grid->setColumnStretch(1, 1);
-    int Row = 0;
-    for (const auto &[Caption, Control] : Rows) {
-        auto *Label = new QLabel(Caption);
-        Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label->setBuddy(Control);
-        Grid->addWidget(Label, Row, 0);
-        Grid->addWidget(Control, Row++, 1);
-    }
-    return Grid;
-}
-
 void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons)
 {
     auto *Row = new QHBoxLayout;
@@ -70,17 +53,15 @@ void TBusinessForm::LayOut(QLayout *Content, std::initializer_list<QPushButton *
     Layout->setContentsMargins(16, 16, 16, 12);
     Layout->addLayout(Content);
     Layout->addStretch();
+    Layout->addSpacing(8);
     Layout->addLayout(Row);
 }
 
-void TBusinessForm::ShowRuleFailure(const TRuleFailure &Failure)
+void TBusinessForm::ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus)
 {
-    TdsDialogs::ShowMessage(Failure.Message, Failure.Kind);
-    // An empty name would match the first child of any name.
-    if (Failure.Focus.isEmpty())
-        return;
-    if (auto *Control = findChild<QWidget *>(Failure.Focus))
-        Control->setFocus();
+    TdsDialogs::ShowMessage(Message, Kind);
+    if (Focus)
+        Focus->setFocus();
 }
 
 void TBusinessForm::ShowFailure(const QString &Message, const QString &Reason, TdsMessageKind Kind)

@@ -14,12 +14,20 @@
 
 #include <functional>
 
-// Base of every window of the program but the main window: a fixed-size
-// dialog centred over the main window, created for one use and shown modally.
 class QLayout;
 class QPushButton;
 class TdsEdit;
 
+// A component keeps its name as objectName, so tests find it.
+template <class TControl>
+TControl *Named(TControl *Control, const QString &Name)
+{
+    Control->setObjectName(Name);
+    return Control;
+}
+
+// Base of every window of the program but the main window: a fixed-size
+// dialog centred over the main window, created for one use and shown modally.
 class TBusinessForm : public QDialog
 {
     Q_OBJECT
@@ -55,24 +63,22 @@ public:
     }
 
 protected:
-    // A component keeps its name as objectName, so tests find it.
-    template <class TControl>
-    static TControl *Named(TControl *Control, const QString &Name)
-    {
-        Control->setObjectName(Name);
-        return Control;
-    }
     // An edit that takes at most MaxBytes of code-page-936 text from the user.
     static TdsEdit *NewEdit(int MaxBytes);
-    // One control a row, its caption on the left.
-    static QLayout *LabelledRows(std::initializer_list<std::pair<QString, QWidget *>> Rows);
     // Content above, the buttons at the bottom right.
     void LayOut(QLayout *Content, std::initializer_list<QPushButton *> Buttons);
-    // Tells the first rule an input broke in its box and moves the focus to
-    // the control it names; an empty Focus leaves the focus where it is.
-    void ShowRuleFailure(const TRuleFailure &Failure);
     // One box for a failed act: Message, then the reason when there is one.
     static void ShowFailure(const QString &Message, const QString &Reason, TdsMessageKind Kind = mkError);
+    // Tells the first rule an input broke in its box and moves the focus to
+    // the control that shows its field, as the window's own table Control gives it.
+    template <class TField, class TForm>
+    void ShowRuleFailure(const TRuleFailure<TField> &Failure, QWidget *(TForm::*Control)(TField) const) const
+    {
+        const auto *Form = static_cast<const TForm *>(this);
+        ShowRuleFailure(Failure.Message, Failure.Kind, Failure.Field ? (Form->*Control)(*Failure.Field) : nullptr);
+    }
+    // Focus nullptr leaves the focus where it is.
+    static void ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus);
     // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
     static void Guarded(const std::function<void()> &Action);
     void showEvent(QShowEvent *Event) override;

@@ -77,24 +77,17 @@ const TPanelDefinition Panels[] = {
 
 TMainForm::TMainForm(QWidget *Parent)
     : QMainWindow(Parent),
-      Image1(new TBackground(this)),
-      cbrMenu(new TdsCoolBar),
-      MainMenu1(new QMenuBar),
-      cbrMain(new TdsCoolBar),
-      tbrMain(new TdsToolBar),
-      tbrSystem(new TdsToolBar),
-      sbrMain(new TdsStatusBar(this)),
+      Image1(Named(new TBackground(this), u"Image1"_s)),
+      cbrMenu(Named(new TdsCoolBar, u"cbrMenu"_s)),
+      MainMenu1(Named(new QMenuBar, u"MainMenu1"_s)),
+      cbrMain(Named(new TdsCoolBar, u"cbrMain"_s)),
+      tbrMain(Named(new TdsToolBar, u"tbrMain"_s)),
+      tbrSystem(Named(new TdsToolBar, u"tbrSystem"_s)),
+      sbrMain(Named(new TdsStatusBar(this), u"sbrMain"_s)),
       FUserManageBiz(std::make_unique<TUserManageBiz>())
 {
     setObjectName(u"MainForm"_s);
     RegisterMenuCommands(FCommands);
-    Image1->setObjectName(u"Image1"_s);
-    cbrMenu->setObjectName(u"cbrMenu"_s);
-    MainMenu1->setObjectName(u"MainMenu1"_s);
-    cbrMain->setObjectName(u"cbrMain"_s);
-    tbrMain->setObjectName(u"tbrMain"_s);
-    tbrSystem->setObjectName(u"tbrSystem"_s);
-    sbrMain->setObjectName(u"sbrMain"_s);
 
     setWindowTitle(QCoreApplication::applicationName() + u" V"_s + Global().Version);
     setWindowIcon(QIcon(u":/icons/MORV.svg"_s));

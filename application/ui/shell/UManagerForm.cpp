@@ -29,13 +29,13 @@ QToolButton *PlaceButton(TdsToolBar *ToolBar, QAction *Action, const QString &Na
 
 TManagerForm::TManagerForm(QWidget *Parent)
     : TBusinessForm(Parent),
-      cbrMain(new TdsCoolBar(this)),
-      tbrMain(new TdsToolBar),
-      tbrPublic(new TdsToolBar),
+      cbrMain(Named(new TdsCoolBar(this), u"cbrMain"_s)),
+      tbrMain(Named(new TdsToolBar, u"tbrMain"_s)),
+      tbrPublic(Named(new TdsToolBar, u"tbrPublic"_s)),
       tbtnClose(nullptr),
-      pnlMain(new TdsPanel(this)),
-      sbrMain(new TdsStatusBar(pnlMain)),
-      dgdMain(new TdsGrid(pnlMain))
+      pnlMain(Named(new TdsPanel(this), u"pnlMain"_s)),
+      sbrMain(Named(new TdsStatusBar(pnlMain), u"sbrMain"_s)),
+      dgdMain(Named(new TdsGrid(pnlMain), u"dgdMain"_s))
 {
     setWindowTitle(u"ManagerForm"_s);
     resize(738, 505);
@@ -56,17 +56,13 @@ TManagerForm::TManagerForm(QWidget *Parent)
 
 QAction *TManagerForm::CreateAction(const QString &Name, void (TManagerForm::*Handler)())
 {
-    auto *Action = new QAction(this);
-    Action->setObjectName(Name);
+    auto *Action = Named(new QAction(this), Name);
     connect(Action, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
     return Action;
 }
 
 void TManagerForm::CreateBars()
 {
-    cbrMain->setObjectName(u"cbrMain"_s);
-    tbrMain->setObjectName(u"tbrMain"_s);
-    tbrPublic->setObjectName(u"tbrPublic"_s);
     for (TdsToolBar *Bar : {tbrMain, tbrPublic})
         Bar->setIconSize(QSize(32, 32));
     QAction *Close = tbrPublic->addAction(QIcon(u":/icons/Return.svg"_s), u"　返回　"_s);
@@ -80,10 +76,7 @@ void TManagerForm::CreateBars()
 
 void TManagerForm::CreateGrid()
 {
-    pnlMain->setObjectName(u"pnlMain"_s);
     pnlMain->setFrameShape(QFrame::NoFrame);
-    sbrMain->setObjectName(u"sbrMain"_s);
-    dgdMain->setObjectName(u"dgdMain"_s);
 
     QFont Font(u"宋体"_s, 9);
     dgdMain->setFont(Font);

@@ -1,6 +1,7 @@
 #include "UNsrxx.h"
 
 #include "UGlobal.h"
+#include "ULabelledForm.h"
 #include "UTaxpayer.h"
 #include "UdsDialogs.h"
 #include "dsComboBox.h"

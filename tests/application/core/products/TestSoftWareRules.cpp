@@ -37,35 +37,35 @@ protected:
 TEST_F(SoftWareRulesTest, ValidationReportsTheFirstFailingCheckWithItsControl)
 {
     using TChange = void (*)(TProductFields &);
-    const struct { const char *Name; TChange Change; QString ProductID; QString Message; QString Focus; } Cases[] = {
+    const struct { const char *Name; TChange Change; QString ProductID; QString Message; std::optional<TProductField> Field; } Cases[] = {
         {"good", [](TProductFields &) {}, {}, {}, {}},
         {"name of blanks", [](TProductFields &I) { I.SQRJMC = u"   "_s; I.RJMCJC.clear(); }, {},
-         u"申请软件名称不能为空！"_s, u"edtSQRJMC"_s},
+         u"申请软件名称不能为空！"_s, TProductField::SQRJMC},
         {"short name", [](TProductFields &I) { I.RJMCJC = u"  "_s; I.RJFL.clear(); }, {},
-         u"软件简称不能为空！"_s, u"edtRJMCJC"_s},
+         u"软件简称不能为空！"_s, TProductField::RJMCJC},
         {"no category", [](TProductFields &I) { I.RJFL.clear(); I.JCZMZH.clear(); }, {},
-         u"请选择软件分类！"_s, u"cmbRJFL"_s},
+         u"请选择软件分类！"_s, TProductField::RJFL},
         {"test certificate", [](TProductFields &I) { I.JCZMZH = u" "_s; I.CPZSZH.clear(); }, {},
-         u"检测证明字号不能为空！"_s, u"edtJCZMZH"_s},
+         u"检测证明字号不能为空！"_s, TProductField::JCZMZH},
         {"both numbers blank", [](TProductFields &I) { I.CPZSZH = u" "_s; I.SQRJMC = u"O'Neil"_s; }, {},
-         u"《软件产品登记证书》字号和《计算机软件著作权登记证书》字号不能同时为空！"_s, u"edtCPZSZH"_s},
+         u"《软件产品登记证书》字号和《计算机软件著作权登记证书》字号不能同时为空！"_s, TProductField::CPZSZH},
         {"copyright number alone passes", [](TProductFields &I) { I.CPZSZH.clear(); I.ZZQZSZH = u"ZZ-1"_s; }, {}, {}, {}},
         {"duplicate when adding, after trimming", [](TProductFields &I) { I.SQRJMC = u" O'Neil "_s; }, {},
-         u"相同名称的软件已存在，不能重复添加！"_s, QString()},
+         u"相同名称的软件已存在，不能重复添加！"_s, std::nullopt},
         {"duplicate when changing another", [](TProductFields &I) { I.SQRJMC = u"O'Neil"_s; }, u"5"_s,
-         u"相同名称的软件已存在，不能重复添加！"_s, QString()},
+         u"相同名称的软件已存在，不能重复添加！"_s, std::nullopt},
         {"its own name when changing it", [](TProductFields &I) { I.SQRJMC = u"O'Neil"_s; }, u"4"_s, {}, {}},
         {"duplicate but for letter case", [](TProductFields &I) { I.SQRJMC = u"o'NEIL"_s; }, {},
-         u"相同名称的软件已存在，不能重复添加！"_s, QString()},
+         u"相同名称的软件已存在，不能重复添加！"_s, std::nullopt},
         {"its own name in another case when changing it", [](TProductFields &I) { I.SQRJMC = u"O'NEIL"_s; }, u"4"_s,
          {}, {}},
     };
     for (const auto &C : Cases) {
         TProductFields Input = Good();
         C.Change(Input);
-        const std::optional<TRuleFailure> Failure = ValidateProduct(Input, C.ProductID, SoftWare);
+        const std::optional<TProductFailure> Failure = ValidateProduct(Input, C.ProductID, SoftWare);
         EXPECT_EQ(Failure ? Failure->Message : QString(), C.Message) << C.Name;
-        EXPECT_EQ(Failure ? Failure->Focus : QString(), C.Focus) << C.Name;
+        EXPECT_EQ(Failure ? Failure->Field : std::nullopt, C.Field) << C.Name;
     }
 }
 
@@ -103,7 +103,10 @@ TEST_F(SoftWareRulesTest, ImportChecksEachRowInOrderAndInsertsTheGoodOnes)
          {u"乙"_s, u"乙简"_s, u"应用软件"_s, u"J"_s, u"Kestrow市软件评测中心"_s, u""_s, u""_s, u"ZZ"_s, u""_s}, {}},
     };
     TdsGridCore Grid;
-    AddProductColumns(Grid);
+    for (const QString &Field : {u"SQRJMC"_s, u"RJMCJC"_s, u"RJFL_NAME"_s, u"ID"_s, u"RJFL"_s, u"JCZMZH"_s, u"JCJGMC"_s,
+                                 u"CPZSZH"_s, u"CPZSBM"_s, u"ZZQZSZH"_s, u"ZZQZSBM"_s, u"JCZHJG"_s, u"CPZSZHBM"_s,
+                                 u"ZZQZHBM"_s})
+        Grid.AddColumn(Field, Field);
     const QStringList Layout{u"SQRJMC"_s, u"RJMCJC"_s, u"RJFL_NAME"_s, u"JCZMZH"_s, u"JCJGMC"_s,
                              u"CPZSZH"_s, u"CPZSBM"_s, u"ZZQZSZH"_s, u"ZZQZSBM"_s};
     for (const auto &C : Cases) {
@@ -125,24 +128,4 @@ TEST_F(SoftWareRulesTest, ImportChecksEachRowInOrderAndInsertsTheGoodOnes)
     EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"01"_s);
     EXPECT_EQ(Rows.Text(0, u"JCJGMC"_s), u"Kestrow市软件评测中心"_s);   // the list's own spelling
     EXPECT_EQ(Rows.Text(0, u"CPZSBM"_s), u"其他"_s);
-}
-
-TEST_F(SoftWareRulesTest, ProductColumnsFollowTheListLayout)
-{
-    TdsGridCore Grid;
-    AddProductColumns(Grid);
-    ASSERT_EQ(Grid.Cols(), 21);
-    QStringList Shown;
-    QStringList Offered;
-    for (int Col = 2; Col <= Grid.Cols(); ++Col) {
-        if (Grid.Col(Col).Visible)
-            Shown << Grid.Col(Col).Heading;
-        else if (Grid.Col(Col).VisibleEx)
-            Offered << Grid.Col(Col).Heading;
-    }
-    EXPECT_EQ(Shown, (QStringList{u"申请软件名称"_s, u"软件简称"_s, u"软件分类"_s, u"检测证明字号"_s, u"检测机构名称"_s,
-                                  u"《软件产品登记证书》字号"_s, u"证件发放部门"_s,
-                                  u"《计算机软件著作权登记证书》字号"_s, u"证件发放部门"_s}));
-    EXPECT_EQ(Offered, (QStringList{u"证书编号"_s, u"登记日期"_s, u"申请代码"_s}));
-    EXPECT_EQ(Grid.ColumnByFieldName(u"ID"_s), 10);
 }

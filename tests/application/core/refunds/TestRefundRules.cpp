@@ -32,7 +32,7 @@ TRefundChecks FreeChecks()
     return {[](const QString &, qint64) { return false; }, [](qint64) { return true; }};
 }
 
-QString MessageOf(const std::optional<TRuleFailure> &Failure)
+QString MessageOf(const std::optional<TRefundFailure> &Failure)
 {
     return Failure ? Failure->Message : QString();
 }
@@ -49,35 +49,35 @@ TEST(RefundRules, ValidationTableRunsInItsOrder)
         const char *Name;
         std::function<void(TRefundInput &)> Change;
         QString Message;
-        const char *Focus;
+        std::optional<TRefundField> Field;
     } Cases[] = {
-        {"valid", [](TRefundInput &) {}, QString(), ""},
-        {"year 1899", [](TRefundInput &I) { I.YearText = u"1899"_s; }, Year, "edtYear"},
-        {"year 2101", [](TRefundInput &I) { I.YearText = u"2101"_s; }, Year, "edtYear"},
-        {"year blank", [](TRefundInput &I) { I.YearText.clear(); }, Year, "edtYear"},
-        {"month 0", [](TRefundInput &I) { I.MonthText = u"0"_s; }, Month, "edtMonth"},
-        {"month 13", [](TRefundInput &I) { I.MonthText = u"13"_s; }, Month, "edtMonth"},
-        {"month blank", [](TRefundInput &I) { I.MonthText.clear(); }, Month, "edtMonth"},
-        {"no refund kind", [](TRefundInput &I) { I.RefundKind.clear(); }, u"请选择退税种类！"_s, "cmbTSZL"},
+        {"valid", [](TRefundInput &) {}, QString(), std::nullopt},
+        {"year 1899", [](TRefundInput &I) { I.YearText = u"1899"_s; }, Year, TRefundField::Year},
+        {"year 2101", [](TRefundInput &I) { I.YearText = u"2101"_s; }, Year, TRefundField::Year},
+        {"year blank", [](TRefundInput &I) { I.YearText.clear(); }, Year, TRefundField::Year},
+        {"month 0", [](TRefundInput &I) { I.MonthText = u"0"_s; }, Month, TRefundField::Month},
+        {"month 13", [](TRefundInput &I) { I.MonthText = u"13"_s; }, Month, TRefundField::Month},
+        {"month blank", [](TRefundInput &I) { I.MonthText.clear(); }, Month, TRefundField::Month},
+        {"no refund kind", [](TRefundInput &I) { I.RefundKind.clear(); }, u"请选择退税种类！"_s, TRefundField::RefundKind},
         {"A6 below A5",
          [](TRefundInput &I) {
              I.Amounts.SetText(u"A5"_s, u"100.00"_s);
              I.Amounts.SetText(u"A6"_s, u"99.99"_s);
          },
-         Paid, "edtA6"},
-        {"B6 below B5", [](TRefundInput &I) { I.Amounts.SetText(u"B6"_s, u"899.99"_s); }, Paid, "edtB6"},
-        {"B7 839.98", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"839.98"_s); }, Refund, "edtB7"},
-        {"B7 839.99", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"839.99"_s); }, QString(), ""},
-        {"B7 840.01", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"840.01"_s); }, QString(), ""},
-        {"B7 840.02", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"840.02"_s); }, Refund, "edtB7"},
-        {"no vouchers", [](TRefundInput &I) { I.VoucherAmounts.clear(); }, u"缴款书信息不能为空！"_s, "edtSPHM"},
+         Paid, TRefundField::A6},
+        {"B6 below B5", [](TRefundInput &I) { I.Amounts.SetText(u"B6"_s, u"899.99"_s); }, Paid, TRefundField::B6},
+        {"B7 839.98", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"839.98"_s); }, Refund, TRefundField::B7},
+        {"B7 839.99", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"839.99"_s); }, QString(), std::nullopt},
+        {"B7 840.01", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"840.01"_s); }, QString(), std::nullopt},
+        {"B7 840.02", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"840.02"_s); }, Refund, TRefundField::B7},
+        {"no vouchers", [](TRefundInput &I) { I.VoucherAmounts.clear(); }, u"缴款书信息不能为空！"_s, TRefundField::SPHM},
         {"vouchers 500 + 399.99 against 900.00",
          [](TRefundInput &I) { I.VoucherAmounts = {u"500.00"_s, u"399.99"_s}; },
-         u"缴款书累计税额应该等于即征即退应纳税额！"_s, "dgdJKS"},
+         u"缴款书累计税额应该等于即征即退应纳税额！"_s, TRefundField::Vouchers},
         {"negative voucher sum", [](TRefundInput &I) { I.VoucherAmounts = {u"-5.00"_s}; },
-         u"缴款书累计金额不能为负！"_s, "dgdJKS"},
+         u"缴款书累计金额不能为负！"_s, TRefundField::Vouchers},
         {"voucher sum of 100000000", [](TRefundInput &I) { I.VoucherAmounts = {u"99999999.99"_s, u"0.01"_s}; },
-         u"缴款书累计金额要小于100000000！"_s, "dgdJKS"},
+         u"缴款书累计金额要小于100000000！"_s, TRefundField::Vouchers},
     };
     for (const auto &C : Cases) {
         TRefundInput Input = ValidInput();
@@ -85,7 +85,7 @@ TEST(RefundRules, ValidationTableRunsInItsOrder)
         const auto Failure = TRefundRules::ValidateApplication(Input, FreeChecks());
         EXPECT_EQ(MessageOf(Failure), C.Message) << C.Name;
         if (Failure) {
-            EXPECT_EQ(Failure->Focus, QString::fromLatin1(C.Focus)) << C.Name;
+            EXPECT_EQ(Failure->Field, C.Field) << C.Name;
         }
     }
 }

@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +112,34 @@ TEST_F(SoftWareXXFormTest, OpensWithTheListedProductsAndTheirCombinedTexts)
     EXPECT_EQ(GridColumn(Grid, u"CPZSZHBM"_s),
               (QStringList{u"CP-1    Kestrow市经济和信息化委员会"_s, u"    "_s, u"CP-3    其他"_s}));
     EXPECT_EQ(GridColumn(Grid, u"ZZQZHBM"_s).first(), u"    "_s);
+}
+
+TEST_F(SoftWareXXFormTest, ProductColumnsFollowTheListLayout)
+{
+    TSoftWareXXForm Form;
+    TdsGrid &Grid = *Form.dgdMain;
+    ASSERT_EQ(Grid.Cols(), 21);
+    QStringList Shown;
+    QStringList Offered;
+    for (int Col = 2; Col <= Grid.Cols(); ++Col) {
+        if (Grid.Col(Col).Visible)
+            Shown << Grid.Col(Col).Heading;
+        else if (Grid.Col(Col).VisibleEx)
+            Offered << Grid.Col(Col).Heading;
+    }
+    EXPECT_EQ(Shown, (QStringList{u"申请软件名称"_s, u"软件简称"_s, u"软件分类"_s, u"检测证明字号"_s, u"检测机构名称"_s,
+                                  u"《软件产品登记证书》字号"_s, u"证件发放部门"_s,
+                                  u"《计算机软件著作权登记证书》字号"_s, u"证件发放部门"_s}));
+    EXPECT_EQ(Offered, (QStringList{u"证书编号"_s, u"登记日期"_s, u"申请代码"_s}));
+    EXPECT_EQ(Grid.ColumnByFieldName(u"ID"_s), 10);
+
+    // No heading the user can show is cut.
+    const QFontMetrics Metrics(Grid.horizontalHeader()->font());
+    for (int Col = 2; Col <= Grid.Cols(); ++Col) {
+        if (Grid.Col(Col).VisibleEx) {
+            EXPECT_GT(Grid.Col(Col).Width, Metrics.horizontalAdvance(Grid.Col(Col).Heading)) << Col;
+        }
+    }
 }
 
 TEST_F(SoftWareXXFormTest, AddSavesTheDialogsProductAndReloadsTheList)

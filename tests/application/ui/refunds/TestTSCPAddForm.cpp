@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,21 @@ TEST_F(TSCPAddFormTest, ProductsMoveIntoTheBufferOneAtATimeOrAllAtOnce)
     Form.BitBtn1Click();
     EXPECT_TRUE(Buffered().isEmpty());
     EXPECT_EQ(Form.dgdTSCP->Rows(), 0);
+}
+
+TEST_F(TSCPAddFormTest, BothListsShowAllTheirColumnsWholeBesideAScrollBar)
+{
+    for (int ID = 10; ID < 40; ++ID)
+        Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (?, ?, '03')"_s, {ID, u"产品%1"_s.arg(ID)});
+    TTSCPAddForm Form;
+    Form.ApplicationID = 7;
+    Form.show();
+    Form.btnAddAllRJCPClick();
+    QApplication::processEvents();
+    for (TdsGrid *Grid : {Form.dgdRj, Form.dgdTSCP}) {
+        EXPECT_TRUE(Grid->verticalScrollBar()->isVisible()) << Grid->objectName().toStdString();
+        EXPECT_EQ(Grid->horizontalScrollBar()->maximum(), 0) << Grid->objectName().toStdString();
+    }
 }
 
 TEST_F(TSCPAddFormTest, QueryListsTheProductsWhoseNameBeginsWithTheTypedText)

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -207,5 +209,26 @@ TEST_F(TSSPAddFormTest, ALoadedApplicationReadsBackAsGiven)
         for (const QString &Name : TAmountSheet::Names())
             EXPECT_EQ(Read.Amounts.Text(Name), Input.Amounts.Text(Name)) << Name.toStdString();
         EXPECT_EQ(Form.edtA7->text(), Input.Amounts.Text(u"A7"_s));
+    }
+}
+
+TEST_F(TSSPAddFormTest, EachRefusedFieldTakesTheFocus)
+{
+    TTSSPAddForm Form;
+    Show(Form);
+    const struct { const char *Name; std::function<void()> Act; QWidget *Focus; } Cases[] = {
+        {"year", [&] { Form.edtYear->setText(u"1899"_s); Form.btnOKClick(); }, Form.edtYear},
+        {"month", [&] { Form.edtYear->setText(u"2011"_s); Form.edtMonth->setText(u"13"_s); Form.btnOKClick(); },
+         Form.edtMonth},
+        {"refund kind", [&] { Form.edtMonth->setText(u"3"_s); Form.cmbTSZL->setCurrentIndex(-1); Form.btnOKClick(); },
+         Form.cmbTSZL},
+        {"products", [&] { Form.cmbTSZL->setCurrentIndex(0); Form.btnOKClick(); }, Form.btnRJCP},
+        {"ticket number", [&] { AddVoucher(Form, u"12345"_s, u"10"_s); }, Form.edtSPHM},
+        {"voucher amount", [&] { AddVoucher(Form, u"123456789012345678"_s, u"0"_s); }, Form.edtSE},
+    };
+    for (const auto &C : Cases) {
+        Form.btnCancel->setFocus();
+        C.Act();
+        EXPECT_EQ(Form.focusWidget(), C.Focus) << C.Name;
     }
 }

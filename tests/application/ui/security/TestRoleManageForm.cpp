@@ -61,6 +61,7 @@ TEST_F(RoleFormTest, TreeShowsEachRolesRightsAsGranted)
     TRoleManageForm Form;
     Form.show();
     EXPECT_EQ(Form.tvMenu->topLevelItem(0)->text(0), u"系统菜单"_s);
+    EXPECT_TRUE(Form.dgdRole->GridOptionEnabled);
     EXPECT_EQ(Form.dgdRole->Rows(), 4);
     const struct { const char *Role; QStringList Extra; } Cases[] = {
         {"sa", {u"角色管理"_s, u"用户管理"_s, u"数据备份"_s, u"数据恢复"_s, u"纳税人信息管理"_s, u"软件产品信息"_s, u"退税审批管理"_s}},

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -54,6 +56,7 @@ TEST_F(UserFormsTest, UserListShowsStatusAndRefusesWhatMayNotBeDeleted)
 {
     TUserManageForm Form;
     TdsGrid &Grid = *Form.dgdUser;
+    EXPECT_TRUE(Grid.GridOptionEnabled);
     ASSERT_EQ(Grid.Rows(), 3);
     EXPECT_EQ(Grid.GetCellText(RowOf(Grid, u"bob"_s), u"FStatusDesc"_s), u"正常"_s);
     EXPECT_EQ(Grid.GetCellText(RowOf(Grid, u"gone"_s), u"FStatusDesc"_s), u"注销"_s);
@@ -183,4 +186,39 @@ TEST_F(UserFormsTest, PasswordChangeNeedsTheCurrentPassword)
     EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(TPasswordDigest::Verify(u"new"_s, Users.GetPassword(u"sa"_s)));
     EXPECT_EQ(GlobalState->UserInfo->Password, Users.GetPassword(u"sa"_s));
+}
+
+TEST_F(UserFormsTest, EachRefusedFieldTakesTheFocus)
+{
+    TUserInfo Working;
+    TUserEditForm Edit(0, Working);
+    Edit.show();
+    const struct { const char *Name; std::function<void()> Enter; QWidget *Focus; } UserCases[] = {
+        {"no code", [] {}, Edit.edtUserCode},
+        {"no name", [&] { Edit.edtUserCode->setText(u"amy"_s); }, Edit.edtUserName},
+        {"no role", [&] { Edit.edtUserName->setText(u"艾米"_s); Edit.cbxRole->setCurrentIndex(-1); }, Edit.cbxRole},
+        {"no password", [&] { Edit.cbxRole->SelectByValue(u"user"_s); }, Edit.edtPassword1},
+        {"passwords differ", [&] { Edit.edtPassword1->setText(u"a"_s); Edit.edtPassword2->setText(u"b"_s); },
+         Edit.edtPassword2},
+    };
+    for (const auto &C : UserCases) {
+        C.Enter();
+        Edit.btnCancel->setFocus();
+        Edit.btnSave->click();
+        EXPECT_EQ(Edit.focusWidget(), C.Focus) << C.Name;
+    }
+
+    TChangePasswordForm Password;
+    Password.show();
+    const struct { const char *Name; std::function<void()> Enter; QWidget *Focus; } PasswordCases[] = {
+        {"wrong current password", [] {}, Password.edtCurrentPwd},
+        {"no new password", [&] { Password.edtCurrentPwd->setText(THostFolder::AdminPassword); }, Password.edtNewPwd1},
+        {"new passwords differ", [&] { Password.edtNewPwd1->setText(u"a"_s); }, Password.edtNewPwd2},
+    };
+    for (const auto &C : PasswordCases) {
+        C.Enter();
+        Password.btnCancel->setFocus();
+        Password.btnOk->click();
+        EXPECT_EQ(Password.focusWidget(), C.Focus) << C.Name;
+    }
 }

@@ -33,6 +33,7 @@ TChangePasswordForm::TChangePasswordForm(QWidget *Parent)
     LayOutFields(*this, {{u"当前密码:"_s, edtCurrentPwd}, {u"新密码:"_s, edtNewPwd1}, {u"新密码确认:"_s, edtNewPwd2}},
                  {btnOk, btnCancel});
     connect(btnOk, &QPushButton::clicked, this, &TChangePasswordForm::btnOkClick);
+    SetCancelButton(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

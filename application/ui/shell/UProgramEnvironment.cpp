@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +12,9 @@ TProgramEnvironment::TProgramEnvironment()
 {
     // The application name, not the display name, which Qt would append to every window title.
     QApplication::setApplicationName(TStartup::AppTitle);
+    // The program speaks Chinese whatever the system's locale: Qt's own dialogs, their file
+    // types and their numbers and dates follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (FQtTranslator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&FQtTranslator);
     TdsDialogs::Install(&FDialogs);

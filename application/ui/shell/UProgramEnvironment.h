@@ -5,7 +5,7 @@
 #include <QTranslator>
 
 // What MORV and the host launcher both set up once their application object
-// exists: the program's title, Qt's own texts in Chinese and the real message
+// exists: the program's title, the Chinese locale and Qt's own texts in it, and the real message
 // boxes. The boxes are taken back when it goes, so none outlives the program.
 class TProgramEnvironment
 {

@@ -1,10 +1,13 @@
 #include "UProgramEnvironment.h"
 
 #include "UStartup.h"
+#include "UdsSysUtils.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +21,14 @@ TProgramEnvironment::TProgramEnvironment()
     if (FQtTranslator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&FQtTranslator);
     TdsDialogs::Install(&FDialogs);
+    // The desktop's own opener, which says whether it found a program for the file.
+    TdsSysUtils::SetDocumentOpener(
+        [](const QString &FileName, bool) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)); });
 }
 
 TProgramEnvironment::~TProgramEnvironment()
 {
+    TdsSysUtils::SetDocumentOpener(nullptr);
     TdsDialogs::Install(nullptr);
     QApplication::removeTranslator(&FQtTranslator);
 }

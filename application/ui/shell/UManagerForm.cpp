@@ -35,13 +35,14 @@ QList<QKeySequence> ToolButtonKeys(const QString &Icon)
 }
 
 // A button of a tool bar for Action: its caption under the picture, its keys in the tool tip,
-// reached by Tab like any other control.
-QToolButton *PlaceButton(TdsToolBar *ToolBar, QAction *Action, const QString &Name, const QString &Icon, int Width)
+// reached by Tab like any other control. The keys click the button, so they do what a click
+// does however the window listens to it.
+QToolButton *PlaceButton(QWidget *Window, TdsToolBar *ToolBar, QAction *Action, const QString &Name,
+                         const QString &Icon, int Width)
 {
     // Qt trims a caption derived from the text; the ideographic spaces belong to the caption.
     Action->setIconText(Action->text());
     const QList<QKeySequence> Keys = ToolButtonKeys(Icon);
-    Action->setShortcuts(Keys);
     QStringList KeyNames;
     for (const QKeySequence &Key : Keys)
         KeyNames.append(Key.toString(QKeySequence::NativeText));
@@ -51,6 +52,12 @@ QToolButton *PlaceButton(TdsToolBar *ToolBar, QAction *Action, const QString &Na
     Button->setObjectName(Name);
     Button->setFixedSize(Width, 51);
     Button->setFocusPolicy(Qt::TabFocus);
+    if (!Keys.isEmpty()) {
+        auto *Press = new QAction(Button);
+        Press->setShortcuts(Keys);
+        QObject::connect(Press, &QAction::triggered, Button, &QToolButton::click);
+        Window->addAction(Press);
+    }
     return Button;
 }
 
@@ -100,7 +107,7 @@ void TManagerForm::CreateBars()
         Bar->setIconSize(QSize(32, 32));
     QAction *Close = tbrPublic->addAction(QIcon(u":/icons/Return.svg"_s), u"　返回　"_s);
     connect(Close, &QAction::triggered, this, &TManagerForm::tbtnCloseClick);
-    tbtnClose = PlaceButton(tbrPublic, Close, u"tbtnClose"_s, u"Return"_s, 55);
+    tbtnClose = PlaceButton(this, tbrPublic, Close, u"tbtnClose"_s, u"Return"_s, 55);
     cbrMain->Band(0)->SetControl(tbrMain);
     cbrMain->Band(0)->SetMinHeight(51);
     cbrMain->Band(1)->SetControl(tbrPublic);
@@ -138,7 +145,7 @@ void TManagerForm::CreateGrid()
 QToolButton *TManagerForm::AddToolButton(const QString &Name, const QString &Caption, const QString &Icon)
 {
     QAction *Action = tbrMain->addAction(QIcon(u":/icons/"_s + Icon + u".svg"_s), Caption);
-    return PlaceButton(tbrMain, Action, Name, Icon, 73);
+    return PlaceButton(this, tbrMain, Action, Name, Icon, 73);
 }
 
 QToolButton *TManagerForm::AddToolButton(const QString &Name, const QString &Caption, const QString &Icon,

@@ -72,7 +72,8 @@ public:
     {
         for (const char *Icon : {"Find", "Add", "Modify", "Delete", "Print", "Export", "Import"}) {
             QToolButton *Button = AddToolButton(QString::fromLatin1(Icon), QString::fromLatin1(Icon), QString::fromLatin1(Icon));
-            connect(Button->defaultAction(), &QAction::triggered, this, [this, Icon] { Pressed.append(QString::fromLatin1(Icon)); });
+            // Listening to the button, as some windows do, the keys must still reach it.
+            connect(Button, &QToolButton::clicked, this, [this, Icon] { Pressed.append(QString::fromLatin1(Icon)); });
         }
         connect(tbtnClose->defaultAction(), &QAction::triggered, this, [this] { Pressed.append(u"Return"_s); });
     }
@@ -102,6 +103,13 @@ TEST(ManagerForm, EveryToolButtonHasItsDesktopKeyShownInItsToolTip)
         Form.dgdMain->setFocus();
         QTest::keySequence(Form.dgdMain, C.Key);
         EXPECT_EQ(Form.Pressed, QStringList{QString::fromLatin1(C.Button)}) << C.ToolTip;
+        if (C.Button != std::string("Return")) {
+            Form.Pressed.clear();
+            Form.findChild<QToolButton *>(QString::fromLatin1(C.Button))->setEnabled(false);
+            QTest::keySequence(Form.dgdMain, C.Key);
+            EXPECT_TRUE(Form.Pressed.isEmpty()) << C.ToolTip << ": a disabled button's key does nothing";
+            Form.findChild<QToolButton *>(QString::fromLatin1(C.Button))->setEnabled(true);
+        }
         QToolButton *Button = C.Button == std::string("Return") ? Form.tbtnClose
                                                                 : Form.findChild<QToolButton *>(QString::fromLatin1(C.Button));
         ASSERT_NE(Button, nullptr) << C.Button;

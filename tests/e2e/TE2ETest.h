@@ -26,6 +26,8 @@ protected:
     TPathInfo Paths() const;
     // The taxpayer database, opened shared with the password the setup tool wrote.
     bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
+    // The first column of every row SQL gives, joined by ';' ("query failed" when it fails).
+    static QString FirstColumn(TdsAdoDBKit &Kit, const QString &SQL);
     // Steps in the open taxpayer window: the name, and every other field a
     // complete record needs (the first save refuses less).
     void TypeWholeTaxpayerRecord(const QString &Name);

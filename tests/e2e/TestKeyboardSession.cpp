@@ -1,24 +1,8 @@
 #include "TE2ETest.h"
 
 #include "UdsAdoDBKit.h"
-#include "UdsResultTable.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString FirstColumn(TdsAdoDBKit &Kit, const QString &SQL)
-{
-    ResultTable Table;
-    if (Kit.OpenQuery(Table, SQL) < 0)
-        return u"query failed"_s;
-    QStringList Texts;
-    for (int R = 0; R < Table.RecordCount(); ++R)
-        Texts << Table.Text(R, 0);
-    return Texts.join(u';');
-}
-
-} // namespace
 
 // A clerk who never touches the mouse: every step below is a key.
 TEST_F(E2ETest, KeyboardAloneFromLoginToASavedRefundApplication)

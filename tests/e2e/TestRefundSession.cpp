@@ -1,26 +1,10 @@
 #include "TE2ETest.h"
 
 #include "UdsAdoDBKit.h"
-#include "UdsResultTable.h"
 
 #include <tuple>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString Rows(TdsAdoDBKit &Kit, const QString &SQL)
-{
-    ResultTable Table;
-    if (Kit.OpenQuery(Table, SQL) < 0)
-        return u"query failed"_s;
-    QStringList Result;
-    for (int R = 0; R < Table.RecordCount(); ++R)
-        Result << Table.Text(R, 0);
-    return Result.join(u';');
-}
-
-} // namespace
 
 TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
 {
@@ -90,10 +74,10 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
 
     TdsAdoDBKit Kit;
     ASSERT_TRUE(OpenTaxpayerDB(Kit));
-    EXPECT_EQ(Rows(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
-    EXPECT_EQ(Rows(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
               u"1:0.0/0.0/NULL;2:2000.0/900.0/840.0"_s);
-    EXPECT_EQ(Rows(Kit, u"SELECT RDID || '@' || SQCODE FROM TSCP"_s), u"1@1"_s);
-    EXPECT_EQ(Rows(Kit, u"SELECT SPHM || '=' || SE || '@' || JZJTSQXX_DM FROM JKSXX ORDER BY SE"_s),
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT RDID || '@' || SQCODE FROM TSCP"_s), u"1@1"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT SPHM || '=' || SE || '@' || JZJTSQXX_DM FROM JKSXX ORDER BY SE"_s),
               u"223456789012345678=400.0@1;123456789012345678=500.0@1"_s);
 }

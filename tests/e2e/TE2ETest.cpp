@@ -49,6 +49,17 @@ TPathInfo E2ETest::Paths() const
     return TPathInfo(HostDir() + u"morv-host"_s, [] { return NSRSBH; });
 }
 
+::testing::AssertionResult E2ETest::Seed(const QString &SQL) const
+{
+    TdsAdoDBKit Kit;
+    if (!OpenTaxpayerDB(Kit))
+        return ::testing::AssertionFailure() << "the taxpayer database does not open";
+    QString ErrorText;
+    if (Kit.ExecSQL(SQL, ErrorText) < 1)
+        return ::testing::AssertionFailure() << SQL.toStdString() << ": " << ErrorText.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 QString E2ETest::FirstColumn(TdsAdoDBKit &Kit, const QString &SQL)
 {
     ResultTable Table;

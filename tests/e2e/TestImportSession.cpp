@@ -59,16 +59,7 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
     // The programs run in this process: beside this executable.
     const QString ResultFile = QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/Temp/ImportResult.txt"_s;
     QFile::remove(ResultFile);
-    {
-        TdsAdoDBKit Kit;
-        ASSERT_TRUE(OpenTaxpayerDB(Kit));
-        QString ErrorText;
-        ASSERT_GE(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '软件公司', ZYCPLWMC = '软件', JBR = '张三', JYDZ = '北京', "
-                              "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-    }
+    ASSERT_TRUE(Seed(CompleteTaxpayer));
     TOpenedFiles Opened;
 
     Session.Login(u"sa"_s, AdminPassword);

@@ -8,22 +8,10 @@ using namespace Qt::StringLiterals;
 
 TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
 {
-    {
-        // What the taxpayer and product windows would have recorded before.
-        TdsAdoDBKit Kit;
-        ASSERT_TRUE(OpenTaxpayerDB(Kit));
-        QString ErrorText;
-        ASSERT_GE(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '软件公司', ZYCPLWMC = '软件', JBR = '张三', JYDZ = '北京', "
-                              "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH) "
-                              "VALUES (1, '记账软件', '03', 'JC-1', '评测中心', 'ZS-1')"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-    }
+    // What the taxpayer and product windows would have recorded before.
+    ASSERT_TRUE(Seed(CompleteTaxpayer));
+    ASSERT_TRUE(Seed(u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH) "
+                     "VALUES (1, '记账软件', '03', 'JC-1', '评测中心', 'ZS-1')"_s));
 
     Session.Login(u"sa"_s, AdminPassword);
     Session.WaitForWindow(u"MainForm"_s);

@@ -1,6 +1,5 @@
 #include "TE2ETest.h"
 
-#include "UdsAdoDBKit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,23 +7,12 @@ using namespace Qt::StringLiterals;
 // from them (tools/help-pictures.sh), and a look at them shows what a clerk sees.
 TEST_F(E2ETest, PicturesOfEveryWindow)
 {
-    {
-        TdsAdoDBKit Kit;
-        ASSERT_TRUE(OpenTaxpayerDB(Kit));
-        QString ErrorText;
-        ASSERT_GE(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '北京示例软件有限公司', ZYCPLWMC = '软件产品', JBR = '张三', "
-                              "JYDZ = '北京市海淀区中关村大街1号', LXDH = '010-12345678', KHYH = '工商银行海淀支行', "
-                              "KHYHZH = '6222020200001'"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC, RJMCJC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM) "
-                              "VALUES (1, '示例财务管理软件V3.0', '财务', '03', 'JC-2026-01', '评测中心', 'CP-88', "
-                              "'Kestrow市经济和信息化委员会')"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-    }
+    ASSERT_TRUE(Seed(u"UPDATE QYXX SET NSRMC = '北京示例软件有限公司', ZYCPLWMC = '软件产品', JBR = '张三', "
+                     "JYDZ = '北京市海淀区中关村大街1号', LXDH = '010-12345678', KHYH = '工商银行海淀支行', "
+                     "KHYHZH = '6222020200001'"_s));
+    ASSERT_TRUE(Seed(u"INSERT INTO RJXX (ID, SQRJMC, RJMCJC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM) "
+                     "VALUES (1, '示例财务管理软件V3.0', '财务', '03', 'JC-2026-01', '评测中心', 'CP-88', "
+                     "'Kestrow市经济和信息化委员会')"_s));
     Session.WaitForWindow(u"LoginForm"_s);
     Session.Screenshot(u"login"_s);
     Session.Login(u"sa"_s, AdminPassword);

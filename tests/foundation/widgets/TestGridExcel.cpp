@@ -670,8 +670,8 @@ TEST(GridView, ColumnsAddedWhileShownThenFilledAndImported)
     ASSERT_EQ(Header->count(), Grid->Cols());
     for (int Col = 1; Col <= Grid->Cols(); ++Col)
         EXPECT_EQ(Header->sectionSize(Col - 1), Grid->Col(Col).Width) << Col;
+    EXPECT_EQ(Header->sortIndicatorSection(), 1);
     EXPECT_TRUE(Dialogs.Texts().last().startsWith(U("共3条数据，导入成功2条，失败1条！\n失败的数据及原因见“")));
-    EXPECT_EQ(Dialogs.Texts().last(), U("共3条数据，导入成功2条，失败1条！"));
     EXPECT_EQ(Host.Opened.size(), 1);
     EXPECT_TRUE(Button->isEnabled());
 }

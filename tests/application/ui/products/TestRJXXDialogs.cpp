@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QInputMethodEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,6 +177,19 @@ TEST_F(RJXXDialogsTest, QueryFormRunsFromTheKeyboardWithEnterOnOk)
         EXPECT_EQ(Form.result(), int(QDialog::Accepted)) << C.Name;
         EXPECT_EQ(Form.Filter().NamePrefix, u"Edit"_s) << C.Name;
         EXPECT_EQ(Form.Filter().ByCategory, C.ByCategory) << C.Name;
+    }
+}
+
+TEST_F(RJXXDialogsTest, DialogsAreLargeEnoughForAllTheyHold)
+{
+    TRJXXConfirmForm Confirm;
+    TRJXXQueryForm Query;
+    TRJXXAddForm Add;
+    for (TBusinessForm *Form : std::initializer_list<TBusinessForm *>{&Confirm, &Query, &Add}) {
+        Form->show();
+        const QSize Needed = Form->layout()->minimumSize();
+        EXPECT_GE(Form->width(), Needed.width()) << Form->objectName().toStdString();
+        EXPECT_GE(Form->height(), Needed.height()) << Form->objectName().toStdString();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -183,4 +184,21 @@ TEST_F(UserFormsTest, PasswordChangeNeedsTheCurrentPassword)
     EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(TPasswordDigest::Verify(u"new"_s, Users.GetPassword(u"sa"_s)));
     EXPECT_EQ(GlobalState->UserInfo->Password, Users.GetPassword(u"sa"_s));
+}
+
+TEST_F(UserFormsTest, EscapeClosesOnlyTheDialogsWithACancelButton)
+{
+    TUserManageForm List;
+    List.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&List));
+    QTest::keyClick(List.dgdUser, Qt::Key_Escape);
+    EXPECT_TRUE(List.isVisible()) << "the user list has no cancel button";
+
+    TChangePasswordForm Password;
+    Password.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Password));
+    QTest::keyClick(Password.edtCurrentPwd, Qt::Key_Escape);
+    EXPECT_FALSE(Password.isVisible());
+    EXPECT_EQ(Password.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include "UGlobal.h"
 #include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
 
 #include <QDir>
 
@@ -46,6 +47,28 @@ QString E2ETest::OutputDir()
 TPathInfo E2ETest::Paths() const
 {
     return TPathInfo(HostDir() + u"morv-host"_s, [] { return NSRSBH; });
+}
+
+::testing::AssertionResult E2ETest::Seed(const QString &SQL) const
+{
+    TdsAdoDBKit Kit;
+    if (!OpenTaxpayerDB(Kit))
+        return ::testing::AssertionFailure() << "the taxpayer database does not open";
+    QString ErrorText;
+    if (Kit.ExecSQL(SQL, ErrorText) < 1)
+        return ::testing::AssertionFailure() << SQL.toStdString() << ": " << ErrorText.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QString E2ETest::FirstColumn(TdsAdoDBKit &Kit, const QString &SQL)
+{
+    ResultTable Table;
+    if (Kit.OpenQuery(Table, SQL) < 0)
+        return QStringLiteral("query failed");
+    QStringList Texts;
+    for (int R = 0; R < Table.RecordCount(); ++R)
+        Texts << Table.Text(R, 0);
+    return Texts.join(u';');
 }
 
 bool E2ETest::OpenTaxpayerDB(TdsAdoDBKit &Kit) const

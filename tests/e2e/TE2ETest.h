@@ -26,6 +26,15 @@ protected:
     TPathInfo Paths() const;
     // The taxpayer database, opened shared with the password the setup tool wrote.
     bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
+    // Runs one statement on the taxpayer database, as the windows would have written it
+    // before the scenario; fails when it cannot or changes no row.
+    ::testing::AssertionResult Seed(const QString &SQL) const;
+    // Completes the taxpayer record, which the list windows need before they open.
+    static inline const QString CompleteTaxpayer =
+        QStringLiteral("UPDATE QYXX SET NSRMC = '软件公司', ZYCPLWMC = '软件', JBR = '张三', JYDZ = '北京', "
+                       "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'");
+    // The first column of every row SQL gives, joined by ';' ("query failed" when it fails).
+    static QString FirstColumn(TdsAdoDBKit &Kit, const QString &SQL);
     // Steps in the open taxpayer window: the name, and every other field a
     // complete record needs (the first save refuses less).
     void TypeWholeTaxpayerRecord(const QString &Name);

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -130,6 +131,37 @@ QWidget *FrontWindow()
     return Only;
 }
 
+// The window in front once it takes keys: it is made active, as a window manager makes a window
+// shown, so that its shortcuts and menu letters work as on a desktop; nullptr until it is.
+QWidget *FrontWindowForKeys()
+{
+    QWidget *Front = FrontWindow();
+    if (!Front || Front->isActiveWindow() || Front->windowType() == Qt::Popup)
+        return Front;
+    Front->activateWindow();
+    return nullptr;
+}
+
+// Types Text into the control with the focus as a keyboard and an input method send it.
+void TypeText(QWidget *Focus, const QString &Text)
+{
+    for (const QChar Char : Text) {
+        // Characters beyond ASCII come as an input method would commit them: text without a key.
+        if (Char.unicode() < 0x80)
+            QTest::keyClick(Focus, char(Char.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_unknown, QString(Char), Qt::NoModifier);
+    }
+}
+
+// The control that takes the keys in the window in front (without a window manager the
+// window need not be active, and its focus widget still takes them).
+QWidget *FocusInFront()
+{
+    QWidget *Front = FrontWindow();
+    return Front ? Front->focusWidget() : nullptr;
+}
+
 QString TextOf(const QObject *Control)
 {
     if (const auto *Label = qobject_cast<const QLabel *>(Control))
@@ -244,19 +276,61 @@ void TUserSession::TypeInto(const QString &Name, const QString &Text)
                 // As a keyboard sends it: with its control character, which an edit that
                 // filters typed characters does not take for an "a".
                 QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
-                for (const QChar Char : Text) {
-                    // Characters beyond ASCII come as an input method would commit them: text without a key.
-                    if (Char.unicode() < 0x80)
-                        QTest::keyClick(Focus, char(Char.unicode()));
-                    else
-                        QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_unknown, QString(Char), Qt::NoModifier);
+                TypeText(Focus, Text);
+            });
+}
+
+void TUserSession::ExpectFocus(const QString &Name)
+{
+    AddStep(u"keyboard focus on %1"_s.arg(Name), [Name]() -> QObject * {
+        QWidget *Focus = FocusInFront();
+        return Focus && Focus->objectName() == Name ? Focus : nullptr;
+    });
+}
+
+void TUserSession::TypeKeys(const QString &Text)
+{
+    AddStep(u"type \"%1\""_s.arg(Text), [] { return FocusInFront(); },
+            [Text](QObject *Focus) { TypeText(static_cast<QWidget *>(Focus), Text); });
+}
+
+void TUserSession::PasteKeys(const QString &Text)
+{
+    AddStep(u"paste \"%1\""_s.arg(Text), [] { return FocusInFront(); }, [Text](QObject *Focus) {
+        QGuiApplication::clipboard()->setText(Text);
+        QTest::keyClick(static_cast<QWidget *>(Focus), Qt::Key_V, Qt::ControlModifier);
+    });
+}
+
+// Whether the keys now reach Name: the control with the focus, or the entry of the open menu
+// that Enter would choose.
+bool KeysReach(const QString &Name)
+{
+    if (auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        return Menu->activeAction() && Menu->activeAction()->objectName() == Name;
+    QWidget *Focus = FocusInFront();
+    return Focus && Focus->objectName() == Name;
+}
+
+void TUserSession::PressKeyUntil(Qt::Key Key, const QString &Name)
+{
+    // One key a poll, so that a menu opens and the focus moves before the next one is pressed.
+    auto Presses = std::make_shared<int>(0);
+    AddStep(u"press key %1 until it reaches %2"_s.arg(QKeySequence(Key).toString(), Name),
+            [Key, Name, Presses]() -> QObject * {
+                if (KeysReach(Name))
+                    return FrontWindow();
+                if (QWidget *Front = FrontWindowForKeys(); Front && *Presses < 60) {
+                    ++*Presses;
+                    QTest::keyClick(Front->windowHandle(), Key);
                 }
+                return nullptr;
             });
 }
 
 void TUserSession::PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers)
 {
-    AddStep(u"press key %1"_s.arg(QKeySequence(Key | Modifiers).toString()), [] { return FrontWindow(); },
+    AddStep(u"press key %1"_s.arg(QKeySequence(Key | Modifiers).toString()), [] { return FrontWindowForKeys(); },
             [Key, Modifiers](QObject *Window) {
                 // Through the window system, so the key reaches the window's focus widget as a typed one does.
                 QTest::keyClick(static_cast<QWidget *>(Window)->windowHandle(), Key, Modifiers);
@@ -294,27 +368,47 @@ void TUserSession::ClickMenu(const QString &Name)
         });
 }
 
+namespace {
+
+QObject *BoxInFront()
+{
+    auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return Box && Box->isVisible() ? Box : nullptr;
+}
+
+} // namespace
+
+bool TUserSession::BoxSays(const QMessageBox &Box, const QString &Text)
+{
+    if (Text.isNull() || Box.text() == Text)
+        return true;
+    Fail(u"the box says \"%1\", not \"%2\""_s.arg(Box.text(), Text));
+    return false;
+}
+
 void TUserSession::AnswerBox(const QString &Button, const QString &Text)
 {
-    AddStep(
-        u"answer %1 in a message box"_s.arg(Button),
-        []() -> QObject * {
-            auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return Box && Box->isVisible() ? Box : nullptr;
-        },
-        [this, Button, Text](QObject *Object) {
-            auto *Box = static_cast<QMessageBox *>(Object);
-            if (!Text.isNull() && Box->text() != Text) {
-                Fail(u"the box says \"%1\", not \"%2\""_s.arg(Box->text(), Text));
+    AddStep(u"answer %1 in a message box"_s.arg(Button), BoxInFront, [this, Button, Text](QObject *Object) {
+        auto *Box = static_cast<QMessageBox *>(Object);
+        if (!BoxSays(*Box, Text))
+            return;
+        for (QAbstractButton *Candidate : Box->buttons())
+            if (ReadableText(Candidate->text()) == Button) {
+                QTest::mouseClick(Candidate, Qt::LeftButton);
                 return;
             }
-            for (QAbstractButton *Candidate : Box->buttons())
-                if (ReadableText(Candidate->text()) == Button) {
-                    QTest::mouseClick(Candidate, Qt::LeftButton);
-                    return;
-                }
-            Fail(u"the box \"%1\" has no button %2"_s.arg(Box->text(), Button));
-        });
+        Fail(u"the box \"%1\" has no button %2"_s.arg(Box->text(), Button));
+    });
+}
+
+void TUserSession::AnswerBoxWithKey(Qt::Key Key, const QString &Text)
+{
+    AddStep(u"answer a message box with key %1"_s.arg(QKeySequence(Key).toString()), BoxInFront,
+            [this, Key, Text](QObject *Object) {
+                auto *Box = static_cast<QMessageBox *>(Object);
+                if (BoxSays(*Box, Text))
+                    QTest::keyClick(Box->windowHandle(), Key);
+            });
 }
 
 void TUserSession::ExpectText(const QString &Name, const QString &Text)

@@ -39,6 +39,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -65,9 +66,18 @@ public:
     void Click(const QString &Name);
     // Presses a key (Enter, Escape, Tab, ...) in the window in front, where its focus is.
     void PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
+    // Keyboard alone: the control with the focus in the window in front is Name; types Text
+    // into it; pastes Text into it from the clipboard with Ctrl+V; presses Key until Name has
+    // the focus or, in an open menu, is the entry that Enter chooses.
+    void ExpectFocus(const QString &Name);
+    void TypeKeys(const QString &Text);
+    void PasteKeys(const QString &Text);
+    void PressKeyUntil(Qt::Key Key, const QString &Name);
     // Answers the message box in front by the button with that text ("是",
     // "否", "确定"); with Text, the box must say exactly that.
     void AnswerBox(const QString &Button, const QString &Text = QString());
+    // The same by a key: Enter presses the box's default button, a letter the button it underlines.
+    void AnswerBoxWithKey(Qt::Key Key, const QString &Text = QString());
     // The control shows exactly Text (a label, an edit, a combo box, a button).
     void ExpectText(const QString &Name, const QString &Text);
     // The grid (any table view) shows Text in row Row (from 0) of the column
@@ -112,6 +122,8 @@ private:
     static void AttachToApplication();
     void Poll();
     void Fail(const QString &Message);
+    // Whether the box says Text (any text when Text is null); fails the run when not.
+    bool BoxSays(const QMessageBox &Box, const QString &Text);
     QString SaveScreenshot(const QString &Name) const;
 
     QString FHostFileName;

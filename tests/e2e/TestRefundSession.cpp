@@ -1,45 +1,17 @@
 #include "TE2ETest.h"
 
 #include "UdsAdoDBKit.h"
-#include "UdsResultTable.h"
 
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString Rows(TdsAdoDBKit &Kit, const QString &SQL)
-{
-    ResultTable Table;
-    if (Kit.OpenQuery(Table, SQL) < 0)
-        return u"query failed"_s;
-    QStringList Result;
-    for (int R = 0; R < Table.RecordCount(); ++R)
-        Result << Table.Text(R, 0);
-    return Result.join(u';');
-}
-
-} // namespace
-
 TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
 {
-    {
-        // What the taxpayer and product windows would have recorded before.
-        TdsAdoDBKit Kit;
-        ASSERT_TRUE(OpenTaxpayerDB(Kit));
-        QString ErrorText;
-        ASSERT_GE(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '软件公司', ZYCPLWMC = '软件', JBR = '张三', JYDZ = '北京', "
-                              "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH) "
-                              "VALUES (1, '记账软件', '03', 'JC-1', '评测中心', 'ZS-1')"_s,
-                              ErrorText),
-                  1)
-            << ErrorText.toStdString();
-    }
+    // What the taxpayer and product windows would have recorded before.
+    ASSERT_TRUE(Seed(CompleteTaxpayer));
+    ASSERT_TRUE(Seed(u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH) "
+                     "VALUES (1, '记账软件', '03', 'JC-1', '评测中心', 'ZS-1')"_s));
 
     Session.Login(u"sa"_s, AdminPassword);
     Session.WaitForWindow(u"MainForm"_s);
@@ -90,10 +62,10 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
 
     TdsAdoDBKit Kit;
     ASSERT_TRUE(OpenTaxpayerDB(Kit));
-    EXPECT_EQ(Rows(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
-    EXPECT_EQ(Rows(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
               u"1:0.0/0.0/NULL;2:2000.0/900.0/840.0"_s);
-    EXPECT_EQ(Rows(Kit, u"SELECT RDID || '@' || SQCODE FROM TSCP"_s), u"1@1"_s);
-    EXPECT_EQ(Rows(Kit, u"SELECT SPHM || '=' || SE || '@' || JZJTSQXX_DM FROM JKSXX ORDER BY SE"_s),
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT RDID || '@' || SQCODE FROM TSCP"_s), u"1@1"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT SPHM || '=' || SE || '@' || JZJTSQXX_DM FROM JKSXX ORDER BY SE"_s),
               u"223456789012345678=400.0@1;123456789012345678=500.0@1"_s);
 }

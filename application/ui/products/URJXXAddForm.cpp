@@ -72,6 +72,7 @@ TRJXXAddForm::TRJXXAddForm(QWidget *Parent)
            {btnOk, btnCancel});
 
     connect(btnOk, &QPushButton::clicked, this, &TRJXXAddForm::btnOkClick);
+    SetCancelButton(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &TRJXXAddForm::btnCancelClick);
     connect(edtCPZSZH, &QLineEdit::textEdited, this, &TRJXXAddForm::edtCPZSZHChange);
     connect(edtZZQZSZH, &QLineEdit::textEdited, this, &TRJXXAddForm::edtZZQZSZHChange);

@@ -22,15 +22,16 @@ TRJXXConfirmForm::TRJXXConfirmForm(QWidget *Parent)
       btnCancel(Named(new QPushButton(u"取消"_s), u"btnCancel"_s))
 {
     setWindowTitle(u"软件产品增值税优惠政策审批确认表"_s);
-    resize(460, 230);
+    resize(520, 270);
 
     Image1->setPixmap(QIcon(u":/icons/MS.svg"_s).pixmap(32, 32));
     Image1->setAlignment(Qt::AlignTop);
     CnAAText1->setWordWrap(true);
     CnAAText1->setTextFormat(Qt::RichText);
-    CnAAText1->setText(u"<p style=\"font-family:'宋体'; font-size:14px;\">销售软件产品的同时销售其他货物或者应税劳务的，"
+    // Ideographs of 14 pixels need more than the single line height of the label to stay apart.
+    CnAAText1->setText(u"<p style=\"font-family:'宋体'; font-size:14px; line-height:160%;\">销售软件产品的同时销售其他货物或者应税劳务的，"
                        "对于无法划分的进项税额，选择按照（　　实际成本　　 销售收入 ）比例确定软件产品应分摊的进项税额。</p>"
-                       "<p style=\"color:blue;\">注意：自申请月份起12个月内不允许修改！</p>"_s);
+                       "<p style=\"color:blue; line-height:160%;\">注意：自申请月份起12个月内不允许修改！</p>"_s);
     // The two choices exclude each other even while neither is set.
     auto *Choices = new QButtonGroup(this);
     Choices->addButton(chkSJCB);
@@ -43,6 +44,8 @@ TRJXXConfirmForm::TRJXXConfirmForm(QWidget *Parent)
     Text->addWidget(chkXSSR, 1, 2);
     Text->setColumnStretch(1, 1);
     Text->setColumnStretch(2, 1);
+    Text->setHorizontalSpacing(12);
+    Text->setVerticalSpacing(14);
     LayOut(Text, {btnOk, btnCancel});
 
     TTaxpayer &Taxpayer = *Global().Taxpayer;

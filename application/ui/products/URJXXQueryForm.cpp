@@ -1,11 +1,11 @@
 #include "URJXXQueryForm.h"
 
 #include "dsComboBox.h"
+#include "dsEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 TRJXXQueryForm::TRJXXQueryForm(QWidget *Parent)
     : TBusinessForm(Parent),
       chkSQRJMC(Named(new QCheckBox(u"软件产品名称 "_s), u"chkSQRJMC"_s)),
-      edtSQRJMC(Named(new QLineEdit, u"edtSQRJMC"_s)),
+      edtSQRJMC(Named(new TdsEdit, u"edtSQRJMC"_s)),
       chkRJFL(Named(new QCheckBox(u"软件分类"_s), u"chkRJFL"_s)),
       cmbRJFL(Named(new TdsComboBox, u"cmbRJFL"_s)),
       btnOk(Named(new QPushButton(u"确定"_s), u"btnOk"_s)),
@@ -38,6 +38,11 @@ TRJXXQueryForm::TRJXXQueryForm(QWidget *Parent)
     auto *Content = new QVBoxLayout;
     Content->addWidget(Group);
     LayOut(Content, {btnOk, btnCancel});
+    // The ticks first, then the fields, so that Enter from the last field reaches 确定.
+    setTabOrder(chkSQRJMC, chkRJFL);
+    setTabOrder(chkRJFL, edtSQRJMC);
+    setTabOrder(edtSQRJMC, cmbRJFL);
+    setTabOrder(cmbRJFL, btnOk);
 
     connect(chkSQRJMC, &QCheckBox::clicked, this, &TRJXXQueryForm::chkSQRJMCClick);
     connect(chkRJFL, &QCheckBox::clicked, this, &TRJXXQueryForm::chkRJFLClick);

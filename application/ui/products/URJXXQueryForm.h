@@ -4,9 +4,9 @@
 #include "USoftWare.h"
 
 class QCheckBox;
-class QLineEdit;
 class QPushButton;
 class TdsComboBox;
+class TdsEdit;
 
 // Chooses the filter of a product list: a name prefix and a category.
 class TRJXXQueryForm : public TBusinessForm
@@ -17,7 +17,7 @@ public:
     explicit TRJXXQueryForm(QWidget *Parent = nullptr);
 
     QCheckBox *chkSQRJMC;
-    QLineEdit *edtSQRJMC;
+    TdsEdit *edtSQRJMC;
     QCheckBox *chkRJFL;
     TdsComboBox *cmbRJFL;
     QPushButton *btnOk;

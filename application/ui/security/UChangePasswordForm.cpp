@@ -29,6 +29,7 @@ TChangePasswordForm::TChangePasswordForm(QWidget *Parent)
            {btnOk, btnCancel});
     resize(sizeHint().expandedTo(QSize(300, 0)));
     connect(btnOk, &QPushButton::clicked, this, &TChangePasswordForm::btnOkClick);
+    SetCancelButton(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -48,6 +48,7 @@ TUserEditForm::TUserEditForm(quint8 Mode, TUserInfo &UserInfo, QWidget *Parent)
     cbxRole->SelectByValue(u"user"_s);
 
     connect(btnSave, &QPushButton::clicked, this, &TUserEditForm::btnSaveClick);
+    SetCancelButton(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

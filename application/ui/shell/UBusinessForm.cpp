@@ -5,7 +5,9 @@
 #include "dsEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TBusinessForm::TBusinessForm(QWidget *Parent)
@@ -85,12 +87,46 @@ void TBusinessForm::showEvent(QShowEvent *Event)
     // A window is known by its class name without the T (TAboutForm: AboutForm), unless it names itself.
     if (objectName().isEmpty())
         setObjectName(QString::fromLatin1(metaObject()->className()).mid(1));
-    // Enter moves on through the edit and combo controls; it must never press a button.
-    for (QPushButton *Button : findChildren<QPushButton *>()) {
-        Button->setAutoDefault(false);
-        Button->setDefault(false);
-    }
     if (minimumSize() != maximumSize())
         setFixedSize(size());
     QDialog::showEvent(Event);
+}
+
+void TBusinessForm::SetCancelButton(QPushButton *Button)
+{
+    FCancelButton = Button;
+}
+
+void TBusinessForm::setVisible(bool Visible)
+{
+    // Showing makes Qt choose the first auto-default button as the window's default, which Enter
+    // would press from anywhere. No button here is a default; an auto-default button is pressed
+    // by Enter while it has the focus, and is drawn so.
+    const QList<QPushButton *> Buttons = findChildren<QPushButton *>();
+    for (QPushButton *Button : Buttons) {
+        Button->setAutoDefault(false);
+        Button->setDefault(false);
+    }
+    QDialog::setVisible(Visible);
+    for (QPushButton *Button : Buttons)
+        Button->setAutoDefault(true);
+}
+
+void TBusinessForm::keyPressEvent(QKeyEvent *Event)
+{
+    // The edits, combo boxes and push buttons take Enter themselves; a focused tool button is
+    // pressed like a push button, and what else reaches the window presses nothing.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        Event->accept();
+        if (auto *Button = qobject_cast<QToolButton *>(focusWidget()))
+            Button->click();
+        return;
+    }
+    if (Event->matches(QKeySequence::Cancel)) {
+        Event->accept();
+        if (FCancelButton && FCancelButton->isVisible() && FCancelButton->isEnabled())
+            FCancelButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLayout;
 class QPushButton;
 class TdsEdit;
@@ -48,6 +49,7 @@ public:
 
     // Shows the window modally; a rectangle whose right edge is not 0 becomes its screen bounds.
     int ShowModal(const QRect &Rect = QRect(0, 0, 0, 0));
+    void setVisible(bool Visible) override;
 
     // Creates a window of TForm over the main window for this one showing, then frees it.
     template <class TForm, class... TArgs>
@@ -81,8 +83,12 @@ protected:
     static void ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus);
     // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
     static void Guarded(const std::function<void()> &Action);
+    // The button that Esc clicks; a window without one ignores Esc.
+    void SetCancelButton(QPushButton *Button);
     void showEvent(QShowEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     static inline QPointer<QWidget> FMainWindow;
+    QPointer<QPushButton> FCancelButton;
 };

@@ -15,12 +15,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -60,18 +63,24 @@ struct TPanelDefinition
     Qt::Alignment Alignment;
     TdsStatusPanelBevel Bevel;
     int Width;
-    bool Value;  // shows a field of the current user in blue
+    // A panel that shows a field of the current user in blue: the widest text the field takes,
+    // so that the panel is at least as wide as any value.
+    const char16_t *Widest = nullptr;
 };
 
+// User codes are up to 15 letters; user and role names up to 15 bytes of code page 936.
 const TPanelDefinition Panels[] = {
-    {u"用户代码", Qt::AlignRight, pbNone, 60, false},
-    {u"", Qt::AlignHCenter, pbLowered, 45, true},
-    {u"用户名称", Qt::AlignRight, pbNone, 60, false},
-    {u"", Qt::AlignHCenter, pbLowered, 90, true},
-    {u"用户组", Qt::AlignRight, pbNone, 50, false},
-    {u"", Qt::AlignHCenter, pbLowered, 90, true},
-    {u"", Qt::AlignHCenter, pbNone, 200, false},
+    {u"用户代码", Qt::AlignRight, pbNone, 60},
+    {u"", Qt::AlignHCenter, pbLowered, 45, u"WWWWWWWWWWWWWWW"},
+    {u"用户名称", Qt::AlignRight, pbNone, 60},
+    {u"", Qt::AlignHCenter, pbLowered, 90, u"国国国国国国国W"},
+    {u"用户组", Qt::AlignRight, pbNone, 50},
+    {u"", Qt::AlignHCenter, pbLowered, 90, u"国国国国国国国W"},
+    {u"", Qt::AlignHCenter, pbNone, 200},
 };
+
+// Room for the lowered bevel and a blank on either side of the text.
+constexpr int PanelTextMargin = 10;
 
 } // namespace
 
@@ -159,10 +168,12 @@ void TMainForm::CreateStatusBar()
         Panel->SetText(QString::fromUtf16(Definition.Text));
         Panel->SetAlignment(Definition.Alignment);
         Panel->SetBevel(Definition.Bevel);
-        Panel->SetWidth(Definition.Width);
+        const int TextWidth =
+            Definition.Widest ? QFontMetrics(Font).horizontalAdvance(QString::fromUtf16(Definition.Widest)) : 0;
+        Panel->SetWidth(std::max(Definition.Width, TextWidth + PanelTextMargin));
         Panel->SetStyle(psOwnerDraw);
         Panel->SetFont(Font);
-        Panel->SetFontColor(Definition.Value ? QColor(Qt::blue) : palette().color(QPalette::WindowText));
+        Panel->SetFontColor(Definition.Widest ? QColor(Qt::blue) : palette().color(QPalette::WindowText));
     }
     setStatusBar(sbrMain);
 }

@@ -7,7 +7,9 @@
 #include "dsToolBar.h"
 
 #include <QAction>
+#include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,13 +17,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QToolButton *PlaceButton(TdsToolBar *ToolBar, QAction *Action, const QString &Name, int Width)
+// The keys of a tool button by the picture that says what it does, as on the desktops the
+// clerks know; Esc is left alone so that no stray key leaves a list.
+QList<QKeySequence> ToolButtonKeys(const QString &Icon)
+{
+    static const QHash<QString, QList<QKeySequence>> Keys = {
+        {u"Find"_s, {QKeySequence(u"Ctrl+F"_s)}},
+        {u"Add"_s, {QKeySequence(Qt::Key_Insert), QKeySequence(u"Ctrl+N"_s)}},
+        {u"Modify"_s, {QKeySequence(Qt::Key_F2)}},
+        {u"Delete"_s, {QKeySequence(Qt::Key_Delete)}},
+        {u"Print"_s, {QKeySequence(u"Ctrl+P"_s)}},
+        {u"Export"_s, {QKeySequence(u"Ctrl+E"_s)}},
+        {u"Import"_s, {QKeySequence(u"Ctrl+I"_s)}},
+        {u"Return"_s, {QKeySequence(u"Ctrl+W"_s)}},
+    };
+    return Keys.value(Icon);
+}
+
+// A button of a tool bar for Action: its caption under the picture, its keys in the tool tip,
+// reached by Tab like any other control. The keys click the button, so they do what a click
+// does however the window listens to it.
+QToolButton *PlaceButton(QWidget *Window, TdsToolBar *ToolBar, QAction *Action, const QString &Name,
+                         const QString &Icon, int Width)
 {
     // Qt trims a caption derived from the text; the ideographic spaces belong to the caption.
     Action->setIconText(Action->text());
+    const QList<QKeySequence> Keys = ToolButtonKeys(Icon);
+    QStringList KeyNames;
+    for (const QKeySequence &Key : Keys)
+        KeyNames.append(Key.toString(QKeySequence::NativeText));
+    const QString Caption = Action->text().trimmed();
+    Action->setToolTip(KeyNames.isEmpty() ? Caption : u"%1 (%2)"_s.arg(Caption, KeyNames.join(u", "_s)));
     auto *Button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(Action));
     Button->setObjectName(Name);
     Button->setFixedSize(Width, 51);
+    Button->setFocusPolicy(Qt::TabFocus);
+    if (!Keys.isEmpty()) {
+        auto *Press = new QAction(Button);
+        Press->setShortcuts(Keys);
+        QObject::connect(Press, &QAction::triggered, Button, &QToolButton::click);
+        Window->addAction(Press);
+    }
     return Button;
 }
 
@@ -67,7 +103,7 @@ void TManagerForm::CreateBars()
         Bar->setIconSize(QSize(32, 32));
     QAction *Close = tbrPublic->addAction(QIcon(u":/icons/Return.svg"_s), u"　返回　"_s);
     connect(Close, &QAction::triggered, this, &TManagerForm::tbtnCloseClick);
-    tbtnClose = PlaceButton(tbrPublic, Close, u"tbtnClose"_s, 55);
+    tbtnClose = PlaceButton(this, tbrPublic, Close, u"tbtnClose"_s, u"Return"_s, 55);
     cbrMain->Band(0)->SetControl(tbrMain);
     cbrMain->Band(0)->SetMinHeight(51);
     cbrMain->Band(1)->SetControl(tbrPublic);
@@ -102,8 +138,7 @@ void TManagerForm::CreateGrid()
 QToolButton *TManagerForm::AddToolButton(const QString &Name, const QString &Caption, const QString &Icon)
 {
     QAction *Action = tbrMain->addAction(QIcon(u":/icons/"_s + Icon + u".svg"_s), Caption);
-    Action->setToolTip(Caption.trimmed());
-    return PlaceButton(tbrMain, Action, Name, 73);
+    return PlaceButton(this, tbrMain, Action, Name, Icon, 73);
 }
 
 QToolButton *TManagerForm::AddToolButton(const QString &Name, const QString &Caption, const QString &Icon,

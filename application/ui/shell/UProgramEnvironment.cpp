@@ -1,9 +1,13 @@
 #include "UProgramEnvironment.h"
 
 #include "UStartup.h"
+#include "UdsSysUtils.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLibraryInfo>
+#include <QLocale>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -11,13 +15,20 @@ TProgramEnvironment::TProgramEnvironment()
 {
     // The application name, not the display name, which Qt would append to every window title.
     QApplication::setApplicationName(TStartup::AppTitle);
+    // The program speaks Chinese whatever the system's locale: Qt's own dialogs, their file
+    // types and their numbers and dates follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (FQtTranslator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&FQtTranslator);
     TdsDialogs::Install(&FDialogs);
+    // The desktop's own opener, which says whether it found a program for the file.
+    TdsSysUtils::SetDocumentOpener(
+        [](const QString &FileName, bool) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)); });
 }
 
 TProgramEnvironment::~TProgramEnvironment()
 {
+    TdsSysUtils::SetDocumentOpener(nullptr);
     TdsDialogs::Install(nullptr);
     QApplication::removeTranslator(&FQtTranslator);
 }

@@ -110,6 +110,7 @@ TNsrxxForm::TNsrxxForm(QWidget *Parent)
     LayOut(Content, {btnOk, btnCancel});
 
     connect(btnOk, &QPushButton::clicked, this, &TNsrxxForm::btnOkClick);
+    SetCancelButton(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -4,6 +4,8 @@
 #include "UdsMath.h"
 #include "UdsStrUtils.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -91,8 +93,21 @@ bool TdsEditCore::AcceptsTyped(const TdsEditRules &Rules, const TdsEditState &St
     return Rules.MaxLength <= 0 || TdsEncoding::GBKLength(Now.Text) <= Rules.MaxLength;
 }
 
-QString TdsEditCore::FilterPaste(const TdsEditRules &Rules, const TdsEditState &State, const QString &Pasted)
+QString TdsEditCore::PastedAmount(const QString &Pasted)
 {
+    // Blanks of either width around a currency sign of either width, the sign before or after the minus.
+    static const QRegularExpression Amount(QStringLiteral(
+        "^[\\s\u3000]*(-?)[\u00A5\uFFE5]?(-?)[\\s\u3000]*([0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)(\\.[0-9]*)?[\\s\u3000]*$"));
+    const QRegularExpressionMatch Match = Amount.match(Pasted);
+    if (!Match.hasMatch() || (!Match.captured(1).isEmpty() && !Match.captured(2).isEmpty()))
+        return Pasted;
+    QString Whole = Match.captured(3);
+    return Match.captured(1) + Match.captured(2) + Whole.remove(u',') + Match.captured(4);
+}
+
+QString TdsEditCore::FilterPaste(const TdsEditRules &Rules, const TdsEditState &State, const QString &Text)
+{
+    const QString Pasted = IsFloatKind(Rules.Kind) ? PastedAmount(Text) : Text;
     bool Fits = true;
     switch (Rules.Kind) {
     case dekLetter:

@@ -50,8 +50,12 @@ public:
     static bool AcceptsTyped(const TdsEditRules &Rules, const TdsEditState &State, const QString &Typed);
     // What a paste inserts in place of the selection, "" for nothing: text of another
     // kind is refused, the rest is cut to the bytes left, and a float edit takes only
-    // what leaves a number it could have been typed into.
+    // what leaves a number it could have been typed into, read as PastedAmount reads it.
     static QString FilterPaste(const TdsEditRules &Rules, const TdsEditState &State, const QString &Pasted);
+    // A pasted amount as the number it shows: without surrounding blanks, a leading ￥ or ¥,
+    // and group separators where they group the whole part by threes ("￥1,234.56" gives
+    // "1234.56"). Text that is no amount so written is answered as it is.
+    static QString PastedAmount(const QString &Pasted);
     // The text a float edit shows when left: its value with Precision decimals, 0 for
     // what is no number. Other kinds keep their text.
     static QString ExitText(const TdsEditRules &Rules, const QString &Text);

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-#include <QStandardPaths>
 
 void TdsGridExcelHost::OpenFile(const QString &FileName)
 {
@@ -23,11 +22,6 @@ void TdsGridExcelHost::OpenFile(const QString &FileName)
 QString TdsGridExcelHost::ProgramDir() const
 {
     return QCoreApplication::applicationDirPath();
-}
-
-QString TdsGridExcelHost::UserDataDir() const
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 namespace {
@@ -167,8 +161,9 @@ public:
         FGrid.CheckRows(1);
         FHost.ShowBusy(0, 1, QStringLiteral("正在释放创建的Excel资源"));
         FHost.HideBusy();
-        QString ResultPath;
-        const bool ResultWritten = FFailed > 0 && WriteResultFile(ResultPath);
+        const QString ResultPath = QDir::toNativeSeparators(
+            QDir(FHost.ProgramDir()).filePath(TdsGridExcel::ResultFolder + u'/' + TdsGridExcel::ResultFileName));
+        const QString WriteFailure = FFailed > 0 ? WriteResultFile(ResultPath) : QString();
         // An interrupted import is told by its error: the owner may have
         // undone the rows counted so far, and the counts would claim them.
         if (FTotal == 0 || Interrupted)
@@ -178,12 +173,15 @@ public:
             TdsDialogs::ShowMessage(Summary, mkInformation);
             return;
         }
-        TdsDialogs::ShowMessage(Summary, mkError);
-        if (ResultWritten)
+        if (WriteFailure.isEmpty()) {
+            TdsDialogs::ShowMessage(Summary + QStringLiteral("\n失败的数据及原因见“%1”。").arg(ResultPath), mkError);
             FHost.OpenFile(ResultPath);
-        else
-            TdsDialogs::ShowMessage(
-                QStringLiteral("无法写入导入结果文件“%1”，请确认该文件夹可以写入并且磁盘空间足够！").arg(ResultPath), mkError);
+            return;
+        }
+        TdsDialogs::ShowMessage(Summary, mkError);
+        TdsDialogs::ShowMessage(QStringLiteral("无法写入导入结果文件“%1”：%2\n请确认该文件夹可以写入并且磁盘空间足够！")
+                                    .arg(ResultPath, WriteFailure),
+                                mkError);
     }
 
 private:
@@ -219,23 +217,16 @@ private:
 
     // Beside the program, or in the user's data folder when the program's cannot be written.
     // Path names the first place tried when no place took the file.
-    bool WriteResultFile(QString &Path) const
+    // The reason the file could not be written at Path, "" when it was.
+    QString WriteResultFile(const QString &Path) const
     {
+        if (!QDir(FHost.ProgramDir()).mkpath(TdsGridExcel::ResultFolder))
+            return QStringLiteral("无法建立文件夹“%1”").arg(QFileInfo(Path).absolutePath());
         const QByteArray Bytes = TdsGridExcel::ResultFileBytes(FRefused);
-        const auto PlaceIn = [](const QString &Dir) {
-            return QDir(Dir).filePath(TdsGridExcel::ResultFolder + u'/' + TdsGridExcel::ResultFileName);
-        };
-        Path = PlaceIn(FHost.ProgramDir());
-        for (const QString &Dir : {FHost.ProgramDir(), FHost.UserDataDir()}) {
-            if (Dir.isEmpty() || !QDir(Dir).mkpath(TdsGridExcel::ResultFolder))
-                continue;
-            QSaveFile File(PlaceIn(Dir));
-            if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit()) {
-                Path = File.fileName();
-                return true;
-            }
-        }
-        return false;
+        QSaveFile File(Path);
+        if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit())
+            return QString();
+        return File.errorString();
     }
 };
 

@@ -21,10 +21,8 @@ public:
     virtual void ProcessMessages() = 0;
     // Shows the result file to the user: by default the desktop's document opener.
     virtual void OpenFile(const QString &FileName);
-    // Folder of the running program, and the per-user data folder used when the
-    // program's folder cannot be written.
+    // Folder of the running program, which holds the import's result folder.
     virtual QString ProgramDir() const;
-    virtual QString UserDataDir() const;
 };
 
 // The grid's spreadsheet export and import, widget-free.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -146,7 +147,11 @@ void TdsSysUtils::OpenDocument(const QString &FileName, bool Maximized)
         TdsDialogs::ShowMessage(QStringLiteral("帮助文件“%1”不存在！").arg(TdsIOUtils::ExtractFileNameEx(FileName)), mkError);
         return;
     }
-    DocumentOpener()(FileName, Maximized);
+    // Where no program is set up for the file, the clerk can still open it by hand.
+    if (!DocumentOpener()(FileName, Maximized))
+        TdsDialogs::ShowMessage(
+            QStringLiteral("无法打开文件“%1”，请用能显示它的程序打开该文件。").arg(QDir::toNativeSeparators(FileName)),
+            mkError);
 }
 
 void TdsSysUtils::SetDocumentOpener(TDocumentOpener Opener)

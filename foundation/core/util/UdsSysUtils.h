@@ -20,7 +20,7 @@ public:
     // Kind 0 "2.00", kind 1 "2.0.0", any other the whole text.
     static QString GetFileVersionText(const QString &FileName, int Kind);
     static QString GetAppVersionText(int Kind);
-    // A missing file: "帮助文件“%s”不存在！" with kind 2.
+    // A missing file: "帮助文件“%s”不存在！" with kind 2; an opener that fails: a box naming the file.
     static void OpenDocument(const QString &FileName, bool Maximized);
     // nullptr restores the default opener (the desktop's "open" through xdg-open).
     static void SetDocumentOpener(TDocumentOpener Opener);

@@ -65,6 +65,8 @@ void TdsEdit::PasteFiltered(const QString &Pasted)
     const QString Inserted = TdsEditCore::FilterPaste(FRules, State(), Pasted);
     if (!Inserted.isEmpty())
         insert(Inserted);
+    else if (!Pasted.isEmpty())
+        QApplication::beep();
 }
 
 void TdsEdit::PasteFrom(QClipboard::Mode Mode)

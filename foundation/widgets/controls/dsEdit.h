@@ -61,8 +61,8 @@ protected:
 
 private:
     TdsEditState State() const;
-    // Inserts in place of the selection what the paste filter lets through;
-    // the clipboard itself is only read.
+    // Inserts in place of the selection what the paste filter lets through, and beeps
+    // when it lets nothing through; the clipboard itself is only read.
     void PasteFiltered(const QString &Pasted);
     void PasteFrom(QClipboard::Mode Mode);
 

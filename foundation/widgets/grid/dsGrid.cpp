@@ -205,6 +205,8 @@ TdsGrid::TdsGrid(QWidget *Parent)
     FTotalBand->hide();
     setWordWrap(false);
     setSortingEnabled(false);
+    // Tab leaves the grid for the window's next control, as in a list; the arrows move between cells.
+    setTabKeyNavigation(false);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     horizontalHeader()->setHighlightSections(false);

@@ -1,6 +1,13 @@
 #include "UBusinessForm.h"
 
+#include "ULabelledForm.h"
+#include "dsComboBox.h"
+#include "dsEdit.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -19,6 +26,30 @@ QRect ModalGeometry(TBusinessForm &Form, const QRect &Rect)
     Form.ShowModal(Rect);
     return Shown;
 }
+
+// A window with an edit, a check box, a combo box and two buttons, each counting its clicks;
+// 取消 is the Esc button when the window has one.
+class TKeyForm : public TBusinessForm
+{
+public:
+    explicit TKeyForm(bool WithCancelButton)
+    {
+        LayOut(LabelledRows({{u"名称:"_s, Edit}, {u"标记:"_s, Check}, {u"种类:"_s, Box}}), {Ok, Cancel});
+        Box->addItem(u"甲"_s);
+        for (QPushButton *Button : {Ok, Cancel})
+            connect(Button, &QPushButton::clicked, this, [this, Button] { ++Clicks[Button]; });
+        if (WithCancelButton)
+            SetCancelButton(Cancel);
+    }
+    using TBusinessForm::SetCancelButton;
+
+    TdsEdit *Edit = NewEdit(10);
+    QCheckBox *Check = new QCheckBox;
+    TdsComboBox *Box = new TdsComboBox;
+    QPushButton *Ok = new QPushButton(u"确定"_s);
+    QPushButton *Cancel = new QPushButton(u"取消"_s);
+    QHash<QPushButton *, int> Clicks;
+};
 
 } // namespace
 
@@ -48,4 +79,56 @@ TEST(BusinessForm, IsNamedAfterItsClassWhenShownUnlessItNamedItself)
         ModalGeometry(*Form, QRect(0, 0, 0, 0));
     EXPECT_EQ(Unnamed.objectName(), u"BusinessForm"_s);
     EXPECT_EQ(Named.objectName(), u"frmOwn"_s);
+}
+
+TEST(BusinessForm, EnterPressesOnlyTheButtonThatHasTheFocus)
+{
+    TKeyForm Form(true);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    for (QPushButton *Button : {Form.Ok, Form.Cancel})
+        EXPECT_FALSE(Button->isDefault()) << "no button is pressed by Enter from elsewhere";
+
+    Form.Edit->setFocus();
+    QTest::keyClick(Form.Edit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Form.Check) << "Enter in an edit moves on";
+    QTest::keyClick(Form.Check, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Form.Check) << "Enter in a plain control stays there";
+    Form.Box->setFocus();
+    QTest::keyClick(Form.Box, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), Form.Ok) << "Enter in a combo box moves on";
+    EXPECT_TRUE(Form.Clicks.isEmpty());
+    EXPECT_TRUE(Form.Ok->isDefault()) << "the focused button is drawn as the one Enter presses";
+
+    const struct { const char *Name; Qt::Key Key; } Keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const auto &K : Keys) {
+        Form.Clicks.clear();
+        QTest::keyClick(Form.Ok, K.Key);
+        EXPECT_EQ(Form.Clicks.value(Form.Ok), 1) << K.Name;
+        EXPECT_EQ(Form.Clicks.value(Form.Cancel), 0) << K.Name;
+    }
+    Form.Cancel->setFocus();
+    EXPECT_FALSE(Form.Ok->isDefault()) << "the mark follows the focus";
+    EXPECT_TRUE(Form.Cancel->isDefault());
+    Form.Edit->setFocus();
+    EXPECT_FALSE(Form.Cancel->isDefault()) << "and leaves with it";
+}
+
+TEST(BusinessForm, EscapeClicksTheCancelButtonOnlyWhereTheWindowHasOne)
+{
+    const struct { const char *Name; bool WithCancelButton; bool HideIt; int CancelClicks; } Cases[] = {
+        {"a window with a cancel button", true, false, 1},
+        {"a window without one", false, false, 0},
+        {"a cancel button hidden for now", true, true, 0},
+    };
+    for (const auto &C : Cases) {
+        TKeyForm Form(C.WithCancelButton);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+        Form.Cancel->setVisible(!C.HideIt);
+        Form.Edit->setFocus();
+        QTest::keyClick(Form.Edit, Qt::Key_Escape);
+        EXPECT_EQ(Form.Clicks.value(Form.Cancel), C.CancelClicks) << C.Name;
+        EXPECT_TRUE(Form.isVisible()) << C.Name << ": Esc itself never closes the window";
+    }
 }

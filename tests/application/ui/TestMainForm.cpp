@@ -8,6 +8,7 @@
 #include "dsToolBar.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -118,6 +119,24 @@ TEST_F(MainFormTest, ShowingFillsTheStatusBarAndKeepsTheListRectangle)
     EXPECT_EQ(Rect.topLeft(), Form.cbrMenu->mapToGlobal(QPoint(0, 0)));
     EXPECT_EQ(Rect.width(), Form.width());
     EXPECT_EQ(Rect.bottom() + 1, Form.sbrMain->mapToGlobal(QPoint(0, 0)).y());
+}
+
+TEST_F(MainFormTest, StatusPanelsHoldTheLongestValuesTheirFieldsTake)
+{
+    TMainForm Form;
+    Form.resize(1024, 600);
+    Form.show();
+    const struct { int Panel; const char16_t *Longest; } Cases[] = {
+        {1, u"WWWWWWWWWWWWWWW"},  // a user code of 15 letters
+        {1, u"MMMMMMMMMMMMMMM"},
+        {3, u"国国国国国国国W"},    // a user name of 15 bytes
+        {5, u"系统管理员角色"},     // a role name
+    };
+    for (const auto &C : Cases) {
+        const TdsStatusPanel *Panel = Form.sbrMain->Panels().GetItem(C.Panel);
+        const int Needed = QFontMetrics(Panel->Font()).horizontalAdvance(QString::fromUtf16(C.Longest));
+        EXPECT_GE(Form.sbrMain->PanelRect(C.Panel).width(), Needed + 4) << C.Panel;
+    }
 }
 
 TEST_F(MainFormTest, ClosingAsksFirstReloginDoesNot)

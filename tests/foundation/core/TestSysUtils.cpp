@@ -51,6 +51,19 @@ TEST_F(OpenDocumentTest, AnExistingFileGoesToTheOpener)
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
+TEST_F(OpenDocumentTest, AFailedOpenerIsToldWithTheFileToOpenByHand)
+{
+    const QString FileName = Dir.filePath(QStringLiteral("ImportResult.txt"));
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.close();
+    TdsSysUtils::SetDocumentOpener([](const QString &, bool) { return false; });
+    TdsSysUtils::OpenDocument(FileName, false);
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_EQ(Dialogs.Shown[0].Text, QStringLiteral("无法打开文件“%1”，请用能显示它的程序打开该文件。").arg(FileName));
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
+}
+
 TEST_F(OpenDocumentTest, AMissingFileIsReportedByName)
 {
     TdsSysUtils::OpenDocument(Dir.filePath(QStringLiteral("Help.chm")), true);

@@ -97,7 +97,23 @@ TEST(EditCore, PasteFilter)
         {"float: a minus inside the text", Float, {u"12"_s, 2, 0}, "-5", ""},
         {"float: a second point", Float, {u"1.5"_s, 3, 0}, ".2", ""},
         {"float: an exponent", Float, {}, "1e3", ""},
-        {"float: blanks", Float, {}, " 12", ""},
+        {"float: blanks around", Float, {}, " 1234.56 ", "1234.56"},
+        {"float: ideographic blanks around", Float, {}, "\u3000" "12\u3000", "12"},
+        {"float: group separators", Float, {}, "1,234.56", "1234.56"},
+        {"float: groups of a million", Float, {}, "2,000,000", "2000000"},
+        {"float: a full-width yuan sign", Float, {}, "\uFFE5" "1,234.56", "1234.56"},
+        {"float: a yen sign and blanks", Float, {}, " \u00A5 1234.56 ", "1234.56"},
+        {"float: a sign after the minus", Float, {}, "-\uFFE5" "5", "-5"},
+        {"float: a minus after the sign", Float, {}, "\uFFE5-5", "-5"},
+        {"float: a separator out of place", Float, {}, "12,34.5", ""},
+        {"float: a separator in the decimals", Float, {}, "1.234,5", ""},
+        {"float: a blank inside the number", Float, {}, "12 34", ""},
+        {"float: a sign at the end", Float, {}, "12\uFFE5", ""},
+        {"float: two minus signs", Float, {}, "-\uFFE5-5", ""},
+        {"float: full-width digits", Float, {}, "\uFF11\uFF12", ""},
+        {"float: separators over the bytes left", Float, {u"1"_s, 1, 0}, "1,234", "1234"},
+        {"general: separators kept", Rules(dekGeneral), {}, " 1,234 ", " 1,234 "},
+        {"numeric: separators refused", Rules(dekNumeric), {}, "1,234", ""},
         {"float: 13 digits before the point", Float, {}, "1234567890123", ""},
         {"float: the decimals cut to the bytes", Float, {}, "3.14159265358979", "3.1415926535897"},
         {"float: over the whole selection", Float, {u"-12.5"_s, 0, 5}, "7", "7"},
@@ -229,6 +245,25 @@ TEST_F(EditPasteTest, RefusedPasteInsertsNothing)
     QTest::keyClick(&Edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Edit.text(), QString());
     ExpectClipboardKept();
+}
+
+TEST_F(EditPasteTest, AnAmountWrittenWithSeparatorsReplacesTheValueAndOtherTextLeavesIt)
+{
+    const struct { const char *Pasted; const char *Shown; } Cases[] = {
+        {"1,234.56", "1234.56"},
+        {"\uFFE5" "1,234.56", "1234.56"},
+        {" 1234.56 ", "1234.56"},
+        {"十二元", "0.00"},
+        {"1,23", "0.00"},
+    };
+    Edit.SetKind(dekCurrency);
+    for (const auto &C : Cases) {
+        Edit.setText(u"0.00"_s);
+        Edit.selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(C.Pasted));
+        QTest::keyClick(&Edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Edit.text(), QString::fromUtf8(C.Shown)) << C.Pasted;
+    }
 }
 
 TEST(Edit, FocusLostToAnotherApplicationIsNoExit)

@@ -76,7 +76,6 @@ public:
     QStringList Opened;
     int Progress = 0;
     QString Program;
-    QString UserData;
     std::function<void()> OnPump;
 
     void ShowBusy(int Kind, int Suffix, const QString &Text) override
@@ -96,7 +95,6 @@ public:
     }
     void OpenFile(const QString &FileName) override { Opened << FileName; }
     QString ProgramDir() const override { return Program; }
-    QString UserDataDir() const override { return UserData; }
 };
 
 QStringList Headings(const TdsExportPlan &Plan)
@@ -230,9 +228,7 @@ protected:
     void SetUp() override
     {
         QDir(Dir.path()).mkpath(U("program"));
-        QDir(Dir.path()).mkpath(U("user"));
         Host.Program = Path("program");
-        Host.UserData = Path("user");
     }
     QString Path(const char *Name) const { return Dir.filePath(U(Name)); }
     QString ResultIn(const char *Folder) const { return Path(Folder) + U("/Temp/ImportResult.txt"); }
@@ -386,36 +382,41 @@ TEST_F(GridExcelRun, RefusedRowsGoToTheResultFile)
     EXPECT_EQ(Grid.ColumnTexts(2), QStringList{U("软件丁")});
     EXPECT_EQ(Contents(ResultIn("program")),
               TdsEncoding::ToGB18030(U("软件戊\t7\t0.1\t2024-03-02\t2\t数量不对€\r\n软件己\t1\t1\t\tTRUE\t数量不对€\r\n")));
-    EXPECT_EQ(Dialogs.Texts(), QStringList{U("共3条数据，导入成功1条，失败2条！")});
+    EXPECT_EQ(Dialogs.Texts(), QStringList{U("共3条数据，导入成功1条，失败2条！\n失败的数据及原因见“") + ResultIn("program")
+                                           + U("”。")});
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
     EXPECT_EQ(Host.Opened, QStringList{ResultIn("program")});
 }
 
-TEST_F(GridExcelRun, ResultFileFallsBackToTheUserFolderAndReportsAFailedWrite)
+TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenBesideTheProgramIsToldWithTheReason)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
     TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
     Grid.OnDataRowImported = [](int, QString &Error) { Error = U("拒绝"); };
-    Put(Path("program-file"), "a file, not a folder");
-    Host.Program = Path("program-file");
-
-    TdsGridExcel::ImportFromExcel(Grid, Host, File);
-    EXPECT_EQ(Host.Opened, QStringList{ResultIn("user")});
-    EXPECT_TRUE(Contents(ResultIn("user")).startsWith(TdsEncoding::ToGB18030(U("软件丁\t"))));
-
-    // Neither folder takes the file: say so, and never open an older one instead.
-    QFile::remove(ResultIn("user"));
-    QDir(Path("user")).rmdir(U("Temp"));
-    Put(Path("user/Temp"), "a file where the folder should be");
-    Put(ResultIn("program"), "");
-    Host.Opened.clear();
-    Dialogs.Shown.clear();
-    TdsGridExcel::ImportFromExcel(Grid, Host, File);
-    EXPECT_TRUE(Host.Opened.isEmpty());
-    EXPECT_EQ(Dialogs.Texts(), (QStringList{U("共3条数据，导入成功0条，失败3条！"),
-                                            U("无法写入导入结果文件“") + Path("program-file") +
-                                                U("/Temp/ImportResult.txt”，请确认该文件夹可以写入并且磁盘空间足够！")}));
+    const struct { const char *Name; std::function<void()> Block; const char *Reason; } Cases[] = {
+        {"a file where the program folder should be",
+         [this] { Put(Path("program-file"), "a file, not a folder"); Host.Program = Path("program-file"); },
+         "无法建立文件夹"},
+        {"a folder where the result file should be",
+         [this] { QDir(Path("program")).mkpath(U("Temp/ImportResult.txt")); }, ""},
+    };
+    for (const auto &C : Cases) {
+        Host.Program = Path("program");
+        C.Block();
+        Host.Opened.clear();
+        Dialogs.Shown.clear();
+        TdsGridExcel::ImportFromExcel(Grid, Host, File);
+        const QString Expected = Host.Program + U("/Temp/ImportResult.txt");
+        EXPECT_TRUE(Host.Opened.isEmpty()) << C.Name;
+        ASSERT_EQ(Dialogs.Texts().size(), 2) << C.Name;
+        EXPECT_EQ(Dialogs.Texts()[0], U("共3条数据，导入成功0条，失败3条！")) << C.Name;
+        EXPECT_TRUE(Dialogs.Texts()[1].startsWith(U("无法写入导入结果文件“") + Expected + U("”：") + U(C.Reason)))
+            << C.Name << ": " << Dialogs.Texts()[1].toStdString();
+        EXPECT_GT(Dialogs.Texts()[1].indexOf(U("\n请确认")), Dialogs.Texts()[1].indexOf(U("：")) + 1)
+            << C.Name << ": the reason stands in the box";
+        QDir(Path("program/Temp/ImportResult.txt")).removeRecursively();
+    }
 }
 
 TEST_F(GridExcelRun, HeadingsAreCheckedInDataColumnOrder)
@@ -670,7 +671,7 @@ TEST(GridView, ColumnsAddedWhileShownThenFilledAndImported)
     for (int Col = 1; Col <= Grid->Cols(); ++Col)
         EXPECT_EQ(Header->sectionSize(Col - 1), Grid->Col(Col).Width) << Col;
     EXPECT_EQ(Header->sortIndicatorSection(), 1);
-    EXPECT_EQ(Dialogs.Texts().last(), U("共3条数据，导入成功2条，失败1条！"));
+    EXPECT_TRUE(Dialogs.Texts().last().startsWith(U("共3条数据，导入成功2条，失败1条！\n失败的数据及原因见“")));
     EXPECT_EQ(Host.Opened.size(), 1);
     EXPECT_TRUE(Button->isEnabled());
 }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QInputMethodEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -170,6 +171,47 @@ TEST_F(RJXXDialogsTest, QueryFormBuildsTheFilterFromTheTickedBoxes)
     Form.chkSQRJMC->click();
     EXPECT_FALSE(Form.edtSQRJMC->isEnabled());
     EXPECT_FALSE(Form.Filter().ByName);
+}
+
+TEST_F(RJXXDialogsTest, QueryFormRunsFromTheKeyboardWithEnterOnOk)
+{
+    const struct { const char *Name; bool ByCategory; } Cases[] = {
+        {"the name box is the last field", false},
+        {"the category box follows the name", true},
+    };
+    for (const auto &C : Cases) {
+        TRJXXQueryForm Form;
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+        QTest::keyClick(Form.chkSQRJMC, Qt::Key_Space);
+        if (C.ByCategory)
+            QTest::keyClick(Form.chkRJFL, Qt::Key_Space);
+        Form.edtSQRJMC->setFocus();
+        QTest::keyClicks(Form.edtSQRJMC, u"Edit"_s);
+        QTest::keyClick(Form.edtSQRJMC, Qt::Key_Return);
+        if (C.ByCategory) {
+            EXPECT_EQ(QApplication::focusWidget(), Form.cmbRJFL) << C.Name;
+            QTest::keyClick(Form.cmbRJFL, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), Form.btnOk) << C.Name;
+        QTest::keyClick(Form.btnOk, Qt::Key_Return);
+        EXPECT_EQ(Form.result(), int(QDialog::Accepted)) << C.Name;
+        EXPECT_EQ(Form.Filter().NamePrefix, u"Edit"_s) << C.Name;
+        EXPECT_EQ(Form.Filter().ByCategory, C.ByCategory) << C.Name;
+    }
+}
+
+TEST_F(RJXXDialogsTest, DialogsAreLargeEnoughForAllTheyHold)
+{
+    TRJXXConfirmForm Confirm;
+    TRJXXQueryForm Query;
+    TRJXXAddForm Add;
+    for (TBusinessForm *Form : std::initializer_list<TBusinessForm *>{&Confirm, &Query, &Add}) {
+        Form->show();
+        const QSize Needed = Form->layout()->minimumSize();
+        EXPECT_GE(Form->width(), Needed.width()) << Form->objectName().toStdString();
+        EXPECT_GE(Form->height(), Needed.height()) << Form->objectName().toStdString();
+    }
 }
 
 TEST_F(RJXXDialogsTest, ConfirmFormShowsAndStoresTheApportioningMark)

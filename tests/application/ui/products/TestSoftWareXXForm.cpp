@@ -335,7 +335,8 @@ TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirRe
     Dialogs.FileNames = {File};
     Form.ToolButton1->click();
 
-    EXPECT_EQ(Dialogs.Texts(), QStringList{u"共6条数据，导入成功2条，失败4条！"_s});
+    const QString ResultFile = QCoreApplication::applicationDirPath() + u"/Temp/ImportResult.txt"_s;
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"共6条数据，导入成功2条，失败4条！\n失败的数据及原因见“%1”。"_s.arg(ResultFile)});
     EXPECT_TRUE(CommittedAtCount);
     EXPECT_EQ(StoredNames(), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s, u"网关"_s, u"浏览器"_s}));
     ResultTable Rows;
@@ -347,7 +348,7 @@ TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirRe
     EXPECT_EQ(GridColumn(*Form.dgdMain, u"ID"_s).mid(3), (QStringList{u"5"_s, u"6"_s}));
     EXPECT_EQ(GridColumn(*Form.dgdMain, u"JCZHJG"_s).last(), u"    国家应用软件产品质量监督检验中心"_s);
 
-    ASSERT_EQ(Opened.size(), 1);
+    ASSERT_EQ(Opened, QStringList{ResultFile});
     QFile Result(Opened[0]);
     ASSERT_TRUE(Result.open(QIODevice::ReadOnly));
     const QStringList Lines = TdsEncoding::FromGB18030(Result.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);

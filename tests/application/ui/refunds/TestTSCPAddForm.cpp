@@ -2,6 +2,7 @@
 #include "URJXXQueryForm.h"
 #include "UTSCPAddForm.h"
 #include "UdsAdoDBKit.h"
+#include "dsEdit.h"
 #include "dsGrid.h"
 
 #include <QApplication>

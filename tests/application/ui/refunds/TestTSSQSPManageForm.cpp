@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "UJZJTSQXXBiz.h"
 #include "UMainForm.h"
 #include "UTSCPBiz.h"
 #include "UTSSPAddForm.h"
@@ -266,6 +267,26 @@ TEST_F(TSSQSPManageFormTest, QueryFormsTickedPeriodNeedsAYear)
     EXPECT_EQ(Form.cmbMonth->count(), 13);
     EXPECT_EQ(Form.cmbMonth->currentText(),
               u"%1"_s.arg(QDate::currentDate().addMonths(-1).month(), 2, 10, QChar(u'0')));
+}
+
+TEST_F(TSSQSPManageFormTest, QueryFormRunsFromTheKeyboardWithEnterOnOk)
+{
+    TTSSPQueryForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.chkSKSSQ->setFocus();
+    QTest::keyClick(Form.chkSKSSQ, Qt::Key_Space);
+    QTest::keyClick(Form.chkSKSSQ, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Form.edtYear);
+    Form.edtYear->selectAll();
+    QTest::keyClicks(Form.edtYear, u"2011"_s);
+    QTest::keyClick(Form.edtYear, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), Form.cmbMonth);
+    QTest::keyClick(Form.cmbMonth, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), Form.btnOk);
+    QTest::keyClick(Form.btnOk, Qt::Key_Return);
+    EXPECT_EQ(Form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Form.Filter().PeriodPrefix.value_or(QString()).left(5), u"2011-"_s);
 }
 
 TEST_F(TSSQSPManageFormTest, MenuEntryOpensTheListOnlyOverACompleteTaxpayer)

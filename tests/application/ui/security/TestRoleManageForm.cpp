@@ -7,6 +7,7 @@
 #include "dsGrid.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -158,4 +159,21 @@ TEST_F(RoleFormTest, PresetRolesAndRolesWithUsersAreKept)
     EXPECT_EQ(Dialogs.Texts().mid(3), (QStringList{u"您确定要删除当前角色吗？"_s, u"角色删除成功！"_s}));
     EXPECT_EQ(Form.dgdRole->Rows(), 3);
     EXPECT_TRUE(Rights(u"r3"_s).isEmpty());
+}
+
+TEST_F(RoleFormTest, EscapeNeverDropsARoleBeingEdited)
+{
+    TRoleManageForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    QTest::keyClick(Form.dgdRole, Qt::Key_Escape);
+    EXPECT_TRUE(Form.isVisible()) << "browsing";
+
+    Form.btnNew->click();
+    Form.edtRoleCode->setText(u"r5"_s);
+    QTest::keyClick(Form.edtRoleCode, Qt::Key_Escape);
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_TRUE(Form.btnSave->isVisible()) << "the new role is still being edited";
+    EXPECT_EQ(Form.edtRoleCode->text(), u"r5"_s);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }

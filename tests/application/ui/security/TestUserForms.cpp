@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -221,4 +222,21 @@ TEST_F(UserFormsTest, EachRefusedFieldTakesTheFocus)
         Password.btnOk->click();
         EXPECT_EQ(Password.focusWidget(), C.Focus) << C.Name;
     }
+}
+
+TEST_F(UserFormsTest, EscapeClosesOnlyTheDialogsWithACancelButton)
+{
+    TUserManageForm List;
+    List.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&List));
+    QTest::keyClick(List.dgdUser, Qt::Key_Escape);
+    EXPECT_TRUE(List.isVisible()) << "the user list has no cancel button";
+
+    TChangePasswordForm Password;
+    Password.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Password));
+    QTest::keyClick(Password.edtCurrentPwd, Qt::Key_Escape);
+    EXPECT_FALSE(Password.isVisible());
+    EXPECT_EQ(Password.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }

@@ -26,6 +26,10 @@ protected:
     TPathInfo Paths() const;
     // The taxpayer database, opened shared with the password the setup tool wrote.
     bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
+    // The start most scenarios share: the administrator logs in and the main
+    // window shows; with a menu entry ("mi" + code), the entry is clicked and
+    // its window (class name without T) awaited.
+    void LogInAndOpen(const QString &MenuEntry = QString(), const QString &Window = QString());
     // Steps in the open taxpayer window: the name, and every other field a
     // complete record needs (the first save refuses less).
     void TypeWholeTaxpayerRecord(const QString &Name);

@@ -41,10 +41,7 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
             << ErrorText.toStdString();
     }
 
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
-    Session.ClickMenu(u"miTT"_s);
-    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    LogInAndOpen(u"miTT"_s, u"TSSQSPManageForm"_s);
     Session.Click(u"tbtnAdd"_s);
     Session.WaitForWindow(u"TSSPAddForm"_s);
     Session.TypeInto(u"edtYear"_s, u"2011"_s);

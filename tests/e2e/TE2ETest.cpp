@@ -80,6 +80,16 @@ bool E2ETest::OpenTaxpayerDB(TdsAdoDBKit &Kit) const
     return Opened;
 }
 
+void E2ETest::LogInAndOpen(const QString &MenuEntry, const QString &Window)
+{
+    Session.Login(u"sa"_s, AdminPassword);
+    Session.WaitForWindow(u"MainForm"_s);
+    if (MenuEntry.isEmpty())
+        return;
+    Session.ClickMenu(MenuEntry);
+    Session.WaitForWindow(Window);
+}
+
 void E2ETest::TypeWholeTaxpayerRecord(const QString &Name)
 {
     Session.TypeInto(u"edtNsrMc"_s, Name);

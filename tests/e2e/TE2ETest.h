@@ -35,6 +35,10 @@ protected:
                        "LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'");
     // The first column of every row SQL gives, joined by ';' ("query failed" when it fails).
     static QString FirstColumn(TdsAdoDBKit &Kit, const QString &SQL);
+    // The start most scenarios share: the administrator logs in and the main
+    // window shows; with a menu entry ("mi" + code), the entry is clicked and
+    // its window (class name without T) awaited.
+    void LogInAndOpen(const QString &MenuEntry = QString(), const QString &Window = QString());
     // Steps in the open taxpayer window: the name, and every other field a
     // complete record needs (the first save refuses less).
     void TypeWholeTaxpayerRecord(const QString &Name);

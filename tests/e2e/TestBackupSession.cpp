@@ -32,8 +32,7 @@ TEST_F(E2ETest, BackupThenRestoreBringsTheBackedUpRecordBackAndLogsInAgain)
         Session.AnswerBox(u"确定"_s, u"保存纳税人信息成功！"_s);
     };
 
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
+    LogInAndOpen();
     SaveTaxpayerName(u"备份时的名称"_s, true);
     Session.ClickMenu(u"miSB"_s);
     Session.TypeInto(FileNameEdit, BackupFile);
@@ -49,10 +48,7 @@ TEST_F(E2ETest, BackupThenRestoreBringsTheBackedUpRecordBackAndLogsInAgain)
     Session.PressKey(Qt::Key_Return);
     Session.AnswerBox(u"确定"_s, u"数据恢复成功，单击“确定”系统将重新登录！"_s);
 
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
-    Session.ClickMenu(u"miST"_s);
-    Session.WaitForWindow(u"NsrxxForm"_s);
+    LogInAndOpen(u"miST"_s, u"NsrxxForm"_s);
     Session.ExpectText(u"edtNsrMc"_s, u"备份时的名称"_s);
     Session.Click(u"btnCancel"_s);
     Session.Click(u"tbUX"_s);

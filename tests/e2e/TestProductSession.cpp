@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
 {
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
+    LogInAndOpen();
     // The product list stays closed until the taxpayer record is complete.
     Session.Click(u"tbMS"_s);
     Session.AnswerBox(u"确定"_s, u"请首先在“纳税人信息管理”中将纳税人信息填写完整！"_s);

@@ -13,10 +13,7 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
     ASSERT_TRUE(Seed(u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH) "
                      "VALUES (1, '记账软件', '03', 'JC-1', '评测中心', 'ZS-1')"_s));
 
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
-    Session.ClickMenu(u"miTT"_s);
-    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    LogInAndOpen(u"miTT"_s, u"TSSQSPManageForm"_s);
     Session.Click(u"tbtnAdd"_s);
     Session.WaitForWindow(u"TSSPAddForm"_s);
     Session.TypeInto(u"edtYear"_s, u"2011"_s);

@@ -4,10 +4,7 @@ using namespace Qt::StringLiterals;
 
 TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
 {
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
-    Session.ClickMenu(u"miUU"_s);
-    Session.WaitForWindow(u"UserManageForm"_s);
+    LogInAndOpen(u"miUU"_s, u"UserManageForm"_s);
     Session.Click(u"btnAdd"_s);
     Session.WaitForWindow(u"UserEditForm"_s);
     Session.ExpectText(u"cbxRole"_s, u"操作员"_s);

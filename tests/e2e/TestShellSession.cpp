@@ -6,15 +6,11 @@ using namespace Qt::StringLiterals;
 
 TEST_F(E2ETest, AboutBoxThenLoginAgainThenExitAnsweredYes)
 {
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
-    Session.ClickMenu(u"miHA"_s);
-    Session.WaitForWindow(u"AboutForm"_s);
+    LogInAndOpen(u"miHA"_s, u"AboutForm"_s);
     Session.ExpectText(u"lblVersion"_s, QStringLiteral(MORV_VERSION_TEXT));
     Session.Click(u"BitBtn1"_s);
     Session.Click(u"tbUL"_s);
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
+    LogInAndOpen();
     Session.Click(u"tbUX"_s);
     Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
 

@@ -21,7 +21,7 @@ QString Today()
     return TdsDateUtils::FormatDate(QDate::currentDate());
 }
 
-// The approving body and its date are no longer asked for; the columns keep fixed values.
+// The dialog asks for neither the approving body nor its date; the columns keep fixed values.
 const QString NoApprovingBody;
 const QString NoApprovalDate = u"1900-01-01"_s;
 

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
-#include <QStringList>
 
 #include <initializer_list>
 #include <utility>
@@ -38,10 +37,8 @@ public:
 
     // 0 adding a record, 2 changing one, 3 browsing; read only by descendants.
     quint8 EditMode = 0;
-    // Scratch fields for the window's own queries and statements.
+    // Scratch table for the window's own queries.
     ResultTable DataTable;
-    QString SQL;
-    QStringList SQLList;
 
     // The window that dialogs are centred over and owned by.
     static void SetMainWindow(QWidget *Window);

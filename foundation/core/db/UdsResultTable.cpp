@@ -1,6 +1,8 @@
 #include "UdsResultTable.h"
 
+#include "UdsErrors.h"
 #include "UdsMath.h"
+#include "UdsStrUtils.h"
 
 #include <QStringDecoder>
 
@@ -208,4 +210,16 @@ double ResultTable::Float(int Row, const QString &FieldName, double Default) con
     bool Ok = false;
     const double Result = Value(Row, Column).toDouble(&Ok);
     return Ok ? Result : Default;
+}
+
+// Defined beside the table it reads, so that the string utilities need not reach
+// into the database folder.
+void TdsStrUtils::FieldValuesToList(const ResultTable &DataSet, const QString &FieldName, QStringList &List)
+{
+    List.clear();
+    const int Column = DataSet.FieldIndex(FieldName);
+    if (Column < 0)
+        throw EdsError(QStringLiteral("查询结果中没有字段“%1”。").arg(FieldName));
+    for (int Row = 0; Row < DataSet.RecordCount(); ++Row)
+        List.append(DataSet.Text(Row, Column));
 }

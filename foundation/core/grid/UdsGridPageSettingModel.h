@@ -44,7 +44,6 @@ public:
     TPaperView ChangePaper(int Index, const QString &WidthText, const QString &HeightText,
                            TPrinterOrientation Orientation);
     double MaxMargin() const { return FMaxMargin; }
-    int CurrentPaper() const { return FCurrentPaper; }
 
     // Centimetres from millimetres: two decimals when there is a fraction, else whole.
     static QString SizeText(double Millimetres);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -173,13 +172,6 @@ void TdsGridCore::NotifyScroll()
 
 // ---------------------------------------------------------------------------
 // Shape
-
-void TdsGridCore::ResetOrder()
-{
-    FDisplayToData.resize(size_t(FRows));
-    std::iota(FDisplayToData.begin(), FDisplayToData.end(), 1);
-    FDataToDisplay = FDisplayToData;
-}
 
 void TdsGridCore::SetRows(int Count)
 {

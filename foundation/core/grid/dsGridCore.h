@@ -303,7 +303,6 @@ private:
     void WriteCheck(int DataRow, const QString &Text);
     bool ValidRow(int DataRow) const { return DataRow >= 1 && DataRow <= FRows; }
     bool ValidCol(int DataCol) const { return DataCol >= 1 && DataCol <= Cols(); }
-    void ResetOrder();
     void InvalidateSummaries(int DataCol) const;
     double Summary(int DataCol, bool CheckedOnly) const;
     QString FormatTotal(const TdsGridColumn &Column, double Value) const;

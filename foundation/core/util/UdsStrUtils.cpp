@@ -1,8 +1,6 @@
 #include "UdsStrUtils.h"
 
-#include "UdsErrors.h"
 #include "UdsMath.h"
-#include "UdsResultTable.h"
 
 #include <algorithm>
 
@@ -60,16 +58,6 @@ void TdsStrUtils::SplitString(const QString &Text, const QString &Separator, QSt
         List.append(Framed.mid(From + Separator.size(), Next - From - Separator.size()));
         From = Next;
     }
-}
-
-void TdsStrUtils::FieldValuesToList(const ResultTable &DataSet, const QString &FieldName, QStringList &List)
-{
-    List.clear();
-    const int Column = DataSet.FieldIndex(FieldName);
-    if (Column < 0)
-        throw EdsError(QStringLiteral("查询结果中没有字段“%1”。").arg(FieldName));
-    for (int Row = 0; Row < DataSet.RecordCount(); ++Row)
-        List.append(DataSet.Text(Row, Column));
 }
 
 QString TdsStrUtils::JoinQuoted(const QStringList &List, QChar Separator)

@@ -20,7 +20,6 @@ public:
 
     void Set();
     void Restore();
-    bool IsSet() const { return FSet; }
 
 private:
     bool FSet = false;

@@ -105,11 +105,6 @@ QList<TdsCoolBandGeometry> TdsCoolBar::Geometries() const
     return Result;
 }
 
-QRect TdsCoolBar::BandRect(int Index) const
-{
-    return TdsCoolBarCore::BandRects(Geometries(), width(), CoolBarBorder).value(Index);
-}
-
 QSize TdsCoolBar::sizeHint() const
 {
     int Width = 0;

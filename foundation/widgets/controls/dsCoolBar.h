@@ -54,7 +54,6 @@ public:
     // Two tool-bar bands on one row take their buttons' widths as least widths.
     void AdjustBands();
 
-    QRect BandRect(int Index) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -366,7 +366,7 @@ TEST(HostileSheets, ReferencesAreDecodedInOnePass)
     }
 }
 
-// Files that once hung or crashed the reading.
+// Files made to hang or crash a reader that trusts what they declare.
 class HostileFiles : public ExcelFiles
 {
 };

@@ -130,7 +130,7 @@ TEST_F(GridCoreTest, OneRowFillWritesThatRecordOnly)
     EXPECT_EQ(ShownColumn(2), (QStringList{u"a"_s, u"b"_s, u"z"_s}));
     EXPECT_EQ(Log, (QStringList{u"filled 3"_s, u"select 0"_s, u"after"_s}));
 
-    // Beyond the records: nothing is written (the first record used to land in the row).
+    // Beyond the records: nothing is written.
     ResultTable Short;
     Short.SetFields({u"Name"_s});
     Short.AppendRow({u"only"_s});

@@ -1,16 +1,15 @@
 #include "THostFolder.h"
+#include "TModalDialogs.h"
 #include "URJXXQueryForm.h"
 #include "UTSCPAddForm.h"
 #include "UdsAdoDBKit.h"
 #include "dsEdit.h"
 #include "dsGrid.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -106,12 +105,10 @@ TEST_F(TSCPAddFormTest, QueryListsTheProductsWhoseNameBeginsWithTheTypedText)
     TTSCPAddForm Form;
     Form.show();
     const auto Query = [&Form](const QString &Name) {
-        QTimer::singleShot(0, &Form, [Name] {
-            auto *Dialog = qobject_cast<TRJXXQueryForm *>(QApplication::activeModalWidget());
-            ASSERT_NE(Dialog, nullptr);
-            Dialog->chkSQRJMC->setChecked(true);
-            Dialog->edtSQRJMC->setText(Name);
-            Dialog->btnOk->click();
+        WhenShown<TRJXXQueryForm>([Name](TRJXXQueryForm &Dialog) {
+            Dialog.chkSQRJMC->setChecked(true);
+            Dialog.edtSQRJMC->setText(Name);
+            Dialog.btnOk->click();
         });
         Form.btnQueryRJCPClick();
         return Names(Form.dgdRj);

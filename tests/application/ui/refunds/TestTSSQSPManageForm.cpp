@@ -1,4 +1,5 @@
 #include "THostFolder.h"
+#include "TModalDialogs.h"
 #include "UJZJTSQXXBiz.h"
 #include "UMainForm.h"
 #include "UTSCPBiz.h"
@@ -16,34 +17,14 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Acts on the modal window of type T once it shows; gives up after a few seconds.
-template <class T>
-void WhenShown(std::function<void(T &)> Act)
-{
-    auto *Timer = new QTimer;
-    auto Tries = std::make_shared<int>(0);
-    QObject::connect(Timer, &QTimer::timeout, [Timer, Tries, Act] {
-        auto *Form = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!Form && ++*Tries < 500)
-            return;
-        Timer->stop();
-        Timer->deleteLater();
-        if (Form)
-            Act(*Form);
-        else
-            ADD_FAILURE() << "no modal window of the expected kind showed";
-    });
-    Timer->start(10);
-}
 
 class TSSQSPManageFormTest : public THostTest
 {
@@ -86,6 +67,25 @@ protected:
         Form.edtSE->setText(Amount);
         Form.btnADDClick();
     }
+
+    // A valid application for March 2011 (B5 900, B7 840) with product 5 and the given
+    // vouchers, each a ticket number and its amount.
+    static void EnterValidApplication(TTSSPAddForm &Form, const QList<std::pair<QString, QString>> &Vouchers)
+    {
+        Form.edtYear->setText(u"2011"_s);
+        Form.edtMonth->setText(u"3"_s);
+        Form.edtB1->setText(u"2000.00"_s);
+        Form.edtB2->setText(u"1000.00"_s);
+        Form.edtB3->setText(u"100.00"_s);
+        Form.edtB5->setText(u"900.00"_s);
+        Form.edtB6->setText(u"900.00"_s);
+        Form.edtB7->setText(u"840.00"_s);
+        Form.ProductBiz->RDID = 5;
+        Form.ProductBiz->SQCODE = 0;
+        Form.ProductBiz->InsertBufferedProduct();
+        for (const auto &[Ticket, Amount] : Vouchers)
+            AddVoucher(Form, Ticket, Amount);
+    }
 };
 
 } // namespace
@@ -97,19 +97,7 @@ TEST_F(TSSQSPManageFormTest, AddedApplicationIsListedWithItsDetails)
     Show(Form);
     WhenShown<TTSSPAddForm>([](TTSSPAddForm &Dialog) {
         EXPECT_EQ(Dialog.windowTitle(), u"增值税即征即退审批管理--添加"_s);
-        Dialog.edtYear->setText(u"2011"_s);
-        Dialog.edtMonth->setText(u"3"_s);
-        Dialog.edtB1->setText(u"2000.00"_s);
-        Dialog.edtB2->setText(u"1000.00"_s);
-        Dialog.edtB3->setText(u"100.00"_s);
-        Dialog.edtB5->setText(u"900.00"_s);
-        Dialog.edtB6->setText(u"900.00"_s);
-        Dialog.edtB7->setText(u"840.00"_s);
-        Dialog.ProductBiz->RDID = 5;
-        Dialog.ProductBiz->SQCODE = 0;
-        Dialog.ProductBiz->InsertBufferedProduct();
-        AddVoucher(Dialog, u"223456789012345678"_s, u"500"_s);
-        AddVoucher(Dialog, u"323456789012345678"_s, u"400"_s);
+        EnterValidApplication(Dialog, {{u"223456789012345678"_s, u"500"_s}, {u"323456789012345678"_s, u"400"_s}});
         Dialog.btnOK->click();
     });
     Form.tbtnAddClick();

@@ -1,5 +1,5 @@
 #include "THostFolder.h"
-#include "TModalScript.h"
+#include "TModalDialogs.h"
 #include "UChangePasswordForm.h"
 #include "UMainForm.h"
 #include "UPasswordDigest.h"

@@ -142,7 +142,7 @@ TEST_F(NsrxxFormTest, ProductListOpensFromTheMenuOnlyOverACompleteRecord)
     TMainForm Main;
     Main.show();
     bool Opened = false;
-    WhenShown<TSoftWareXXForm>([&](TSoftWareXXForm &Form) { Opened = true; Form.tbtnClose->click(); }, 1);
+    WhenShown<TSoftWareXXForm>([&](TSoftWareXXForm &Form) { Opened = true; Form.tbtnClose->click(); }, TModal::Optional, 1);
     Main.MenuItem_Click(u"MS"_s);
     QTest::qWait(50);
     EXPECT_FALSE(Opened);

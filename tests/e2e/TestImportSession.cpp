@@ -62,8 +62,7 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
     ASSERT_TRUE(Seed(CompleteTaxpayer));
     TOpenedFiles Opened;
 
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
+    LogInAndOpen();
     Session.Click(u"tbMS"_s);
     Session.WaitForWindow(u"SoftWareXXForm"_s);
     Session.Click(u"ToolButton1"_s);

@@ -51,16 +51,9 @@ TEST_F(E2ETest, TaxpayerCompletedThenAProductAddedInTheProductList)
 
 TEST_F(E2ETest, AProductNameThatDiffersOnlyInLetterCaseIsRefused)
 {
-    {
-        TdsAdoDBKit Kit;
-        ASSERT_TRUE(OpenTaxpayerDB(Kit));
-        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, 'Editor', '01')"_s), 1);
-        ASSERT_EQ(Kit.ExecSQL(u"UPDATE QYXX SET NSRMC = '端到端软件有限公司', ZYCPLWMC = '软件', JBR = '张三', "
-                              "JYDZ = '北京', LXDH = '010-1', KHYH = '银行', KHYHZH = '6222'"_s),
-                  1);
-    }
-    Session.Login(u"sa"_s, AdminPassword);
-    Session.WaitForWindow(u"MainForm"_s);
+    ASSERT_TRUE(Seed(u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, 'Editor', '01')"_s));
+    ASSERT_TRUE(Seed(CompleteTaxpayer));
+    LogInAndOpen();
     Session.Click(u"tbMS"_s);
     Session.WaitForWindow(u"SoftWareXXForm"_s);
     Session.Click(u"btnADD"_s);

@@ -1,5 +1,6 @@
 #include "THostFolder.h"
 #include "TModalDialogs.h"
+#include "TSmallDisk.h"
 #include "TSpreadsheetFiles.h"
 #include "URJXXAddForm.h"
 #include "URJXXQueryForm.h"
@@ -19,8 +20,11 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -420,5 +424,73 @@ TEST_F(SoftWareXXFormTest, AFailedSaveIsToldInOneBoxWithItsReason)
         EXPECT_TRUE(Dialogs.Shown[0].Text.contains(u"injected failure"_s)) << C.Name;
         EXPECT_EQ(StoredNames(), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s})) << C.Name;
         Exec(Kit(), u"DROP TRIGGER Injected"_s);
+    }
+}
+
+namespace {
+
+// Many long rows in a workbook outside the host folder, so that the import
+// outgrows the engine's page cache and the disk can fill in the middle of it.
+const char *const LargeImportWorkbook = R"PY(
+import sys, openpyxl
+wb = openpyxl.Workbook(write_only=True)
+ws = wb.create_sheet()
+ws.append(["软件产品信息"])
+ws.append(["序号", "申请软件名称", "软件简称", "软件分类", "检测证明字号", "检测机构名称",
+           "《软件产品登记证书》字号", "证件发放部门", "《计算机软件著作权登记证书》字号", "证件发放部门"])
+for i in range(int(sys.argv[2])):
+    ws.append([i + 1, "批量产品%06d" % i + "名" * 60, "批量", "应用软件", "JC-%06d" % i,
+               "Kestrow市软件评测中心", "CP-%06d" % i, "", "", ""])
+wb.save(sys.argv[1])
+)PY";
+
+// The product list over a host folder on a small disk of its own.
+class SoftWareXXFormSmallDisk : public SoftWareXXFormTest
+{
+protected:
+    void SetUp() override
+    {
+        Disk = std::make_unique<TSmallDisk>(24 * 1024 * 1024, Dir.path());
+        if (!Disk->IsMounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        SoftWareXXFormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SoftWareXXFormTest::TearDown();
+        Disk.reset();
+    }
+
+    std::unique_ptr<TSmallDisk> Disk;
+};
+
+} // namespace
+
+TEST_F(SoftWareXXFormSmallDisk, AnImportThatFillsTheDiskIsToldOnceAndKeepsNoneOfItsRows)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    QTemporaryDir Books;
+    const QString File = Books.filePath(u"批量.xlsx"_s);
+    TSpreadsheetFiles::Run(QString::fromUtf8(LargeImportWorkbook), {File, u"20000"_s});
+    const QStringList Before = StoredNames();
+    TSoftWareXXForm Form;
+    Form.show();
+    // Free space when the import starts: next to none, some, and most of what it needs.
+    for (const qint64 Free : {qint64(64 * 1024), qint64(1024 * 1024), qint64(4 * 1024 * 1024)}) {
+        SCOPED_TRACE(Free);
+        Disk->Empty();
+        ASSERT_TRUE(Disk->LeaveFree(Free));
+        Dialogs.Shown.clear();
+        Dialogs.FileNames = {File};
+        Form.ToolButton1->click();
+
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Texts().join(u" | "_s).toStdString();
+        const QString Text = Dialogs.Shown[0].Text;
+        EXPECT_TRUE(Text.contains(u"磁盘空间已满"_s)) << Text.toStdString();
+        EXPECT_TRUE(Text.endsWith(u"本次导入的数据已全部撤销，请改正后重新导入。"_s)) << Text.toStdString();
+        EXPECT_FALSE(Kit().Connection()->InTransaction());
+        EXPECT_EQ(Form.dgdMain->Rows(), 3);
+        EXPECT_EQ(StoredNames(), Before);
+        EXPECT_EQ(FirstColumn(Kit(), u"PRAGMA integrity_check"_s), QStringList{u"ok"_s});
     }
 }

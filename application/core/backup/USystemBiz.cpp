@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString BackupFilter = u"数据备份文件 (*.bak)"_s;
-constexpr qint64 CopyChunk = 1024 * 1024;
+constexpr qint64 CopyChunk = qint64(1024) * 1024;
 
 // The dialog's default extension: a name typed without one gets ".bak".
 QString WithBackupSuffix(const QString &FileName)

@@ -46,6 +46,7 @@ struct TBenchArchive
         Folder = Pattern;
         Archive = Folder / "bench.zip";
         std::vector<TZipEntry> Entries;
+        Entries.reserve(size_t(FileCount));
         for (int I = 0; I < FileCount; ++I)
             Entries.push_back({"dir" + std::to_string(I / 100) + "/file" + std::to_string(I) + ".txt",
                                SampleContent(unsigned(I))});

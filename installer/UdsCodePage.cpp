@@ -13,7 +13,7 @@ class TConverter
 public:
     TConverter(const char *To, const char *From) : FHandle(iconv_open(To, From))
     {
-        if (FHandle == reinterpret_cast<iconv_t>(-1))
+        if (FHandle == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
             throw EdsCodePageError(std::string("no converter from ") + From + " to " + To);
     }
     ~TConverter() { iconv_close(FHandle); }

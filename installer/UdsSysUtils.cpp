@@ -126,6 +126,7 @@ bool TdsSysUtils::RunAndCapture(const std::vector<std::string> &Arguments, std::
     posix_spawn_file_actions_adddup2(Actions.Get(), Pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(Actions.Get(), Pipe[1], STDERR_FILENO);
     std::vector<char *> Argv;
+    Argv.reserve(Arguments.size() + 1);
     for (const std::string &Argument : Arguments)
         Argv.push_back(const_cast<char *>(Argument.c_str()));
     Argv.push_back(nullptr);

@@ -13,7 +13,7 @@ public:
 
     static inline const QString FileName = QStringLiteral("Config.vqk");
     // A region file is a few kilobytes; anything this large is not one.
-    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = qint64(4) * 1024 * 1024;
     // A real region list is a few hundred elements a handful of levels deep. Beyond
     // these a document is refused before a tree is built: the tree of a deep nesting
     // takes minutes to build and overflows the stack when it is destroyed.

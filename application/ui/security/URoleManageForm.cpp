@@ -93,7 +93,7 @@ TRoleManageForm::TRoleManageForm(QWidget *Parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(tvMenu, &QTreeWidget::itemChanged, this, &TRoleManageForm::tvMenuItemChanged);
     // The root stays open.
-    connect(tvMenu, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *Item) {
+    connect(tvMenu, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *Item) {
         if (!Item->parent())
             Item->setExpanded(true);
     });

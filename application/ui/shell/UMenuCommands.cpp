@@ -7,10 +7,10 @@
 #include "UShellCommands.h"
 #include "UTaxpayerCommands.h"
 
-void TMenuCommands::Add(const QString &Code, TCommand Command)
+void TMenuCommands::Add(const QString &Code, const TCommand &Command)
 {
     Q_ASSERT(!FCommands.contains(Code));
-    FCommands.insert(Code, std::move(Command));
+    FCommands.insert(Code, Command);
 }
 
 const TMenuCommands::TCommand *TMenuCommands::Find(const QString &Code) const

@@ -15,7 +15,7 @@ class TMenuCommands
 public:
     using TCommand = std::function<void(TMainForm &)>;
 
-    void Add(const QString &Code, TCommand Command);
+    void Add(const QString &Code, const TCommand &Command);
     // nullptr for a code without a command.
     const TCommand *Find(const QString &Code) const;
 

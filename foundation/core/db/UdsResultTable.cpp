@@ -36,7 +36,7 @@ void ResultTable::AppendFloat(double Value)
 }
 
 template <class TValue>
-void ResultTable::AppendStored(TCellKind Kind, std::vector<TValue> &Store, TValue &&Value)
+void ResultTable::AppendStored(TCellKind Kind, std::vector<TValue> &Store, TValue Value)
 {
     TCell Cell{Kind, 0, 0, {0}};
     Cell.Index = Store.size();

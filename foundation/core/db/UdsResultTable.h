@@ -83,7 +83,7 @@ private:
 
     const TCell &Cell(int Row, int Column) const;
     template <class TValue>
-    void AppendStored(TCellKind Kind, std::vector<TValue> &Store, TValue &&Value);
+    void AppendStored(TCellKind Kind, std::vector<TValue> &Store, TValue Value);
     void AppendValue(QVariant &&Value);
 
     QStringList FFields;

@@ -85,7 +85,8 @@ QString TdsGridPageSettingModel::SizeText(double Millimetres)
 double TdsGridPageSettingModel::MaxMarginFor(const QString &WidthText, const QString &HeightText)
 {
     const double Smaller = std::min(SizeValue(WidthText), SizeValue(HeightText));
-    return double(qint64(std::nearbyint(Smaller)) / 3);
+    // The integer division is meant: the largest margin is a whole third of the smaller side.
+    return double(qint64(std::nearbyint(Smaller)) / 3); // NOLINT(bugprone-integer-division)
 }
 
 bool TdsGridPageSettingModel::AcceptsMarginKey(QChar Key, const QString &Text, int CaretPos)

@@ -21,7 +21,7 @@ public:
     TdsIOUtils() = delete;
 
     // Inflated output beyond this is refused: the region file is outside input.
-    static constexpr qsizetype DefaultInflateLimit = 16 * 1024 * 1024;
+    static constexpr qsizetype DefaultInflateLimit = qsizetype(16) * 1024 * 1024;
 
     // No version resource on this platform: the running program answers the
     // version its main set (QCoreApplication::applicationVersion), any other file nothing.

@@ -173,7 +173,8 @@ QString ApplySection(const TMaskSection &Section, const TRounded &Value)
         const qsizetype Index = qsizetype(IntDigits.size()) - 1 - Power;
         return Index >= 0 ? QChar::fromLatin1(IntDigits[size_t(Index)]) : u'0';
     };
-    qsizetype FracShown = qsizetype(Value.Frac.find_last_not_of('0') + 1);
+    const size_t LastFracDigit = Value.Frac.find_last_not_of('0');
+    qsizetype FracShown = LastFracDigit == std::string::npos ? 0 : qsizetype(LastFracDigit) + 1;
     FracShown = qMax(FracShown, qsizetype(Section.FracZeros));
 
     QString Out;

@@ -39,7 +39,8 @@ TRun RunSetup(const QStringList &Arguments)
     QProcess Process;
     Process.start(QStringLiteral(MORV_SETUP_PROGRAM), Arguments);
     TRun Result;
-    if (!Process.waitForFinished(60000) || Process.exitStatus() != QProcess::NormalExit)
+    // A bound against a hang only: a sanitizer build on a busy machine takes minutes.
+    if (!Process.waitForFinished(300000) || Process.exitStatus() != QProcess::NormalExit)
         return Result;
     Result.ExitCode = Process.exitCode();
     Result.Out = QString::fromUtf8(Process.readAllStandardOutput());

@@ -22,7 +22,7 @@ struct TBoxSeen
 
 // Answers the next box from inside its own event loop. Should the answer not
 // close it, the box is closed anyway so that no test waits on it.
-void AnswerNextBox(TBoxSeen &Seen, std::function<void(QMessageBox &)> Answer)
+void AnswerNextBox(TBoxSeen &Seen, const std::function<void(QMessageBox &)> &Answer)
 {
     QTimer::singleShot(0, [&Seen, Answer] {
         QPointer<QMessageBox> Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

@@ -209,7 +209,7 @@ TEST_F(TSSQSPManageFormTest, FindListsByKindAndPeriod)
     SeedApplication(3, u"2012-09"_s);
     TTSSQSPManageForm Form;
     Show(Form);
-    const auto Find = [&](std::function<void(TTSSPQueryForm &)> Fill) {
+    const auto Find = [&](const std::function<void(TTSSPQueryForm &)> &Fill) {
         WhenShown<TTSSPQueryForm>([Fill](TTSSPQueryForm &Query) {
             Fill(Query);
             Query.btnOk->click();

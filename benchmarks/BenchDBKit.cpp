@@ -30,8 +30,7 @@ void Check(int Code, sqlite3 *Handle)
 class TBenchDatabase
 {
 public:
-    explicit TBenchDatabase(bool Keyed)
-        : FileName(Dir.filePath(u"bench.db"_s))
+    explicit TBenchDatabase(bool Keyed) : FileName(Dir.filePath(u"bench.db"_s))
     {
         sqlite3 *Handle = Open(Keyed);
         Check(sqlite3_exec(Handle,
@@ -39,7 +38,8 @@ public:
                            " S1 TEXT, S2 TEXT, S3 TEXT, N TEXT);"
                            "CREATE TABLE W (ID INTEGER, Name TEXT, Amount REAL);"
                            "BEGIN;",
-                           nullptr, nullptr, nullptr), Handle);
+                           nullptr, nullptr, nullptr),
+              Handle);
         sqlite3_stmt *Insert = nullptr;
         Check(sqlite3_prepare_v2(Handle, "INSERT INTO R VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &Insert, nullptr),
               Handle);
@@ -71,7 +71,8 @@ public:
     {
         sqlite3 *Handle = nullptr;
         Check(sqlite3_open_v2(FileName.toUtf8().constData(), &Handle,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), Handle);
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+              Handle);
         if (Keyed) {
             const QByteArray Key = Password.toUtf8();
             Check(sqlite3_key(Handle, Key.constData(), int(Key.size())), Handle);

@@ -22,11 +22,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int RowCount = 100'000;
-constexpr int NameCol = 3;      // data column of the Chinese names (SQRJMC)
-constexpr int DateCol = 6;      // QFRQ
-constexpr int AmountCol = 8;    // JE
+constexpr int NameCol = 3;   // data column of the Chinese names (SQRJMC)
+constexpr int DateCol = 6;   // QFRQ
+constexpr int AmountCol = 8; // JE
 
-const QStringList Fields = {u"ID"_s, u"SQRJMC"_s, u"RJMCJC"_s, u"ZSBH"_s, u"QFRQ"_s, u"RJFL_NAME"_s,
+const QStringList Fields = {u"ID"_s, u"SQRJMC"_s, u"RJMCJC"_s, u"ZSBH"_s,   u"QFRQ"_s,   u"RJFL_NAME"_s,
                             u"JE"_s, u"JCZMZH"_s, u"JCJGMC"_s, u"CPZSZH"_s, u"CPZSBM"_s, u"BZ"_s};
 
 QString ChineseName(std::mt19937 &Random)
@@ -51,11 +51,12 @@ const ResultTable &SampleTable()
         std::uniform_real_distribution<double> Amount(0, 1'000'000);
         for (int Row = 0; Row < RowCount; ++Row) {
             const QString Name = ChineseName(Random);
-            Result.AppendRow({qint64(Row + 1), Name, Name.left(4), u"ZS%1"_s.arg(Row, 6, 10, QLatin1Char('0')),
-                              u"2011-%1-%2"_s.arg(Row % 12 + 1, 2, 10, QLatin1Char('0')).arg(Row % 28 + 1, 2, 10, QLatin1Char('0')),
-                              Row % 2 ? u"应用软件"_s : u"系统软件"_s, std::round(Amount(Random) * 100) / 100,
-                              u"检测字第%1号"_s.arg(Row), ChineseName(Random), u"软登字%1"_s.arg(Row),
-                              u"Kestrow市科学技术委员会"_s, QVariant()});
+            Result.AppendRow(
+                {qint64(Row + 1), Name, Name.left(4), u"ZS%1"_s.arg(Row, 6, 10, QLatin1Char('0')),
+                 u"2011-%1-%2"_s.arg(Row % 12 + 1, 2, 10, QLatin1Char('0')).arg(Row % 28 + 1, 2, 10, QLatin1Char('0')),
+                 Row % 2 ? u"应用软件"_s : u"系统软件"_s, std::round(Amount(Random) * 100) / 100,
+                 u"检测字第%1号"_s.arg(Row), ChineseName(Random), u"软登字%1"_s.arg(Row), u"Kestrow市科学技术委员会"_s,
+                 QVariant()});
         }
         return Result;
     }();
@@ -103,7 +104,7 @@ void BM_FillGrid(benchmark::State &State)
     TGrid Grid;
     DefineColumns(Grid);
     for (auto _ : State) {
-        State.PauseTiming();   // freeing the last fill's cells is not filling
+        State.PauseTiming(); // freeing the last fill's cells is not filling
         Grid.SetRows(0);
         State.ResumeTiming();
         Grid.FillData(Table);
@@ -129,7 +130,7 @@ void BM_FillStandardItemModel(benchmark::State &State)
         auto Model = std::make_unique<QStandardItemModel>();
         FillStandardModel(*Model, Table, false);
         benchmark::DoNotOptimize(Model->rowCount());
-        State.PauseTiming();   // freeing the items is not filling
+        State.PauseTiming(); // freeing the items is not filling
         Model.reset();
         State.ResumeTiming();
     }

@@ -1,6 +1,7 @@
 // The whole refund print (the form three times, three product list pages, the
 // approval table twice, one continuation page) prepared and rendered to PDF and
-// to a 300 dpi TIFF, the PDF again with the longest texts, and one QR barcode of a full product list page made, with and without writing its file.
+// to a 300 dpi TIFF, the PDF again with the longest texts, and one QR barcode of a full product list page made, with
+// and without writing its file.
 #include "TPrintSamples.h"
 #include "UCommon.h"
 #include "UFormPrints.h"

@@ -65,8 +65,14 @@ public:
 QStringList ProductRow(int Index)
 {
     const QString N = QString::number(Index);
-    return {u"财务管理软件V"_s + N, u"财务"_s + N, Index % 2 ? u"应用软件"_s : u"系统软件"_s, u"检测字第"_s + N + u"号"_s,
-            u"Kestrow市软件评测中心"_s, u"软登字"_s + N, u"Kestrow市经济和信息化委员会"_s, u"软著登字"_s + N,
+    return {u"财务管理软件V"_s + N,
+            u"财务"_s + N,
+            Index % 2 ? u"应用软件"_s : u"系统软件"_s,
+            u"检测字第"_s + N + u"号"_s,
+            u"Kestrow市软件评测中心"_s,
+            u"软登字"_s + N,
+            u"Kestrow市经济和信息化委员会"_s,
+            u"软著登字"_s + N,
             u"中华人民共和国国家版权局"_s};
 }
 
@@ -75,9 +81,9 @@ void WriteWorkbook(const QString &FileName)
 {
     TdsExportPlan Plan;
     Plan.Title = u"软件产品信息"_s;
-    for (const char16_t *Heading : {u"申请软件名称", u"软件简称", u"软件分类", u"检测证明字号", u"检测机构名称",
-                                    u"《软件产品登记证书》字号", u"证件发放部门", u"《计算机软件著作权登记证书》字号",
-                                    u"证件发放部门"})
+    for (const char16_t *Heading :
+         {u"申请软件名称", u"软件简称", u"软件分类", u"检测证明字号", u"检测机构名称", u"《软件产品登记证书》字号",
+          u"证件发放部门", u"《计算机软件著作权登记证书》字号", u"证件发放部门"})
         Plan.Columns.append({QString::fromUtf16(Heading), efText});
     for (int Index = 1; Index <= ProductCount; ++Index)
         Plan.Rows.append(ProductRow(Index));
@@ -125,10 +131,11 @@ void BM_OpenListOver10000(benchmark::State &State)
     TdsStatementList Inserts;
     for (int Index = 1; Index <= ProductCount; ++Index) {
         const QStringList Row = ProductRow(Index);
-        Inserts.append({u"INSERT INTO RJXX (ID, SQRJMC, RJMCJC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM, ZZQZSZH, ZZQZSBM) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                        TdsParams{Index, Row[0], Row[1], Index % 2 ? u"03"_s : u"01"_s, Row[3], Row[4], Row[5], Row[6],
-                                  Row[7], Row[8]}});
+        Inserts.append(
+            {u"INSERT INTO RJXX (ID, SQRJMC, RJMCJC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM, ZZQZSZH, ZZQZSBM) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+             TdsParams{Index, Row[0], Row[1], Index % 2 ? u"03"_s : u"01"_s, Row[3], Row[4], Row[5], Row[6], Row[7],
+                       Row[8]}});
     }
     Host.Global->DBKit->ExecBatch(Inserts);
     for (auto _ : State) {

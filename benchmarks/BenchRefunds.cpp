@@ -63,18 +63,22 @@ private:
     {
         TdsStatementList Statements;
         for (int Product = 1; Product <= 100; ++Product)
-            Statements << TdsStatement{u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC) VALUES (?, ?, '03', 'JC', '中心')"_s,
-                                       TdsParams{Product, u"软件产品%1"_s.arg(Product)}};
+            Statements << TdsStatement{
+                u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC) VALUES (?, ?, '03', 'JC', '中心')"_s,
+                TdsParams{Product, u"软件产品%1"_s.arg(Product)}};
         for (int ID = 1; ID <= Applications; ++ID) {
-            Statements << TdsStatement{u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM, TSYY) VALUES (?, ?, 1, '理由')"_s,
-                                       TdsParams{ID, u"%1-%2"_s.arg(1600 + ID / 12).arg(ID % 12 + 1, 2, 10, QChar(u'0'))}};
+            Statements << TdsStatement{
+                u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM, TSYY) VALUES (?, ?, 1, '理由')"_s,
+                TdsParams{ID, u"%1-%2"_s.arg(1600 + ID / 12).arg(ID % 12 + 1, 2, 10, QChar(u'0'))}};
             for (int Item = 1; Item <= 2; ++Item)
-                Statements << TdsStatement{u"INSERT INTO XMSE (ID, JZJTSQXX_DM, XM_DM, XSE, XSSE, JXSE, JXSEZC, YNZZS, HAVEZZS) "
-                                           "VALUES (?, ?, ?, 2000, 1000, 100, 0, 900, 900)"_s,
-                                           TdsParams{ID * 2 + Item - 2, ID, Item}};
+                Statements << TdsStatement{
+                    u"INSERT INTO XMSE (ID, JZJTSQXX_DM, XM_DM, XSE, XSSE, JXSE, JXSEZC, YNZZS, HAVEZZS) "
+                    "VALUES (?, ?, ?, 2000, 1000, 100, 0, 900, 900)"_s,
+                    TdsParams{ID * 2 + Item - 2, ID, Item}};
             for (int V = 0; V < VouchersEach; ++V)
-                Statements << TdsStatement{u"INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (?, ?, 1, '101', ?, 225)"_s,
-                                           TdsParams{(ID - 1) * VouchersEach + V + 1, ID, u"%1"_s.arg(ID * 10 + V, 18, 10, QChar(u'0'))}};
+                Statements << TdsStatement{
+                    u"INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (?, ?, 1, '101', ?, 225)"_s,
+                    TdsParams{(ID - 1) * VouchersEach + V + 1, ID, u"%1"_s.arg(ID * 10 + V, 18, 10, QChar(u'0'))}};
             for (int P = 0; P < ProductsEach; ++P)
                 Statements << TdsStatement{u"INSERT INTO TSCP (ID, RDID, TYPE, SQCODE) VALUES (?, ?, 1, ?)"_s,
                                            TdsParams{(ID - 1) * ProductsEach + P + 1, (ID + P) % 100 + 1, ID}};
@@ -129,8 +133,9 @@ void BM_SaveApplication(benchmark::State &State)
         Buffers << TdsStatement{u"INSERT INTO TSCP_Temp (ID, RDID, TYPE, SQCODE) VALUES (?, ?, 1, 0)"_s,
                                 TdsParams{1000000 + P, P + 1}};
     for (int V = 0; V < 10; ++V)
-        Buffers << TdsStatement{u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (?, 0, 1, '101', ?, 90)"_s,
-                                TdsParams{1000000 + V, u"%1"_s.arg(V, 18, 10, QChar(u'0'))}};
+        Buffers << TdsStatement{
+            u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (?, 0, 1, '101', ?, 90)"_s,
+            TdsParams{1000000 + V, u"%1"_s.arg(V, 18, 10, QChar(u'0'))}};
     TJZJTSQXXBiz Application;
     TTSCPBiz Products;
     TJKSBiz Vouchers;

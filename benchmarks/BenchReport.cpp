@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -46,8 +46,10 @@ void FillGrid(TdsGridCore &Grid)
         Grid.SetCell(2, Row, QString::number(Row));
         Grid.SetCell(3, Row, Name);
         Grid.SetCell(4, Row, QStringLiteral("ZS%1").arg(Row, 6, 10, QLatin1Char('0')));
-        Grid.SetCell(5, Row, QStringLiteral("2011-%1-%2").arg(Row % 12 + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(Row % 28 + 1, 2, 10, QLatin1Char('0')));
+        Grid.SetCell(5, Row,
+                     QStringLiteral("2011-%1-%2")
+                         .arg(Row % 12 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(Row % 28 + 1, 2, 10, QLatin1Char('0')));
         Grid.SetCell(6, Row, Row % 2 ? QStringLiteral("应用软件") : QStringLiteral("系统软件"));
         Grid.SetCell(7, Row, QString::number(std::round(Amount(Random) * 100) / 100, 'f', 2));
         Grid.SetCell(8, Row, QStringLiteral("0.17"));
@@ -66,8 +68,7 @@ TdsGridCore &SampleGrid()
 int EnginePdf(const QString &FileName)
 {
     TdsFontTextMeasurer Measurer;
-    const TdsPreparedReport Prepared =
-        TdsReportPaginator(Measurer).Prepare(TdsGridReportDM::BuildReport(SampleGrid()));
+    const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(TdsGridReportDM::BuildReport(SampleGrid()));
     TdsReportRenderer(Measurer).SavePdf(FileName, Prepared);
     return int(Prepared.Pages.size());
 }
@@ -76,7 +77,8 @@ int EnginePdf(const QString &FileName)
 void HtmlPdf(const QString &FileName)
 {
     TdsGridCore &Grid = SampleGrid();
-    QString Html = QStringLiteral("<h2 align=center>默认报表标题</h2><table border=1 cellspacing=0 cellpadding=2><tr><th>序号</th>");
+    QString Html = QStringLiteral(
+        "<h2 align=center>默认报表标题</h2><table border=1 cellspacing=0 cellpadding=2><tr><th>序号</th>");
     for (int Col = 2; Col <= Grid.Cols(); ++Col)
         Html += QStringLiteral("<th>%1</th>").arg(Grid.Col(Col).Heading.toHtmlEscaped());
     Html += QStringLiteral("</tr>");

@@ -40,8 +40,8 @@ def row(i):
             round(i / 7, 2), "A" * (i % 5 + 1)]
 )PY";
 
-const TdsExportFormat Formats[ColCount] = {efText, efGeneral, efCurrency, efDate, efText, efGeneral,
-                                           efGeneral, efText, efGeneral, efDate, efGeneral, efText};
+const TdsExportFormat Formats[ColCount] = {efText,    efGeneral, efCurrency, efDate, efText,    efGeneral,
+                                           efGeneral, efText,    efGeneral,  efDate, efGeneral, efText};
 
 QString Money(double Value)
 {
@@ -51,10 +51,17 @@ QString Money(double Value)
 QStringList RowTexts(int I)
 {
     const QDate Base(2024, 1, 1);
-    return {QStringLiteral("软件产品%1").arg(I, 6, 10, QChar(u'0')), QString::number(I), Money(I * 1.25),
-            Base.addDays(I % 365).toString(u"yyyy-MM-dd"), QStringLiteral("SN%1").arg(I, 8, 10, QChar(u'0')),
-            QString::number(I % 97), Money(I * 0.01), QStringLiteral("备注%1").arg(I % 10), QString::number(I * 3),
-            Base.addDays(I % 30).toString(u"yyyy-MM-dd"), Money(qRound(I / 7.0 * 100) / 100.0),
+    return {QStringLiteral("软件产品%1").arg(I, 6, 10, QChar(u'0')),
+            QString::number(I),
+            Money(I * 1.25),
+            Base.addDays(I % 365).toString(u"yyyy-MM-dd"),
+            QStringLiteral("SN%1").arg(I, 8, 10, QChar(u'0')),
+            QString::number(I % 97),
+            Money(I * 0.01),
+            QStringLiteral("备注%1").arg(I % 10),
+            QString::number(I * 3),
+            Base.addDays(I % 30).toString(u"yyyy-MM-dd"),
+            Money(qRound(I / 7.0 * 100) / 100.0),
             QString(I % 5 + 1, u'A')};
 }
 
@@ -73,7 +80,7 @@ TdsExportPlan MakePlan()
 void AddColumns(TdsGridCore &Grid)
 {
     static const TdsDataType Types[ColCount] = {dyString, dyInteger, dyCurrency, dyDate, dyString, dyInteger,
-                                                dyFloat, dyString, dyInteger, dyDate, dyFloat, dyString};
+                                                dyFloat,  dyString,  dyInteger,  dyDate, dyFloat,  dyString};
     for (int Col = 0; Col < ColCount; ++Col)
         Grid.AddColumn(QStringLiteral("F%1").arg(Col + 1), QStringLiteral("列%1").arg(Col + 1), 90, Types[Col]);
 }
@@ -91,7 +98,8 @@ public:
 
 QString Python()
 {
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
 }
 
 // Runs a script that prints "seconds peak_kilobytes"; false when Python or openpyxl is missing.
@@ -107,7 +115,8 @@ bool RunPython(const QString &Script, const QStringList &Args, double &Seconds, 
     return true;
 }
 
-const QString PythonWrite = QString::fromUtf8(PythonValues) + QStringLiteral(R"PY(
+const QString PythonWrite = QString::fromUtf8(PythonValues)
+    + QStringLiteral(R"PY(
 import sys, time, resource, openpyxl
 rows = [row(i) for i in range(1, %1 + 1)]
 start = time.perf_counter()
@@ -119,7 +128,8 @@ for i, r in enumerate(rows, 1):
     ws.append([i] + r)
 wb.save(sys.argv[1])
 print(time.perf_counter() - start, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
-)PY").arg(RowCount);
+)PY")
+          .arg(RowCount);
 
 const QString PythonRead = QStringLiteral(R"PY(
 import sys, time, resource, openpyxl
@@ -209,7 +219,7 @@ void BM_ImportIntoGrid(benchmark::State &State)
 void BM_ImportIntoShownGrid(benchmark::State &State)
 {
     SampleFile();
-    TdsBusyForm::SetPauseMs(0);   // the busy window's lingering is for the eye, not work
+    TdsBusyForm::SetPauseMs(0); // the busy window's lingering is for the eye, not work
     QWidget Owner;
     Owner.resize(1000, 700);
     auto *Grid = new TdsGrid(&Owner);
@@ -242,7 +252,7 @@ void BM_ImportOpenpyxlReadOnly(benchmark::State &State)
     State.counters["peak_MB"] = PeakMB;
 }
 
-}   // namespace
+} // namespace
 
 BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportOpenpyxlWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

@@ -25,7 +25,11 @@ namespace {
 struct TDisplay
 {
     xcb_connection_t *Connection = nullptr;
-    ~TDisplay() { if (Connection) xcb_disconnect(Connection); }
+    ~TDisplay()
+    {
+        if (Connection)
+            xcb_disconnect(Connection);
+    }
 };
 
 // Told of every top-level window that any program maps on the display. One
@@ -105,8 +109,8 @@ struct THost : TDemoHost
         TdsAdoDBKit Kit;
         QString ErrorText;
         ResultTable User;
-        if (!Kit.ConnectAccess(Host + QStringLiteral("dat/Master.db"), Settings.value(QStringLiteral("Database/Password")).toString(),
-                               ErrorText, false)
+        if (!Kit.ConnectAccess(Host + QStringLiteral("dat/Master.db"),
+                               Settings.value(QStringLiteral("Database/Password")).toString(), ErrorText, false)
             || Kit.OpenQuery(User, QStringLiteral("SELECT FPassword FROM S_User WHERE FCode = 'sa'")) != 1)
             return false;
         Proof = User.Text(0, 0).toUtf8();

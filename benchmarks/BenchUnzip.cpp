@@ -48,8 +48,8 @@ struct TBenchArchive
         std::vector<TZipEntry> Entries;
         Entries.reserve(size_t(FileCount));
         for (int I = 0; I < FileCount; ++I)
-            Entries.push_back({"dir" + std::to_string(I / 100) + "/file" + std::to_string(I) + ".txt",
-                               SampleContent(unsigned(I))});
+            Entries.push_back(
+                {"dir" + std::to_string(I / 100) + "/file" + std::to_string(I) + ".txt", SampleContent(unsigned(I))});
         MakeZip(Archive.string(), Entries);
     }
     ~TBenchArchive() { fs::remove_all(Folder); }

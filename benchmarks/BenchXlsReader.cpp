@@ -24,7 +24,9 @@ QString SampleFile()
     static const QString File = [] {
         const QString Name = Dir.filePath(QStringLiteral("sample.xls"));
         QProcess Python;
-        Python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+        Python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral(R"PY(
 import sys, datetime, xlwt
 wb = xlwt.Workbook(encoding="utf-8")
 ws = wb.add_sheet("数据")
@@ -35,7 +37,9 @@ for i in range(1, %1 + 1):
     ws.write(i, 3, base + datetime.timedelta(days=i % 365), day); ws.write(i, 4, "SN%08d" % i)
     ws.write(i, 5, i % 97); ws.write(i, 6, round(i / 7, 2)); ws.write(i, 7, "备注%d" % (i % 10))
 wb.save(sys.argv[1])
-)PY").arg(RowCount), Name});
+)PY")
+                          .arg(RowCount),
+                      Name});
         if (!Python.waitForFinished(-1) || Python.exitCode() != 0)
             return QString();
         return Name;
@@ -51,7 +55,8 @@ TdsSheet ReadInProcess(const QString &FileName)
     unsigned short Cols = 0;
     TdsSheet Sheet;
     if (freexl_open(QFile::encodeName(FileName).constData(), &Handle) != FREEXL_OK
-        || freexl_select_active_worksheet(Handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(Handle, &Rows, &Cols) != FREEXL_OK)
+        || freexl_select_active_worksheet(Handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(Handle, &Rows, &Cols) != FREEXL_OK)
         std::abort();
     FreeXL_CellValue Value;
     for (unsigned int Row = 0; Row < Rows; ++Row)
@@ -94,14 +99,14 @@ void BM_XlsThroughReaderProgram(benchmark::State &State)
         Check(State, TdsExcelUtils::ReadFirstSheet(SampleFile()));
 }
 
-}   // namespace
+} // namespace
 
 BENCHMARK(BM_XlsInProcess)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_XlsThroughReaderProgram)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication Application(argc, argv);   // the reader program is found beside this one
+    QCoreApplication Application(argc, argv); // the reader program is found beside this one
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

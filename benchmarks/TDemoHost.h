@@ -15,11 +15,12 @@ struct TDemoHost
     {
         const QString Host = Dir.path() + QStringLiteral("/");
         QFile(HostFileName()).open(QIODevice::WriteOnly);
-        Ready = QProcess::execute(QStringLiteral(MORV_SETUP_PROGRAM),
-                                  {QStringLiteral("--taxpayer"), QStringLiteral("110101"), QStringLiteral("--region-id"),
-                                   QStringLiteral("11"), QStringLiteral("--region-code"), QStringLiteral("1100"),
-                                   QStringLiteral("--admin-password"), QStringLiteral("bench"), Host})
-                == 0;
+        Ready =
+            QProcess::execute(QStringLiteral(MORV_SETUP_PROGRAM),
+                              {QStringLiteral("--taxpayer"), QStringLiteral("110101"), QStringLiteral("--region-id"),
+                               QStringLiteral("11"), QStringLiteral("--region-code"), QStringLiteral("1100"),
+                               QStringLiteral("--admin-password"), QStringLiteral("bench"), Host})
+            == 0;
     }
     QString HostFileName() const { return Dir.path() + QStringLiteral("/morv-host"); }
 };

@@ -92,8 +92,8 @@ int TVqkInstall::RestoreSqlDatabase(TdsDBKit &Kit, const std::string &DataFolder
     // Every file of the backup is moved into the data folder; one already
     // there is kept aside under a stamped name.
     const std::string Suffix = Stamp();
-    std::string Statement = "RESTORE DATABASE " + QuoteName(DatabaseName) + " FROM DISK = " + QuoteLiteral(BackupFile)
-                            + " WITH REPLACE";
+    std::string Statement =
+        "RESTORE DATABASE " + QuoteName(DatabaseName) + " FROM DISK = " + QuoteLiteral(BackupFile) + " WITH REPLACE";
     for (size_t Row = 0; Row < Files.Rows.size(); ++Row) {
         const std::string NewPath = DataFolder + TdsIOUtils::ExtractFileNameEx(Files.Value(Row, "PhysicalName"));
         if (IsFile(NewPath))

@@ -48,7 +48,8 @@ std::vector<std::string> PasswordValues(std::string_view ConnectionString)
         const size_t Equals = ConnectionString.find('=', Position);
         if (Equals == std::string_view::npos)
             break;
-        const std::string Key = TdsStrUtils::LowerCase(TdsStrUtils::Trim(ConnectionString.substr(Position, Equals - Position)));
+        const std::string Key =
+            TdsStrUtils::LowerCase(TdsStrUtils::Trim(ConnectionString.substr(Position, Equals - Position)));
         std::string Value;
         size_t Next = Equals + 1;
         while (Next < ConnectionString.size() && ConnectionString[Next] == ' ')

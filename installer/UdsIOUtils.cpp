@@ -90,7 +90,7 @@ std::string TdsIOUtils::BuildFileName(std::string_view FileName, std::string_vie
     const size_t Dot = Name.rfind('.');
     const std::string Extension = Dot == std::string::npos ? std::string() : Name.substr(Dot);
     return ExtractFilePathEx(FileName) + std::string(Prefix) + TdsStrUtils::RemoveTrailing(Name, Extension)
-           + std::string(Suffix) + Extension;
+        + std::string(Suffix) + Extension;
 }
 
 std::string TdsIOUtils::AddFileNameSuffix(std::string_view FileName, std::string_view Suffix)
@@ -173,8 +173,8 @@ bool TdsIOUtils::ClearDirectoryEx(const std::string &Dir, std::string_view KeptE
         return true;
     const auto Keep = [&](std::string_view Name) {
         const size_t Dot = Name.rfind('.');
-        const bool KeptByExtension
-            = Dot != std::string_view::npos && TdsStrUtils::ContainsText(KeptExtensions, Name.substr(Dot));
+        const bool KeptByExtension =
+            Dot != std::string_view::npos && TdsStrUtils::ContainsText(KeptExtensions, Name.substr(Dot));
         return KeptByExtension || TdsStrUtils::ContainsText(KeptNames, Name);
     };
     if (TdsFileHandle Handle = TdsDirTree::OpenDir(Path); Handle.IsOpen())

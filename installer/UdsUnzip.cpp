@@ -68,7 +68,7 @@ std::optional<std::string> EntryName(zip_t *Zip, zip_uint64_t Index)
 bool IsDrivePrefix(std::string_view Component)
 {
     return Component.size() >= 2 && Component[1] == ':'
-           && ((Component[0] >= 'A' && Component[0] <= 'Z') || (Component[0] >= 'a' && Component[0] <= 'z'));
+        && ((Component[0] >= 'A' && Component[0] <= 'Z') || (Component[0] >= 'a' && Component[0] <= 'z'));
 }
 
 // Nothing for an entry that would land outside the destination or is not a plain file or folder.
@@ -138,7 +138,7 @@ bool CopyEntry(zip_t *Zip, const TEntry &Entry, int FolderFd)
     }
     zip_fclose(Source);
     Done = Done && close(Target.Release()) == 0
-           && renameat(FolderFd, Temporary.c_str(), FolderFd, Entry.FileName.c_str()) == 0;
+        && renameat(FolderFd, Temporary.c_str(), FolderFd, Entry.FileName.c_str()) == 0;
     if (!Done)
         unlinkat(FolderFd, Temporary.c_str(), 0);
     return Done;

@@ -108,9 +108,8 @@ VQK_EXPORT VqkBool VQK_API IsProcessExist(const char *ExeNames)
 
 VQK_EXPORT VqkBool VQK_API ClearDirectoryEx(const char *Dir, const char *KeptExtensions, const char *KeptNames)
 {
-    return Guarded(True, [&] {
-        return AsBool(TdsIOUtils::ClearDirectoryEx(In(Dir), In(KeptExtensions), In(KeptNames)));
-    });
+    return Guarded(True,
+                   [&] { return AsBool(TdsIOUtils::ClearDirectoryEx(In(Dir), In(KeptExtensions), In(KeptNames))); });
 }
 
 VQK_EXPORT VqkBool VQK_API ClearDirectory(const char *Dir)

@@ -23,8 +23,8 @@ typedef int32_t VqkBool;
 // Kind: 0 information, 1 warning, 2 error.
 typedef void(VQK_API *TVqkMessageSink)(const char *Text, const char *Caption, int32_t Kind);
 
-int32_t VQK_API RestoreSqlDatabase(const char *ConnectionString, const char *BackupFile,
-                                   const char *DatabaseName, char *ErrorText);
+int32_t VQK_API RestoreSqlDatabase(const char *ConnectionString, const char *BackupFile, const char *DatabaseName,
+                                   char *ErrorText);
 int32_t VQK_API GetSQLDatabases(const char *ConnectionString, char *Names, char *ErrorText);
 int32_t VQK_API StrToBase64File(const char *Text, const char *FileName);
 VqkBool VQK_API KillProcess(const char *ExeName);

@@ -126,7 +126,7 @@ int WriteFirstSheet(const char *FileName)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}   // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -9,8 +9,8 @@
 #include <functional>
 
 enum class TModal {
-    Expected,  // a window that does not come is a failure
-    Optional,  // the test itself tells whether it came
+    Expected, // a window that does not come is a failure
+    Optional, // the test itself tells whether it came
 };
 
 // Acts on the next modal window of type TForm from inside its event loop, so

@@ -23,8 +23,8 @@ public:
     TScriptedDialogs();
     ~TScriptedDialogs() override;
 
-    QList<int> Answers;        // for questions, in order; none left answers IDNO
-    QStringList FileNames;     // for file dialogs, in order; none left is a cancel
+    QList<int> Answers;    // for questions, in order; none left answers IDNO
+    QStringList FileNames; // for file dialogs, in order; none left is a cancel
     QList<TShown> Shown;
     // Called as each box or question shows, to look at the program's state then.
     std::function<void(const QString &Text)> OnShow;

@@ -15,8 +15,8 @@ const QString FillerName = QStringLiteral(".filler");
 TSmallDisk::TSmallDisk(qint64 SizeBytes, const QString &MountPoint) : FPath(MountPoint)
 {
     const QByteArray Options = "size=" + QByteArray::number(SizeBytes) + ",mode=0700";
-    FMounted = QDir().mkpath(FPath)
-        && mount("tmpfs", FPath.toLocal8Bit().constData(), "tmpfs", 0, Options.constData()) == 0;
+    FMounted =
+        QDir().mkpath(FPath) && mount("tmpfs", FPath.toLocal8Bit().constData(), "tmpfs", 0, Options.constData()) == 0;
 }
 
 TSmallDisk::~TSmallDisk()
@@ -27,7 +27,9 @@ TSmallDisk::~TSmallDisk()
 
 qint64 TSmallDisk::FreeBytes() const
 {
-    struct statvfs Info{};
+    struct statvfs Info
+    {
+    };
     if (statvfs(FPath.toLocal8Bit().constData(), &Info) != 0)
         return -1;
     return qint64(Info.f_bavail) * qint64(Info.f_frsize);

@@ -22,8 +22,8 @@ public:
     static void MakeDamagedXls(const QString &FileName, const QString &Damage);
 };
 
-#define REQUIRE_PYTHON_SPREADSHEETS()                                                        \
-    do {                                                                                     \
-        if (TSpreadsheetFiles::Python().isEmpty())                                           \
-            GTEST_SKIP() << "python3 with openpyxl and xlwt is missing (tools/install-deps.sh)"; \
+#define REQUIRE_PYTHON_SPREADSHEETS()                                                                                  \
+    do {                                                                                                               \
+        if (TSpreadsheetFiles::Python().isEmpty())                                                                     \
+            GTEST_SKIP() << "python3 with openpyxl and xlwt is missing (tools/install-deps.sh)";                       \
     } while (false)

@@ -18,7 +18,8 @@ void E2ETest::SetUp()
     FRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     const QString Runtime = Dir.path() + u"/runtime"_s;
     ASSERT_TRUE(QDir().mkpath(Runtime));
-    ASSERT_TRUE(QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", Runtime.toLocal8Bit());
 
     QByteArray Output;
@@ -41,7 +42,7 @@ QString E2ETest::OutputDir()
 {
     const ::testing::TestInfo *Test = ::testing::UnitTest::GetInstance()->current_test_info();
     return QStringLiteral(MORV_E2E_OUTPUT_DIR) + u'/' + QString::fromUtf8(Test->test_suite_name()) + u'.'
-           + QString::fromUtf8(Test->name());
+        + QString::fromUtf8(Test->name());
 }
 
 TPathInfo E2ETest::Paths() const

@@ -215,7 +215,7 @@ QString DescribeScreen()
         if (!Top->isVisible())
             continue;
         QString Line = u"%1 \"%2\" [%3]"_s.arg(QString::fromLatin1(Top->metaObject()->className()), Top->objectName(),
-                                              Top->windowTitle());
+                                               Top->windowTitle());
         if (const auto *Box = qobject_cast<const QMessageBox *>(Top))
             Line += u" text: "_s + Box->text();
         if (Top == QApplication::activeModalWidget())
@@ -258,26 +258,28 @@ void TUserSession::WaitForWindow(const QString &Name)
 
 void TUserSession::Click(const QString &Name)
 {
-    AddStep(u"click %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
-            [](QObject *Control) { QTest::mouseClick(static_cast<QWidget *>(Control), Qt::LeftButton); });
+    AddStep(
+        u"click %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
+        [](QObject *Control) { QTest::mouseClick(static_cast<QWidget *>(Control), Qt::LeftButton); });
 }
 
 void TUserSession::TypeInto(const QString &Name, const QString &Text)
 {
-    AddStep(u"type into %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
-            [this, Name, Text](QObject *Object) {
-                auto *Control = static_cast<QWidget *>(Object);
-                QTest::mouseClick(Control, Qt::LeftButton);
-                QWidget *Focus = Control->window()->focusWidget();
-                if (!Focus || (Focus != Control && !Control->isAncestorOf(Focus))) {
-                    Fail(u"clicking %1 did not give it the keyboard focus"_s.arg(Name));
-                    return;
-                }
-                // As a keyboard sends it: with its control character, which an edit that
-                // filters typed characters does not take for an "a".
-                QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
-                TypeText(Focus, Text);
-            });
+    AddStep(
+        u"type into %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
+        [this, Name, Text](QObject *Object) {
+            auto *Control = static_cast<QWidget *>(Object);
+            QTest::mouseClick(Control, Qt::LeftButton);
+            QWidget *Focus = Control->window()->focusWidget();
+            if (!Focus || (Focus != Control && !Control->isAncestorOf(Focus))) {
+                Fail(u"clicking %1 did not give it the keyboard focus"_s.arg(Name));
+                return;
+            }
+            // As a keyboard sends it: with its control character, which an edit that
+            // filters typed characters does not take for an "a".
+            QTest::sendKeyEvent(QTest::Click, Focus, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+            TypeText(Focus, Text);
+        });
 }
 
 void TUserSession::ExpectFocus(const QString &Name)
@@ -290,16 +292,19 @@ void TUserSession::ExpectFocus(const QString &Name)
 
 void TUserSession::TypeKeys(const QString &Text)
 {
-    AddStep(u"type \"%1\""_s.arg(Text), [] { return FocusInFront(); },
-            [Text](QObject *Focus) { TypeText(static_cast<QWidget *>(Focus), Text); });
+    AddStep(
+        u"type \"%1\""_s.arg(Text), [] { return FocusInFront(); },
+        [Text](QObject *Focus) { TypeText(static_cast<QWidget *>(Focus), Text); });
 }
 
 void TUserSession::PasteKeys(const QString &Text)
 {
-    AddStep(u"paste \"%1\""_s.arg(Text), [] { return FocusInFront(); }, [Text](QObject *Focus) {
-        QGuiApplication::clipboard()->setText(Text);
-        QTest::keyClick(static_cast<QWidget *>(Focus), Qt::Key_V, Qt::ControlModifier);
-    });
+    AddStep(
+        u"paste \"%1\""_s.arg(Text), [] { return FocusInFront(); },
+        [Text](QObject *Focus) {
+            QGuiApplication::clipboard()->setText(Text);
+            QTest::keyClick(static_cast<QWidget *>(Focus), Qt::Key_V, Qt::ControlModifier);
+        });
 }
 
 // Whether the keys now reach Name: the control with the focus, or the entry of the open menu
@@ -330,11 +335,12 @@ void TUserSession::PressKeyUntil(Qt::Key Key, const QString &Name)
 
 void TUserSession::PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers)
 {
-    AddStep(u"press key %1"_s.arg(QKeySequence(Key | Modifiers).toString()), [] { return FrontWindowForKeys(); },
-            [Key, Modifiers](QObject *Window) {
-                // Through the window system, so the key reaches the window's focus widget as a typed one does.
-                QTest::keyClick(static_cast<QWidget *>(Window)->windowHandle(), Key, Modifiers);
-            });
+    AddStep(
+        u"press key %1"_s.arg(QKeySequence(Key | Modifiers).toString()), [] { return FrontWindowForKeys(); },
+        [Key, Modifiers](QObject *Window) {
+            // Through the window system, so the key reaches the window's focus widget as a typed one does.
+            QTest::keyClick(static_cast<QWidget *>(Window)->windowHandle(), Key, Modifiers);
+        });
 }
 
 void TUserSession::ClickMenu(const QString &Name)
@@ -413,37 +419,41 @@ void TUserSession::AnswerBoxWithKey(Qt::Key Key, const QString &Text)
 
 void TUserSession::ExpectText(const QString &Name, const QString &Text)
 {
-    AddStep(u"text of %1"_s.arg(Name), [Name] { return FindControl(Name, false); },
-            [this, Name, Text](QObject *Control) {
-                if (TextOf(Control) != Text)
-                    Fail(u"%1 shows \"%2\", not \"%3\""_s.arg(Name, TextOf(Control), Text));
-            });
+    AddStep(
+        u"text of %1"_s.arg(Name), [Name] { return FindControl(Name, false); },
+        [this, Name, Text](QObject *Control) {
+            if (TextOf(Control) != Text)
+                Fail(u"%1 shows \"%2\", not \"%3\""_s.arg(Name, TextOf(Control), Text));
+        });
 }
 
 void TUserSession::ExpectCell(const QString &Name, int Row, const QString &Heading, const QString &Text)
 {
-    AddStep(u"cell %1 of row %2 in %3"_s.arg(Heading).arg(Row).arg(Name), [Name] { return FindControl(Name, false); },
-            [this, Name, Row, Heading, Text](QObject *Control) {
-                const auto *Table = qobject_cast<const QTableView *>(Control);
-                const QAbstractItemModel *Model = Table ? Table->model() : nullptr;
-                if (!Model) {
-                    Fail(u"%1 is no table"_s.arg(Name));
-                    return;
-                }
-                int Column = -1;
-                for (int C = 0; C < Model->columnCount() && Column < 0; ++C)
-                    if (!Table->isColumnHidden(C) && Model->headerData(C, Qt::Horizontal).toString() == Heading)
-                        Column = C;
-                if (Column < 0 || Row >= Model->rowCount()) {
-                    Fail(u"%1 has %2 rows and %3 column headed \"%4\""_s.arg(Name)
-                             .arg(Model->rowCount())
-                             .arg(Column < 0 ? u"no"_s : u"a"_s, Heading));
-                    return;
-                }
-                const QString Shown = Model->index(Row, Column).data().toString();
-                if (Shown != Text)
-                    Fail(u"%1 shows \"%2\" in row %3 under \"%4\", not \"%5\""_s.arg(Name, Shown).arg(Row).arg(Heading, Text));
-            });
+    AddStep(
+        u"cell %1 of row %2 in %3"_s.arg(Heading).arg(Row).arg(Name), [Name] { return FindControl(Name, false); },
+        [this, Name, Row, Heading, Text](QObject *Control) {
+            const auto *Table = qobject_cast<const QTableView *>(Control);
+            const QAbstractItemModel *Model = Table ? Table->model() : nullptr;
+            if (!Model) {
+                Fail(u"%1 is no table"_s.arg(Name));
+                return;
+            }
+            int Column = -1;
+            for (int C = 0; C < Model->columnCount() && Column < 0; ++C)
+                if (!Table->isColumnHidden(C) && Model->headerData(C, Qt::Horizontal).toString() == Heading)
+                    Column = C;
+            if (Column < 0 || Row >= Model->rowCount()) {
+                Fail(u"%1 has %2 rows and %3 column headed \"%4\""_s.arg(Name)
+                         .arg(Model->rowCount())
+                         .arg(Column < 0 ? u"no"_s : u"a"_s, Heading));
+                return;
+            }
+            const QString Shown = Model->index(Row, Column).data().toString();
+            if (Shown != Text)
+                Fail(u"%1 shows \"%2\" in row %3 under \"%4\", not \"%5\""_s.arg(Name, Shown)
+                         .arg(Row)
+                         .arg(Heading, Text));
+        });
 }
 
 void TUserSession::ExpectEnabled(const QString &Name, bool Enabled)
@@ -465,11 +475,12 @@ void TUserSession::ExpectEnabled(const QString &Name, bool Enabled)
 
 void TUserSession::Screenshot(const QString &Name)
 {
-    AddStep(u"screenshot %1"_s.arg(Name), [] { return QCoreApplication::instance(); },
-            [this, Name](QObject *) {
-                if (SaveScreenshot(Name).isEmpty())
-                    Fail(u"the screenshot %1 could not be saved in %2"_s.arg(Name, FOutputDir));
-            });
+    AddStep(
+        u"screenshot %1"_s.arg(Name), [] { return QCoreApplication::instance(); },
+        [this, Name](QObject *) {
+            if (SaveScreenshot(Name).isEmpty())
+                Fail(u"the screenshot %1 could not be saved in %2"_s.arg(Name, FOutputDir));
+        });
 }
 
 ::testing::AssertionResult TUserSession::Run()
@@ -483,9 +494,8 @@ void TUserSession::Screenshot(const QString &Name)
     Q_UNUSED(Attached);
     RunningSession = this;
     TdsSysUtils::SetProgramStarter(
-        [this](const QString &Program, const QStringList &Arguments, const QString &WorkingDir, const QByteArray &Input) {
-            return QueueStart(Program, Arguments, WorkingDir, Input);
-        });
+        [this](const QString &Program, const QStringList &Arguments, const QString &WorkingDir,
+               const QByteArray &Input) { return QueueStart(Program, Arguments, WorkingDir, Input); });
     const QString StartDir = QDir::currentPath();
     // The user starts the program from the host folder.
     FStarts = {{Program, Arguments, QFileInfo(FHostFileName).absolutePath(), {}}};
@@ -501,9 +511,9 @@ void TUserSession::Screenshot(const QString &Name)
     if (!FFailure.isEmpty())
         return ::testing::AssertionFailure() << FFailure.toStdString();
     if (FNext < FSteps.size())
-        return ::testing::AssertionFailure() << "the programs ended before step " << FNext + 1 << " ("
-                                             << FSteps[FNext].What.toStdString() << "); they ran: "
-                                             << FRuns.join(u", "_s).toStdString();
+        return ::testing::AssertionFailure()
+            << "the programs ended before step " << FNext + 1 << " (" << FSteps[FNext].What.toStdString()
+            << "); they ran: " << FRuns.join(u", "_s).toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -579,13 +589,14 @@ void TUserSession::Poll()
         return;
     // The act runs from a timer of its own: a modal window that it opens keeps polling alive.
     FActing = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [this, Act = Step.Act, What = Step.What, Object = QPointer(Target)] {
-        FActing = false;
-        if (Object)
-            Act(Object);
-        else
-            Fail(u"%1: it went away before it could be used"_s.arg(What));
-    });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [this, Act = Step.Act, What = Step.What, Object = QPointer(Target)] {
+                           FActing = false;
+                           if (Object)
+                               Act(Object);
+                           else
+                               Fail(u"%1: it went away before it could be used"_s.arg(What));
+                       });
 }
 
 void TUserSession::Fail(const QString &Message)
@@ -594,7 +605,7 @@ void TUserSession::Fail(const QString &Message)
         return;
     const QString Picture = SaveScreenshot(u"failure"_s);
     FFailure = Message + u"\non screen: "_s + DescribeScreen() + u"\nscreenshot: "_s
-               + (Picture.isEmpty() ? u"none"_s : Picture);
+        + (Picture.isEmpty() ? u"none"_s : Picture);
     FNext = FSteps.size();
     // Leaves every event loop, the modal ones too, so that the programs end.
     QCoreApplication::exit(1);

@@ -29,11 +29,11 @@
 // A window of the program's own (TBusinessForm) gets its name when shown.
 
 #include <QElapsedTimer>
-#include <Qt>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@ QString TVirtualDisplay::Start()
     // -displayfd: Xvfb takes the first free display and writes its number once it accepts connections.
     // -noreset: by default the server resets when its last client leaves, and a
     // program connecting just then (the test after the setup tool) is refused.
-    FPid = TChildProcess::Spawn(u"Xvfb"_s,
-                                {u"-displayfd"_s, u"3"_s, u"-noreset"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
-                                 u"-nolisten"_s, u"tcp"_s},
-                                ReadFd);
+    FPid = TChildProcess::Spawn(
+        u"Xvfb"_s,
+        {u"-displayfd"_s, u"3"_s, u"-noreset"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s},
+        ReadFd);
     if (FPid < 0)
         return u"Xvfb could not be started"_s;
     const QByteArray Number = TChildProcess::ReadLine(ReadFd, 20000).trimmed();

@@ -41,8 +41,9 @@ TEST_F(E2ETest, BackupThenRestoreBringsTheBackedUpRecordBackAndLogsInAgain)
     SaveTaxpayerName(u"备份后改的名称"_s, false);
 
     Session.ClickMenu(u"miSR"_s);
-    Session.AnswerBox(u"是"_s, u"您正准备恢复备份数据。\r\n\r\n本操作一旦执行，无法撤消。请确认已经进行了有效的备份！\r\n"
-                               "您确定要继续吗？"_s);
+    Session.AnswerBox(u"是"_s,
+                      u"您正准备恢复备份数据。\r\n\r\n本操作一旦执行，无法撤消。请确认已经进行了有效的备份！\r\n"
+                      "您确定要继续吗？"_s);
     Session.TypeInto(FileNameEdit, BackupFile);
     Session.Screenshot(u"restore-file"_s);
     Session.PressKey(Qt::Key_Return);
@@ -58,8 +59,7 @@ TEST_F(E2ETest, BackupThenRestoreBringsTheBackedUpRecordBackAndLogsInAgain)
     EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s}));
     EXPECT_TRUE(QFileInfo(BackupFile).isFile());
     // Nothing of the restore is left beside the live database.
-    EXPECT_EQ(QDir(Paths().GetTaxpayerDir()).entryList(QDir::Files),
-              QStringList{u"MORV.db"_s});
+    EXPECT_EQ(QDir(Paths().GetTaxpayerDir()).entryList(QDir::Files), QStringList{u"MORV.db"_s});
     TdsAdoDBKit Kit;
     ASSERT_TRUE(OpenTaxpayerDB(Kit));
     ResultTable Rows;

@@ -24,7 +24,7 @@ TEST_F(E2ETest, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.ExpectFocus(u"edtNsrMc"_s);
     const std::pair<const char16_t *, const char16_t *> Fields[] = {
         {u"edtNsrMc", u"键盘软件有限公司"}, {u"cbbZYCP", nullptr},         {u"edtJBR", u"张三"},
-        {u"edtJYDZ", u"北京市海淀区"},        {u"edtLXDH", u"010-12345678"}, {u"memKHYH", u"工商银行海淀支行"},
+        {u"edtJYDZ", u"北京市海淀区"},      {u"edtLXDH", u"010-12345678"}, {u"memKHYH", u"工商银行海淀支行"},
         {u"edtKHYHDH", u"6222020200001"},
     };
     for (const auto &[Name, Text] : Fields) {
@@ -84,7 +84,7 @@ TEST_F(E2ETest, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.WaitForWindow(u"TSSPAddForm"_s);
     Session.ExpectFocus(u"edtYear"_s);
     Session.PressKey(Qt::Key_End);
-    Session.PressKey(Qt::Key_Home, Qt::ShiftModifier);   // over the year offered
+    Session.PressKey(Qt::Key_Home, Qt::ShiftModifier); // over the year offered
     Session.TypeKeys(u"2011"_s);
     Session.ExpectText(u"edtYear"_s, u"2011"_s);
     Session.PressKey(Qt::Key_Return);

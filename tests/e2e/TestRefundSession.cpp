@@ -47,8 +47,8 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
     Session.ExpectCell(u"dgdMain"_s, 1, u"申请退还的增值税"_s, u"840.00"_s);
     Session.ExpectCell(u"dgdMain"_s, 0, u"申请退还的增值税"_s, QString());
     Session.ExpectCell(u"dgdTsCP"_s, 0, u"产品名称"_s, u"记账软件"_s);
-    for (const auto &[Row, Number, Amount] : {std::tuple{0, u"123456789012345678"_s, u"500.00"_s},
-                                              std::tuple{1, u"223456789012345678"_s, u"400.00"_s}}) {
+    for (const auto &[Row, Number, Amount] :
+         {std::tuple{0, u"123456789012345678"_s, u"500.00"_s}, std::tuple{1, u"223456789012345678"_s, u"400.00"_s}}) {
         Session.ExpectCell(u"dgdJKS"_s, Row, u"税票号码"_s, Number);
         Session.ExpectCell(u"dgdJKS"_s, Row, u"税额"_s, Amount);
     }
@@ -59,9 +59,13 @@ TEST_F(E2ETest, RefundApplicationAddedWithAmountsProductAndVouchers)
 
     TdsAdoDBKit Kit;
     ASSERT_TRUE(OpenTaxpayerDB(Kit));
-    EXPECT_EQ(FirstColumn(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s), u"1 2011-03 1 sa"_s);
-    EXPECT_EQ(FirstColumn(Kit, u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
-              u"1:0.0/0.0/NULL;2:2000.0/900.0/840.0"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT ID || ' ' || SKSSQ || ' ' || TSZL_DM || ' ' || DJR_DM FROM JZJTSQXX"_s),
+              u"1 2011-03 1 sa"_s);
+    EXPECT_EQ(
+        FirstColumn(
+            Kit,
+            u"SELECT XM_DM || ':' || XSE || '/' || YNZZS || '/' || ifnull(TSQTHZSS, 'NULL') FROM XMSE ORDER BY XM_DM"_s),
+        u"1:0.0/0.0/NULL;2:2000.0/900.0/840.0"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT RDID || '@' || SQCODE FROM TSCP"_s), u"1@1"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT SPHM || '=' || SE || '@' || JZJTSQXX_DM FROM JKSXX ORDER BY SE"_s),
               u"223456789012345678=400.0@1;123456789012345678=500.0@1"_s);

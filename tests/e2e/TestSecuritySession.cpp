@@ -44,6 +44,7 @@ TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
     Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
 
     ASSERT_TRUE(Session.Run());
-    EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s,
-                                           u"morv-host 0"_s, u"MORV 0"_s}));
+    EXPECT_EQ(
+        Session.Runs(),
+        (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s}));
 }

@@ -1,6 +1,5 @@
 #include "TE2ETest.h"
 
-
 using namespace Qt::StringLiterals;
 
 // Every window a clerk opens, each kept as a picture: the help document's pictures are made

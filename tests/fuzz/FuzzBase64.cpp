@@ -4,7 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
     bool Ok = false;
-    const QByteArray Bytes = TdsIOUtils::DecodeBase64(QString::fromLatin1(reinterpret_cast<const char *>(Data), qsizetype(Size)), &Ok);
+    const QByteArray Bytes =
+        TdsIOUtils::DecodeBase64(QString::fromLatin1(reinterpret_cast<const char *>(Data), qsizetype(Size)), &Ok);
     if (!Ok)
         return 0;
     bool Again = false;

@@ -3,7 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-    const QDomElement Root = TRegionConfig::DecodeRegionConfig(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)));
+    const QDomElement Root =
+        TRegionConfig::DecodeRegionConfig(QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)));
     if (!Root.isNull())
         TRegionConfig::MatchRegion(Root, QStringLiteral("110101000000001"));
     return 0;

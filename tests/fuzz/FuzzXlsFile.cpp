@@ -11,7 +11,7 @@ namespace {
 
 QString Reader;
 
-}   // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

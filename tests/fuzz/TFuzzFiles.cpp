@@ -23,7 +23,7 @@ struct TFolder
     std::string Path;
 };
 
-}   // namespace
+} // namespace
 
 const std::string &TFuzzFiles::Folder()
 {
@@ -34,6 +34,7 @@ const std::string &TFuzzFiles::Folder()
 std::string TFuzzFiles::Write(const std::uint8_t *Data, std::size_t Size, const std::string &Name)
 {
     const std::string Path = Folder() + '/' + Name;
-    std::ofstream(Path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(Data), std::streamsize(Size));
+    std::ofstream(Path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(Data), std::streamsize(Size));
     return Path;
 }

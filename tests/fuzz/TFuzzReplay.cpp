@@ -28,7 +28,7 @@ int Replay(const std::filesystem::path &File)
     return 0;
 }
 
-}   // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

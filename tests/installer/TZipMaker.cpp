@@ -33,7 +33,9 @@ void MakeZip(const std::string &FileName, const std::vector<TZipEntry> &Entries,
             Check(zip_file_set_encryption(Zip, zip_uint64_t(Index), ZIP_EM_AES_256, Password) == 0, Zip);
         if (Entry.IsLink)
             Check(zip_file_set_external_attributes(Zip, zip_uint64_t(Index), 0, ZIP_OPSYS_UNIX,
-                                                   zip_uint32_t(S_IFLNK | 0777) << 16) == 0, Zip);
+                                                   zip_uint32_t(S_IFLNK | 0777) << 16)
+                      == 0,
+                  Zip);
     }
     Check(zip_close(Zip) == 0, Zip);
 }

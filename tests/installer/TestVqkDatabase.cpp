@@ -76,7 +76,8 @@ TEST_F(VqkSQLiteServer, GetSQLDatabasesListsTheNamesInTheServersOrder)
 
 TEST_F(VqkSQLiteServer, GetSQLDatabasesOfAServerWithoutDatabasesIsEmpty)
 {
-    Run({"CREATE TABLE sysdatabases (name TEXT)", "INSERT INTO sysdatabases VALUES ('数据库')", "DELETE FROM sysdatabases"});
+    Run({"CREATE TABLE sysdatabases (name TEXT)", "INSERT INTO sysdatabases VALUES ('数据库')",
+         "DELETE FROM sysdatabases"});
     EXPECT_EQ(ListDatabases(ConnectionString).Names, "");
 }
 
@@ -202,9 +203,14 @@ TEST(VqkRestore, MovesEveryFileIntoTheDataFolderWithQuotedNames)
     const std::string &Data = Fixture.DataFolder;
     EXPECT_EQ(Fixture.Kit.Statements,
               std::vector<std::string>{"RESTORE DATABASE [Tax]]DB] FROM DISK = N'/backups/it''s.bak' WITH REPLACE, "
-                                       "MOVE N'Tax_Data' TO N'" + Data + "tax.mdf', "
-                                       "MOVE N'Tax_Extra' TO N'" + Data + "tax2.ndf', "
-                                       "MOVE N'Tax_Log' TO N'" + Data + "tax_log.ldf'"});
+                                       "MOVE N'Tax_Data' TO N'"
+                                       + Data
+                                       + "tax.mdf', "
+                                         "MOVE N'Tax_Extra' TO N'"
+                                       + Data
+                                       + "tax2.ndf', "
+                                         "MOVE N'Tax_Log' TO N'"
+                                       + Data + "tax_log.ldf'"});
 }
 
 TEST(VqkRestore, KeepsFilesAlreadyInTheDataFolderUnderAStampedName)

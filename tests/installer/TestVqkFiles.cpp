@@ -13,12 +13,12 @@ namespace fs = std::filesystem;
 
 TEST(VqkFileNames, RemoveTrailingDropsEveryRepetition)
 {
-    const struct { const char *Text, *Sub, *Expected; } Cases[] = {
-        {"a.bak.bak", ".bak", "a"},
-        {"abab", "ab", ""},
-        {"abxab", "ab", "abx"},
-        {"ab", "abc", "ab"},
-        {"AB", "ab", "AB"}, // case counts
+    const struct
+    {
+        const char *Text, *Sub, *Expected;
+    } Cases[] = {
+        {"a.bak.bak", ".bak", "a"}, {"abab", "ab", ""}, {"abxab", "ab", "abx"},
+        {"ab", "abc", "ab"},        {"AB", "ab", "AB"}, // case counts
         {"abc", "", "abc"},
     };
     for (const auto &C : Cases)
@@ -27,7 +27,10 @@ TEST(VqkFileNames, RemoveTrailingDropsEveryRepetition)
 
 TEST(VqkFileNames, SuffixGoesBeforeTheExtension)
 {
-    const struct { const char *Name, *Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name, *Expected;
+    } Cases[] = {
         {"/data/x.mdf", "/data/x_S.mdf"},
         {"/data/x.mdf.mdf", "/data/x_S.mdf"}, // every repetition of the extension goes
         {"/data/readme", "/data/readme_S"},
@@ -134,8 +137,8 @@ TEST(VqkDirectories, ClearDirectoryExSparesKeptFilesAndTheirFolders)
     for (const auto &Entry : fs::recursive_directory_iterator(Fixture.Tree))
         Left.push_back(fs::relative(Entry.path(), Fixture.Tree).string());
     std::sort(Left.begin(), Left.end());
-    EXPECT_EQ(Left, (std::vector<std::string>{"data", "data/x.MDB", "data/y.md", "deep", "deep/er",
-                                              "deep/er/Config.vqk"}));
+    EXPECT_EQ(Left,
+              (std::vector<std::string>{"data", "data/x.MDB", "data/y.md", "deep", "deep/er", "deep/er/Config.vqk"}));
     EXPECT_TRUE(fs::exists(Fixture.Outside / "keep.txt"));
     EXPECT_EQ(VQK(ClearDirectoryEx)((Fixture.Folder / "missing").c_str(), "", ""), -1);
 }
@@ -144,7 +147,8 @@ TEST(VqkDirectories, FileSystemRootIsRecognisedUnderAnyName)
 {
     TTempFolder Folder;
     fs::create_directory_symlink("/", Folder / "root");
-    for (const std::string &Name : std::vector<std::string>{"/", "//", "/tmp/..", (Folder / "root").string(), (Folder / "root/").string()})
+    for (const std::string &Name :
+         std::vector<std::string>{"/", "//", "/tmp/..", (Folder / "root").string(), (Folder / "root/").string()})
         EXPECT_TRUE(TdsDirTree::IsFileSystemRoot(Name)) << Name;
     EXPECT_FALSE(TdsDirTree::IsFileSystemRoot(Folder.Path()));
 }

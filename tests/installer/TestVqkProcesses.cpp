@@ -95,7 +95,8 @@ TEST(VqkProcesses, RunAndCaptureReadsAllOutputWhileTheChildRuns)
 {
     std::string Output, ErrorText;
     // Far more than a pipe holds: the child would hang if the output were read only after its end.
-    ASSERT_TRUE(TdsSysUtils::RunAndCapture({"/bin/sh", "-c", "head -c 3000000 /dev/zero; echo tail >&2"}, Output, ErrorText));
+    ASSERT_TRUE(
+        TdsSysUtils::RunAndCapture({"/bin/sh", "-c", "head -c 3000000 /dev/zero; echo tail >&2"}, Output, ErrorText));
     EXPECT_EQ(Output.size(), 3000005u);
     EXPECT_EQ(Output.substr(Output.size() - 5), "tail\n");
     EXPECT_TRUE(ErrorText.empty());
@@ -115,8 +116,8 @@ struct TRegSvr32StandIn
     TRegSvr32StandIn()
     {
         const fs::path Tool = Folder / "regsvr32.exe";
-        WriteFile(Tool, "#!/bin/sh\nfor A in \"$@\"; do printf '%s\\n' \"$A\"; done >> '" + Log.string()
-                            + "'\necho noise\n");
+        WriteFile(Tool,
+                  "#!/bin/sh\nfor A in \"$@\"; do printf '%s\\n' \"$A\"; done >> '" + Log.string() + "'\necho noise\n");
         fs::permissions(Tool, fs::perms::owner_all);
     }
 };

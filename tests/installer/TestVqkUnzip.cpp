@@ -40,7 +40,8 @@ std::optional<int> RunPython(const std::string &Script, const std::vector<std::s
 TEST(VqkUnzip, ExtractsEveryFileIntoNestedFoldersItCreates)
 {
     TTempFolder Folder;
-    MakeZip(Folder / "a.zip", {{"top.txt", "top"}, {"empty/", ""}, {"a/b/c.txt", "deep"}, {"./a/d.bin", std::string(300000, '\1')}});
+    MakeZip(Folder / "a.zip",
+            {{"top.txt", "top"}, {"empty/", ""}, {"a/b/c.txt", "deep"}, {"./a/d.bin", std::string(300000, '\1')}});
     const fs::path Dest = Folder / "new/dest";
     EXPECT_EQ(Unzip(Folder / "a.zip", nullptr, Dest), 3);
     EXPECT_EQ(ReadFile(Dest / "top.txt"), "top");
@@ -75,7 +76,11 @@ TEST(VqkUnzip, NeedsTheRightPassword)
 
 TEST(VqkUnzip, RefusesAnArchiveWithAnEntryOutsideTheTargetAndWritesNothing)
 {
-    const struct { const char *What; TZipEntry Entry; } Cases[] = {
+    const struct
+    {
+        const char *What;
+        TZipEntry Entry;
+    } Cases[] = {
         {"parent", {"../evil.txt", "x"}},
         {"nested parent", {"a/../../evil.txt", "x"}},
         {"absolute", {"/tmp/evil.txt", "x"}},
@@ -144,7 +149,12 @@ for Index, Mode in enumerate(sys.argv[2:]):
             Entry.external_attr = int(Mode, 8) << 16
             Zip.writestr(Entry, 'x')
 )";
-    const struct { const char *What; const char *Mode; int Expected; } Cases[] = {
+    const struct
+    {
+        const char *What;
+        const char *Mode;
+        int Expected;
+    } Cases[] = {
         {"modes without a type only", "-", 2},
         {"regular file", "100640", 3},
         {"no type, group-readable", "0640", 3},

@@ -15,9 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-THostLogin::THostLogin(const QString &HostFileName) : FHostFileName(HostFileName)
-{
-}
+THostLogin::THostLogin(const QString &HostFileName) : FHostFileName(HostFileName) {}
 
 QStringList THostLogin::Taxpayers() const
 {
@@ -63,7 +61,7 @@ QString THostLogin::MainProgram()
 bool THostLogin::StartMain(const QString &TaxpayerID, const QString &UserCode, const QByteArray &Proof) const
 {
     return TdsSysUtils::StartProgram(MainProgram(), {TaxpayerID, UserCode, FHostFileName},
-                                    QFileInfo(FHostFileName).absolutePath(), Proof);
+                                     QFileInfo(FHostFileName).absolutePath(), Proof);
 }
 
 QString THostLogin::StartedPath(const QString &Argument0)

@@ -124,7 +124,8 @@ int RunSetup(const TSetupOptions &Options, QTextStream &Out, QTextStream &Err)
         return 1;
     }
     const bool HasPassword = Settings.contains(PasswordKey);
-    const QString Password = HasPassword ? Settings.value(PasswordKey).toString() : Options.DBPassword.value_or(DefaultDBPassword);
+    const QString Password =
+        HasPassword ? Settings.value(PasswordKey).toString() : Options.DBPassword.value_or(DefaultDBPassword);
     if (HasPassword && Options.DBPassword && *Options.DBPassword != Password) {
         Err << u"MORV.ini 中已有数据库密码，不能用 --db-password 更换：已有的数据库用原来的密码加密。请去掉 --db-password 后重试。"_s
             << Qt::endl;
@@ -172,7 +173,8 @@ int RunSetup(const TSetupOptions &Options, QTextStream &Out, QTextStream &Err)
         }
         Out << u"已建立系统数据库 dat/Master.db。"_s << Qt::endl;
         if (!Options.AdminPassword)
-            Out << u"预置用户 sa 的初始密码：%1（只显示这一次，请记下，登录后尽快修改）"_s.arg(AdminPassword) << Qt::endl;
+            Out << u"预置用户 sa 的初始密码：%1（只显示这一次，请记下，登录后尽快修改）"_s.arg(AdminPassword)
+                << Qt::endl;
     }
 
     for (const QString &ID : Options.TaxpayerIDs) {

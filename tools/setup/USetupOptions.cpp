@@ -53,7 +53,8 @@ bool ReadRegionXmlFile(const QString &FileName, QByteArray &Xml, QString &Messag
     }
     const QDomElement Regions = Document.documentElement().firstChildElement(u"Regions"_s);
     int Count = 0;
-    for (QDomElement Region = Regions.firstChildElement(); !Region.isNull(); Region = Region.nextSiblingElement(), ++Count)
+    for (QDomElement Region = Regions.firstChildElement(); !Region.isNull();
+         Region = Region.nextSiblingElement(), ++Count)
         if (!Region.hasAttribute(u"ID"_s) || !Region.hasAttribute(u"Code"_s)) {
             Message = u"区域文件“%1”中的区域<%2>缺少ID或Code属性，请补全后重试。"_s.arg(FileName, Region.tagName());
             return false;
@@ -79,11 +80,14 @@ bool CheckAdminPassword(const QString &Password, QString &Message)
 bool ParseSetupOptions(const QStringList &Arguments, TSetupOptions &Options, QString &Message, bool &HelpShown)
 {
     QCommandLineParser Parser;
-    Parser.setApplicationDescription(u"建立或补全MORV的主机文件夹：MORV.ini、Config.vqk、dat/Master.db 和各纳税人的 dat/<纳税人识别号>/MORV.db。"
-                                     "已有的数据库不会被覆盖，可以重复运行。"_s);
+    Parser.setApplicationDescription(
+        u"建立或补全MORV的主机文件夹：MORV.ini、Config.vqk、dat/Master.db 和各纳税人的 dat/<纳税人识别号>/MORV.db。"
+        "已有的数据库不会被覆盖，可以重复运行。"_s);
     const QCommandLineOption Help(QStringList{u"h"_s, u"help"_s}, u"显示本帮助。"_s);
-    const QCommandLineOption DBPassword(u"db-password"_s, u"MORV.ini 中尚无数据库密码时写入的密码（默认 qelwomd）。"_s, u"密码"_s);
-    const QCommandLineOption AdminPassword(u"admin-password"_s, u"新建系统数据库时预置用户 sa 的密码（默认随机生成并只显示一次）。"_s, u"密码"_s);
+    const QCommandLineOption DBPassword(u"db-password"_s, u"MORV.ini 中尚无数据库密码时写入的密码（默认 qelwomd）。"_s,
+                                        u"密码"_s);
+    const QCommandLineOption AdminPassword(
+        u"admin-password"_s, u"新建系统数据库时预置用户 sa 的密码（默认随机生成并只显示一次）。"_s, u"密码"_s);
     const QCommandLineOption RegionID(u"region-id"_s, u"区域标识：纳税人识别号的前缀。"_s, u"标识"_s);
     const QCommandLineOption RegionCode(u"region-code"_s, u"区域代码。"_s, u"代码"_s);
     const QCommandLineOption RegionXml(u"region-xml"_s, u"从XML文件取区域配置（根元素下含Regions）。"_s, u"文件"_s);
@@ -103,7 +107,8 @@ bool ParseSetupOptions(const QStringList &Arguments, TSetupOptions &Options, QSt
     }
     const QStringList Positional = Parser.positionalArguments();
     if (Positional.size() != 1) {
-        Message = u"请给出一个主机文件夹，例如：morv-setup --taxpayer 110101 --region-id 11 --region-code 1100 /opt/morv\n用 --help 查看用法。"_s;
+        Message =
+            u"请给出一个主机文件夹，例如：morv-setup --taxpayer 110101 --region-id 11 --region-code 1100 /opt/morv\n用 --help 查看用法。"_s;
         return false;
     }
     Options.HostDir = QDir(Positional[0]).absolutePath() + u'/';
@@ -130,8 +135,8 @@ bool ParseSetupOptions(const QStringList &Arguments, TSetupOptions &Options, QSt
     else if (Parser.isSet(RegionXml) && !ReadRegionXmlFile(Parser.value(RegionXml), Options.RegionXml, Message))
         return false;
     if (Options.RegionXml.isEmpty() && !QFile::exists(Options.HostDir + TRegionConfig::FileName)) {
-        Message = u"主机文件夹中还没有区域文件 %1，请用 --region-id 和 --region-code 或 --region-xml 给出区域。"_s
-                      .arg(TRegionConfig::FileName);
+        Message = u"主机文件夹中还没有区域文件 %1，请用 --region-id 和 --region-code 或 --region-xml 给出区域。"_s.arg(
+            TRegionConfig::FileName);
         return false;
     }
 

@@ -9,10 +9,10 @@
 // What morv-setup was asked to do, checked before anything is written.
 struct TSetupOptions
 {
-    QString HostDir;              // ends with "/"
+    QString HostDir; // ends with "/"
     std::optional<QString> DBPassword;
     std::optional<QString> AdminPassword;
-    QByteArray RegionXml;         // empty: keep the existing region file
+    QByteArray RegionXml; // empty: keep the existing region file
     QStringList TaxpayerIDs;
 };
 

@@ -15,7 +15,7 @@ public:
     TBusiness(const TBusiness &) = delete;
     TBusiness &operator=(const TBusiness &) = delete;
 
-    ResultTable DataTable;       // target of the object's own queries
-    QString SQL;                 // the statement built last
-    TdsStatementList SQLList;    // the statements of a batch
+    ResultTable DataTable;    // target of the object's own queries
+    QString SQL;              // the statement built last
+    TdsStatementList SQLList; // the statements of a batch
 };

@@ -89,8 +89,7 @@ bool TPathInfo::IsValidTaxpayerNumber(const QString &Number)
     return !Number.isEmpty() && TdsStrUtils::IsAlphaNumeric(Number);
 }
 
-TGlobal::TGlobal(const QString &HostFileName)
-    : Wait(&TGlobal::Sleep)
+TGlobal::TGlobal(const QString &HostFileName) : Wait(&TGlobal::Sleep)
 {
     SysDBKit = std::make_unique<TdsAdoDBKit>();
     DBKit = std::make_unique<TdsAdoDBKit>();

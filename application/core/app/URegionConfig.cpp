@@ -32,7 +32,7 @@ bool WithinBounds(const QByteArray &Xml)
     return !Reader.hasError();
 }
 
-}   // namespace
+} // namespace
 
 QDomElement TRegionConfig::ParseRegionConfig(const QByteArray &Xml)
 {

@@ -97,9 +97,10 @@ bool TTaxpayer::AreProductsComplete(const QList<qint64> &IDList)
     QStringList IDs;
     for (qint64 ID : IDList)
         IDs << QString::number(ID);
-    SQL = u"SELECT COUNT(*) FROM RJXX WHERE (ID IN (%1)) AND ((JCZMZH IS NULL OR JCZMZH = '') "
-          "OR (JCJGMC IS NULL OR JCJGMC = '') OR ((CPZSZH IS NULL OR CPZSZH = '') AND (ZZQZSZH IS NULL OR ZZQZSZH = '')))"_s
-              .arg(IDs.join(u','));
+    SQL =
+        u"SELECT COUNT(*) FROM RJXX WHERE (ID IN (%1)) AND ((JCZMZH IS NULL OR JCZMZH = '') "
+        "OR (JCJGMC IS NULL OR JCJGMC = '') OR ((CPZSZH IS NULL OR CPZSZH = '') AND (ZZQZSZH IS NULL OR ZZQZSZH = '')))"_s
+            .arg(IDs.join(u','));
     if (Kit().OpenQuery(DataTable, SQL) < 1)
         return false;
     return DataTable.Value(0, 0).toLongLong() <= 0;

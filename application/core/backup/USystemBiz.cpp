@@ -73,8 +73,7 @@ void TSystemBiz::Backup()
         TdsDialogs::ShowMessage(u"不能把数据备份到正在使用的数据库文件上，请另选一个文件！"_s, mkWarning);
         return;
     }
-    if (QFileInfo::exists(FileName)
-        && TdsDialogs::Confirm(u"备份文件已经存在，是否要将其覆盖？"_s, mkWarning) != IDYES)
+    if (QFileInfo::exists(FileName) && TdsDialogs::Confirm(u"备份文件已经存在，是否要将其覆盖？"_s, mkWarning) != IDYES)
         return;
 
     // Closed, so that the copy holds no half-written transaction.
@@ -85,7 +84,8 @@ void TSystemBiz::Backup()
     if (Copied)
         TdsDialogs::ShowMessage(u"数据备份成功！"_s);
     else
-        TdsDialogs::ShowMessage(u"数据备份失败，原有的文件没有改动，请另选一个位置重试。\r\n\r\n"_s + ErrorText, mkError);
+        TdsDialogs::ShowMessage(u"数据备份失败，原有的文件没有改动，请另选一个位置重试。\r\n\r\n"_s + ErrorText,
+                                mkError);
 }
 
 bool TSystemBiz::CheckBackupFile(const QString &FileName)

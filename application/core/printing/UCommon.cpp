@@ -47,7 +47,7 @@ QByteArray MonochromeBitmap(const QRcode &Code)
     PutLE16(Bytes, 26, 1);
     PutLE16(Bytes, 28, 1);
     PutLE32(Bytes, 34, quint32(RowBytes * Side));
-    PutLE32(Bytes, 38, 3780);   // 96 dpi in pixels per metre
+    PutLE32(Bytes, 38, 3780); // 96 dpi in pixels per metre
     PutLE32(Bytes, 42, 3780);
     PutLE32(Bytes, 46, 2);
     for (int Index = 0; Index < 3; ++Index)

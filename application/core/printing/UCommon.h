@@ -12,9 +12,9 @@ public:
 
     // Status codes: 1 made; the others are shown in the failure box.
     static constexpr int qrsOk = 1;
-    static constexpr int qrsTooLong = 2;    // more bytes than the largest version holds
-    static constexpr int qrsNotGBK = 3;     // a character that code page 936 cannot hold
-    static constexpr int qrsFailed = 4;     // the encoder failed otherwise
+    static constexpr int qrsTooLong = 2; // more bytes than the largest version holds
+    static constexpr int qrsNotGBK = 3;  // a character that code page 936 cannot hold
+    static constexpr int qrsFailed = 4;  // the encoder failed otherwise
 
     static constexpr int ModulePixels = 4;
     static constexpr int QuietModules = 4;

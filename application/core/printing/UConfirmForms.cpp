@@ -66,8 +66,9 @@ void AddForm(TdsReport &Report, const TConfirmPrintData &Data, const QString &Re
                                     {u"经营地址"_s, Data.Taxpayer.JYDZ, u"联系电话"_s, Data.Taxpayer.LXDH}};
     for (int Row = 0; Row < 2; ++Row)
         for (int Column = 0; Column < 4; ++Column)
-            Form.Text({}, InfoColumns.at(Column) + 2, 180 + Row * 40, InfoColumns.at(Column + 1) - InfoColumns.at(Column) - 4,
-                      40, InfoRows[Row].at(Column), Column % 2 ? Middle : Centred);
+            Form.Text({}, InfoColumns.at(Column) + 2, 180 + Row * 40,
+                      InfoColumns.at(Column + 1) - InfoColumns.at(Column) - 4, 40, InfoRows[Row].at(Column),
+                      Column % 2 ? Middle : Centred);
     Form.Text({}, 0, 260, 718, 32, u"纳税人申请享受增值税优惠政策的软件产品情况"_s, Centred);
     AddProductRow(Form, u"Heading"_s, 292, 352, ProductHeadings, {.HAlign = taCenter, .VAlign = vaCenter, .Size = 12});
     const double ProductEdges[] = {352, 432, 516};

@@ -4,8 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-TdsReportElement &TFormBand::Add(TdsElementKind Kind, const QString &Name, const QRectF &Rect,
-                                 const QString &Text, const TFormLook &Look)
+TdsReportElement &TFormBand::Add(TdsElementKind Kind, const QString &Name, const QRectF &Rect, const QString &Text,
+                                 const TFormLook &Look)
 {
     TdsReportElement Element;
     Element.Kind = Kind;
@@ -22,8 +22,8 @@ TdsReportElement &TFormBand::Add(TdsElementKind Kind, const QString &Name, const
     return FBand.Add(Element);
 }
 
-TdsReportElement &TFormBand::Text(const QString &Name, double X, double Y, double W, double H,
-                                  const QString &Text, const TFormLook &Look)
+TdsReportElement &TFormBand::Text(const QString &Name, double X, double Y, double W, double H, const QString &Text,
+                                  const TFormLook &Look)
 {
     return Add(ekText, Name, QRectF(X, Y, W, H), Text, Look);
 }

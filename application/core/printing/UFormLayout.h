@@ -58,5 +58,5 @@ QByteArray ReadPicture(const QString &FileName);
 std::function<void(TdsReportElement &, int)> PagePictures(const QString &ElementName, const QString &FilePattern);
 
 // The dates the forms print.
-QString FillDateText(const QDate &Date);     // "yyyy年mm月dd日"
-QString StampDateText(const QDate &Date);    // "yyyy 年 mm 月 dd 日"
+QString FillDateText(const QDate &Date);  // "yyyy年mm月dd日"
+QString StampDateText(const QDate &Date); // "yyyy 年 mm 月 dd 日"

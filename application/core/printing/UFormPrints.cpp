@@ -38,9 +38,10 @@ void WarnOfLargeAmounts(const TRefundPrintData &Data)
         Look(u"缴款书税额合计"_s, Sum);
     Look(u"申请退还的增值税"_s, ParseAmount(Data.Amounts[1].TSQTHZSS));
     if (!Large.isEmpty())
-        TdsDialogs::ShowMessage(u"以下金额达到一亿元，超出表中金额格子的位数，这些格子将空白打印，请在打印件上手工填写：\n"_s
-                                    + Large.join(u'\n'),
-                                mkWarning);
+        TdsDialogs::ShowMessage(
+            u"以下金额达到一亿元，超出表中金额格子的位数，这些格子将空白打印，请在打印件上手工填写：\n"_s
+                + Large.join(u'\n'),
+            mkWarning);
 }
 
 QList<qint64> ProductIDs(const TRefundPrintData &Data)

@@ -41,10 +41,10 @@ struct TRefundAmountRow
 
 struct TRefundVoucher
 {
-    QString SZMC;   // tax kind name
-    QString YSKM;   // budget account
-    QString SPHM;   // ticket number
-    QString SE;     // amount cell
+    QString SZMC; // tax kind name
+    QString YSKM; // budget account
+    QString SPHM; // ticket number
+    QString SE;   // amount cell
 };
 
 // A refund product with its software product's certificate data.

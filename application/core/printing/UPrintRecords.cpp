@@ -32,8 +32,7 @@ TQRRecord ConfirmRecord(const QString &Kind, const TConfirmPrintData &Data, qsiz
         .Field(u"进项税额分摊方式"_s, Data.Taxpayer.JXSE_FTBZ);
     for (qsizetype Index = First; Index < std::min(First + Count, Data.Products.size()); ++Index) {
         const auto &Product = Data.Products.at(Index);
-        AddProductGroup(Record, int(Index),
-                        {Product.SQRJMC, Product.JCZHJG, Product.CPZSZHBM, Product.ZZQZHBM});
+        AddProductGroup(Record, int(Index), {Product.SQRJMC, Product.JCZHJG, Product.CPZSZHBM, Product.ZZQZHBM});
     }
     return Record;
 }
@@ -60,11 +59,12 @@ TQRRecord ApplicationRecord(const TRefundPrintData &Data)
         .Field(u"主要产品及劳务名称"_s, u"软件"_s)
         .Field(u"附件名称"_s, u"《申请退还增值税款的软件产品清单》"_s);
     const std::pair<const char16_t *, const char16_t *> Items[] = {
-        {u"XSE", u"销售额"},         {u"XSSE", u"销项税额"},  {u"JXSE", u"进项税额"},
+        {u"XSE", u"销售额"},          {u"XSSE", u"销项税额"},    {u"JXSE", u"进项税额"},
         {u"JXSEZC", u"进项税额转出"}, {u"YNZZS", u"应纳增值税"}, {u"HAVEZZS", u"已缴纳增值税"},
     };
     for (const auto &[Field, Label] : Items) {
-        Record.Field(QString::fromUtf16(Label) + u"（一般货物及劳务）"_s, Data.Amounts[0].Cell(QString::fromUtf16(Field)));
+        Record.Field(QString::fromUtf16(Label) + u"（一般货物及劳务）"_s,
+                     Data.Amounts[0].Cell(QString::fromUtf16(Field)));
         Record.Field(QString::fromUtf16(Label) + u"（即征即退货物及劳务）"_s,
                      Data.Amounts[1].Cell(QString::fromUtf16(Field)));
     }
@@ -77,8 +77,7 @@ TQRRecord ProductListRecord(const TRefundPrintData &Data, int PageNo)
     TQRRecord Record(PageKind(u'2', PageNo));
     Record.Field(u"纳税人名称"_s, Data.Taxpayer.NSRMC).Field(u"纳税人识别号"_s, Data.Taxpayer.NSRSBH);
     const qsizetype First = qsizetype(PageNo - 1) * ProductsPerPage;
-    for (qsizetype Index = First; Index < std::min<qsizetype>(First + ProductsPerPage, Data.Products.size());
-         ++Index) {
+    for (qsizetype Index = First; Index < std::min<qsizetype>(First + ProductsPerPage, Data.Products.size()); ++Index) {
         const auto &Product = Data.Products.at(Index);
         AddProductGroup(Record, int(Index), {Product.SQRJMC, Product.JCZHJG(), Product.CPZSZHBM(), Product.ZZQZHBM()});
     }

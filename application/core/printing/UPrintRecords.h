@@ -23,9 +23,9 @@ QString AmountCellsOf(const QString &CellText);
 // How the ticked products of a confirmation table spread over its pages.
 struct TConfirmPlan
 {
-    int PrintCount = 0;      // ticked products
-    int PageCount = 0;       // attachment pages
-    int LastPageCount = 0;   // products on the last attachment page
+    int PrintCount = 0;    // ticked products
+    int PageCount = 0;     // attachment pages
+    int LastPageCount = 0; // products on the last attachment page
 
     static TConfirmPlan For(int Ticked);
 };

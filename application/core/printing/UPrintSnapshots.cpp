@@ -25,8 +25,8 @@ QList<int> TickedRows(TdsGridCore &Grid)
 } // namespace
 
 TRefundPrintData RefundPrintData(const TdsGridCore &Applications, const TdsGridCore &Amounts,
-                                 const TdsGridCore &Vouchers, const ResultTable &Products,
-                                 const TTaxpayer &Taxpayer, const QDate &Today)
+                                 const TdsGridCore &Vouchers, const ResultTable &Products, const TTaxpayer &Taxpayer,
+                                 const QDate &Today)
 {
     TRefundPrintData Data;
     Data.Taxpayer = TPrintTaxpayer::From(Taxpayer);
@@ -43,9 +43,8 @@ TRefundPrintData RefundPrintData(const TdsGridCore &Applications, const TdsGridC
                               Vouchers.GetCellText(Row, u"SPHM"_s), Vouchers.GetCellText(Row, u"SE"_s)});
     for (int Row = 0; Row < Products.RecordCount(); ++Row) {
         const auto Text = [&](const QString &Field) { return Products.Text(Row, Field); };
-        Data.Products.append({Products.Integer(Row, u"RJID"_s), Text(u"SQRJMC"_s), Text(u"JCZMZH"_s),
-                              Text(u"JCJGMC"_s), Text(u"CPZSZH"_s), Text(u"CPZSBM"_s), Text(u"ZZQZSZH"_s),
-                              Text(u"ZZQZSBM"_s)});
+        Data.Products.append({Products.Integer(Row, u"RJID"_s), Text(u"SQRJMC"_s), Text(u"JCZMZH"_s), Text(u"JCJGMC"_s),
+                              Text(u"CPZSZH"_s), Text(u"CPZSBM"_s), Text(u"ZZQZSZH"_s), Text(u"ZZQZSBM"_s)});
     }
     Data.Today = Today;
     return Data;

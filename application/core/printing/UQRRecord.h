@@ -33,7 +33,7 @@ private:
     };
 
     QString FText;
-    QList<TValue> FValues;   // every field and sub-field, for the separator check
+    QList<TValue> FValues; // every field and sub-field, for the separator check
 };
 
 // The refusal of a form whose records hold a separator in a field, or nothing.

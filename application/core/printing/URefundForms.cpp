@@ -56,8 +56,12 @@ void AddApplicationForm(TdsReport &Report, const TRefundPrintData &Data, const Q
         const char16_t *Item;
         const char16_t *Field;
     } Rows[] = {
-        {476.1, u"销售额", u"XSE"},           {515.8, u"销项税额", u"XSSE"},   {553.6, u"进项税额", u"JXSE"},
-        {589.5, u"进项税额转出", u"JXSEZC"},  {627.3, u"应纳增值税", u"YNZZS"}, {668.7, u"已缴纳增值税", u"HAVEZZS"},
+        {476.1, u"销售额", u"XSE"},
+        {515.8, u"销项税额", u"XSSE"},
+        {553.6, u"进项税额", u"JXSE"},
+        {589.5, u"进项税额转出", u"JXSEZC"},
+        {627.3, u"应纳增值税", u"YNZZS"},
+        {668.7, u"已缴纳增值税", u"HAVEZZS"},
         {706.5, u"申请退还的增值税", u"TSQTHZSS"},
     };
     for (int Index = 0; Index < 7; ++Index) {
@@ -176,8 +180,8 @@ QString CapitalRowText(const QString &Cells)
 // The taxpayer number one character to a box: fifteen boxes, more when the number is longer.
 QList<QRectF> NumberBoxes(int Count)
 {
-    QList<double> Edges{113.4, 134.2, 156.8, 179.5, 200.3, 221.1, 243.8, 264.6, 287.2, 308, 330.7, 351.5,
-                        374.2, 395, 417.6, 438.4};
+    QList<double> Edges{113.4, 134.2, 156.8, 179.5, 200.3, 221.1, 243.8, 264.6,
+                        287.2, 308,   330.7, 351.5, 374.2, 395,   417.6, 438.4};
     const double Pitch = (438.4 - 113.4) / 15;
     while (Edges.size() <= Count)
         Edges << Edges.last() + Pitch;
@@ -296,13 +300,15 @@ void AddApprovalTable(TdsReport &Report, const TRefundPrintData &Data, const QSt
     };
     for (const auto &Opinion : Opinions)
         Form.Text(QString::fromUtf16(Opinion.Name), Opinion.X, Opinion.Y, Opinion.W, 18.9,
-                  Opinion.Text ? QString::fromUtf16(Opinion.Text) : DateLine,
-                  Opinion.Centre ? Centred : TFormLook{});
-    Form.Text(u"Memo24"_s, 11.3, 903.5, 706.8, 113.4,
-              u"注：1、退税申请审批表一式二份，各项目必须填写齐全、字迹清晰、内容准确真实、印章完整清晰。\n"
-              u"　　2、退税种类：（1）社会福利企业；（2）软件产品；（3）森工企业（包括三剩物、次小薪材）；（4）资源综合利用企业（仅包　　　括享受增值税退税的资源综合利用企业）；（5）销售供出口货物退税；（6）误收退税；（7）汇算清缴、结算清缴退税；　　　　　（8）出口退税；（9）其他退税。\n"
-              u"　　3、“退税原因”一栏必须说明退税原因和理由，并注明退税性质、享受相关优惠政策的文件文号、减免批复文号、出口退税　　　　　批复文号。"_s,
-              {.Size = 12, .LineSpacing = 8});
+                  Opinion.Text ? QString::fromUtf16(Opinion.Text) : DateLine, Opinion.Centre ? Centred : TFormLook{});
+    Form.Text(
+        u"Memo24"_s, 11.3, 903.5, 706.8, 113.4,
+        u"注：1、退税申请审批表一式二份，各项目必须填写齐全、字迹清晰、内容准确真实、印章完整清晰。\n"
+        u"　　2、退税种类：（1）社会福利企业；（2）软件产品；（3）森工企业（包括三剩物、次小薪材）；（4）资源综合利用企"
+        u"业（仅包　　　括享受增值税退税的资源综合利用企业）；（5）销售供出口货物退税；（6）误收退税；（7）汇算清缴、结"
+        u"算清缴退税；　　　　　（8）出口退税；（9）其他退税。\n"
+        u"　　3、“退税原因”一栏必须说明退税原因和理由，并注明退税性质、享受相关优惠政策的文件文号、减免批复文号、出口退税　　　　　批复文号。"_s,
+        {.Size = 12, .LineSpacing = 8});
     Form.Text(u"Memo25"_s, 0, 1024.5, 718.1, 18.9, PageInfo, Centred);
 
     Form.Rectangle(0, 128.7, 718.1, 763.5);
@@ -347,10 +353,10 @@ void AddContinuationPage(TdsReport &Report, const TRefundPrintData &Data)
         Header.Text(u"Memo127"_s, 219.2, 75.6, 92.6, 18.9, u"税款所属时期"_s, Centred);
         Header.Text(u"Memo128"_s, 315.6, 75.6, 136.1, 18.9, u"税票号码"_s, Centred);
         Header.Text(u"Memo123"_s, 455.4, 64.2, 221.1, 18.9, u"税　　　　额"_s, Centred);
-        Header.Cells(u"Memo124"_s,
-                     TFormBand::Between({451.6, 476.2, 498.9, 521.6, 546.1, 568.8, 589.6, 614.2, 635, 657.6, 680.3},
-                                        90.7, 18.9),
-                     AmountCellUnits);
+        Header.Cells(
+            u"Memo124"_s,
+            TFormBand::Between({451.6, 476.2, 498.9, 521.6, 546.1, 568.8, 589.6, 614.2, 635, 657.6, 680.3}, 90.7, 18.9),
+            AmountCellUnits);
         Header.VRules({94.5, 217.3, 313.7, 451.6}, 56.7, 113.4);
         Header.HRules({85}, 451.6, 680.3);
         Header.VRules({476.2, 498.9, 521.6, 546.1, 568.8, 589.6, 614.2, 635, 657.6}, 85, 113.4);

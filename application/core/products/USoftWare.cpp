@@ -72,8 +72,8 @@ qint64 TSoftWare::NextID()
 
 TdsParams TSoftWare::ProductParams() const
 {
-    return TdsParams{SQRJMC, RJMCJC, RJFL, NoApprovingBody, NoApprovalDate, JCZMZH, JCJGMC,
-                     CPZSZH, CPZSBM, ZZQZSZH, ZZQZSBM, Global().UserInfo->Code, Today()};
+    return TdsParams{SQRJMC, RJMCJC, RJFL,    NoApprovingBody, NoApprovalDate,          JCZMZH, JCJGMC,
+                     CPZSZH, CPZSBM, ZZQZSZH, ZZQZSBM,         Global().UserInfo->Code, Today()};
 }
 
 bool TSoftWare::Insert(QString &ErrorText, QString &NewID)

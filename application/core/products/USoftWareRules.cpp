@@ -51,7 +51,8 @@ int DepartmentForNumber(const QString &Number)
     return Number.isEmpty() ? 0 : 1;
 }
 
-std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare)
+std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID,
+                                               TSoftWare &SoftWare)
 {
     const QString Name = Input.SQRJMC.trimmed();
     if (Name.isEmpty())
@@ -106,7 +107,7 @@ namespace {
 // An imported row's cells as the sheet gave them, read from the grid once.
 struct TImportedRow
 {
-    TProductFields Fields;   // RJFL empty: the sheet names the category
+    TProductFields Fields; // RJFL empty: the sheet names the category
     QString CategoryName;
 };
 

@@ -14,7 +14,7 @@ class TdsGridCore;
 // The bytes of code-page-936 text that the product fields hold.
 constexpr int SQRJMCMaxBytes = 200;
 constexpr int RJMCJCMaxBytes = 100;
-constexpr int CertificateMaxBytes = 50;   // JCZMZH, CPZSZH and ZZQZSZH
+constexpr int CertificateMaxBytes = 50; // JCZMZH, CPZSZH and ZZQZSZH
 constexpr int JCJGMCMaxBytes = 100;
 
 // The departments offered beside the two certificate numbers, the empty one first.
@@ -30,7 +30,8 @@ using TProductFailure = TRuleFailure<TProductField>;
 
 // The dialog's checks in their order. ProductID is the changed product's ID,
 // empty when adding. The name lookup raises EdsError when it fails.
-std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID, TSoftWare &SoftWare);
+std::optional<TProductFailure> ValidateProduct(const TProductFields &Input, const QString &ProductID,
+                                               TSoftWare &SoftWare);
 
 // The categories and test institutions that an imported row must name.
 struct TProductCodes

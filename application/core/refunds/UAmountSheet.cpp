@@ -123,8 +123,8 @@ TAmountSheet::TAmountSheet()
     for (const QString &Name : Names())
         FTexts.insert(Name, u"0.00"_s);
     FFormulas = {
-        {u"A5"_s, u"={A2}-{A3}+{A4}"_s}, {u"A6"_s, u"={A5}"_s},
-        {u"B5"_s, u"={B2}-{B3}+{B4}"_s}, {u"B6"_s, u"={B5}"_s}, {u"B7"_s, u"={B5}-{B1}*0.03"_s},
+        {u"A5"_s, u"={A2}-{A3}+{A4}"_s}, {u"A6"_s, u"={A5}"_s},           {u"B5"_s, u"={B2}-{B3}+{B4}"_s},
+        {u"B6"_s, u"={B5}"_s},           {u"B7"_s, u"={B5}-{B1}*0.03"_s},
     };
 }
 

@@ -31,8 +31,8 @@ bool TJKSBiz::InsertBufferedVoucher()
 bool TJKSBiz::UpdateBufferedVoucher(qint64 ID)
 {
     SQL = u"update JKSXX_Temp set JZJTSQXX_DM=?,SZDM=?,YSKM=?,SPHM=?,SKSSQ=?,SE=?,XGR_DM=?,XG_DATE=? where ID=?"_s;
-    return TRefundDB::Kit().ExecSQL(SQL, TdsParams{JZJTSQXX_DM, SZDM, YSKM, SPHM, SKSSQ, SE, TRefundDB::UserCode(),
-                                                   TRefundDB::Today(), ID})
+    return TRefundDB::Kit().ExecSQL(
+               SQL, TdsParams{JZJTSQXX_DM, SZDM, YSKM, SPHM, SKSSQ, SE, TRefundDB::UserCode(), TRefundDB::Today(), ID})
         > 0;
 }
 

@@ -96,8 +96,15 @@ void TRefundRules::FillApplication(TJZJTSQXXBiz &Application, const TRefundInput
     Application.TSYY = TdsStrUtils::Trim(Input.Reason);
     for (int Row = 0; Row < 2; ++Row) {
         const QString Prefix = Row == 0 ? u"A"_s : u"B"_s;
-        const auto Value = [&](int Item) { return TAmountSheet::Value(Input.Amounts.Text(Prefix + QString::number(Item))); };
-        Application.Amounts[size_t(Row)] = {Value(1), Value(2), Value(3), Value(4), Value(5), Value(6),
+        const auto Value = [&](int Item) {
+            return TAmountSheet::Value(Input.Amounts.Text(Prefix + QString::number(Item)));
+        };
+        Application.Amounts[size_t(Row)] = {Value(1),
+                                            Value(2),
+                                            Value(3),
+                                            Value(4),
+                                            Value(5),
+                                            Value(6),
                                             Row == 0 ? TJZJTSQXXBiz::MissingRefund : Value(7)};
     }
 }
@@ -128,7 +135,7 @@ void TRefundRules::FillVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, const TV
 }
 
 std::optional<TRefundFailure> TRefundRules::AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID,
-                                                     const TVoucherInput &Input)
+                                                       const TVoucherInput &Input)
 {
     if (auto Refused = CheckVoucherInput(Input, false))
         return Refused;
@@ -144,7 +151,7 @@ std::optional<TRefundFailure> TRefundRules::AddVoucher(TJKSBiz &Vouchers, qint64
 }
 
 std::optional<TRefundFailure> TRefundRules::ModifyVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, qint64 ID,
-                                                        const TVoucherInput &Input)
+                                                          const TVoucherInput &Input)
 {
     if (auto Refused = CheckVoucherInput(Input, true))
         return Refused;

@@ -19,13 +19,13 @@ using TRefundFailure = TRuleFailure<TRefundField>;
 // What the application dialog holds when the user confirms.
 struct TRefundInput
 {
-    qint64 ApplicationID = 0;    // 0 for a new application
+    qint64 ApplicationID = 0; // 0 for a new application
     QString YearText;
     QString MonthText;
-    QString RefundKind;          // the chosen kind's name, "" for none
+    QString RefundKind; // the chosen kind's name, "" for none
     QString Reason;
     TAmountSheet Amounts;
-    QStringList VoucherAmounts;  // the SE texts of the buffered vouchers
+    QStringList VoucherAmounts; // the SE texts of the buffered vouchers
 };
 
 // What the rules ask of the database.
@@ -41,7 +41,7 @@ struct TRefundChecks
 // A voucher as the dialog's inputs hold it.
 struct TVoucherInput
 {
-    QString TaxKind;   // the tax kind's name
+    QString TaxKind; // the tax kind's name
     QString YSKM;
     QString SPHM;
     QString SE;
@@ -66,10 +66,11 @@ public:
     // The voucher's amount rounded to cents, ties to even.
     static double VoucherAmount(const QString &Text);
     // A new voucher into the buffer under ApplicationID.
-    static std::optional<TRefundFailure> AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, const TVoucherInput &Input);
+    static std::optional<TRefundFailure> AddVoucher(TJKSBiz &Vouchers, qint64 ApplicationID,
+                                                    const TVoucherInput &Input);
     // The buffered voucher ID changed to Input.
     static std::optional<TRefundFailure> ModifyVoucher(TJKSBiz &Vouchers, qint64 ApplicationID, qint64 ID,
-                                                     const TVoucherInput &Input);
+                                                       const TVoucherInput &Input);
 
 private:
     static std::optional<TRefundFailure> CheckVoucherInput(const TVoucherInput &Input, bool ForModify);

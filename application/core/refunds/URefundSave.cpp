@@ -41,10 +41,13 @@ bool TRefundSave::Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz 
 {
     ErrorText.clear();
     qint64 NewID = 0;
-    const bool Saved = HasRefundKind(Application) && SaveAsOne([&] {
-        NewID = Application.InsertApplication();
-        return Products.CommitProductBuffer(NewID) && Vouchers.CommitVoucherBuffer(NewID);
-    }, ErrorText);
+    const bool Saved = HasRefundKind(Application)
+        && SaveAsOne(
+                           [&] {
+                               NewID = Application.InsertApplication();
+                               return Products.CommitProductBuffer(NewID) && Vouchers.CommitVoucherBuffer(NewID);
+                           },
+                           ErrorText);
     ID = Saved ? NewID : 0;
     return Saved;
 }
@@ -53,17 +56,22 @@ bool TRefundSave::Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz 
                          QString &ErrorText)
 {
     ErrorText.clear();
-    return HasRefundKind(Application) && SaveAsOne([&] {
-        Application.UpdateApplication(ID);
-        return Products.CommitProductBuffer(ID) && Vouchers.CommitVoucherBuffer(ID);
-    }, ErrorText);
+    return HasRefundKind(Application)
+        && SaveAsOne(
+               [&] {
+                   Application.UpdateApplication(ID);
+                   return Products.CommitProductBuffer(ID) && Vouchers.CommitVoucherBuffer(ID);
+               },
+               ErrorText);
 }
 
 bool TRefundSave::Delete(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID,
                          QString &ErrorText)
 {
-    return SaveAsOne([&] {
-        return Vouchers.DeleteVouchers(ID) >= 0 && Application.DeleteApplication(ID) > 0
-            && Application.DeleteAmounts(ID) >= 0 && Products.DeleteProducts(ID) >= 0;
-    }, ErrorText);
+    return SaveAsOne(
+        [&] {
+            return Vouchers.DeleteVouchers(ID) >= 0 && Application.DeleteApplication(ID) > 0
+                && Application.DeleteAmounts(ID) >= 0 && Products.DeleteProducts(ID) >= 0;
+        },
+        ErrorText);
 }

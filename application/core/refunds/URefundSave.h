@@ -19,10 +19,8 @@ public:
     // committed under its new ID.
     static bool Insert(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 &ID,
                        QString &ErrorText);
-    static bool Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID,
-                       QString &ErrorText);
+    static bool Update(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID, QString &ErrorText);
     // Vouchers, application, amounts and products; False also when the
     // application was no longer there.
-    static bool Delete(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID,
-                       QString &ErrorText);
+    static bool Delete(TJZJTSQXXBiz &Application, TTSCPBiz &Products, TJKSBiz &Vouchers, qint64 ID, QString &ErrorText);
 };

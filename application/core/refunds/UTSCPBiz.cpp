@@ -87,8 +87,8 @@ bool TTSCPBiz::ListProducts(ResultTable &DataSet, qint64 ApplicationID, bool Fro
 {
     SQL = u"select T.*,R.*,T.ID AS TSID,R.ID AS RJID, FL.FName AS RJFL_NAME, R.JCZMZH || '    ' || R.JCJGMC AS JCZHJG, "
           "R.CPZSZH || '    ' || R.CPZSBM AS CPZSZHBM, R.ZZQZSZH || '    ' || R.ZZQZSBM AS ZZQZHBM "
-          "FROM %1 T, RJXX R, DM_RJFL FL where T.SQCODE=? AND T.RDID=R.ID AND R.RJFL = FL.FCode AND T.TYPE = 1"_s
-              .arg(FromBuffer ? Products.Buffer : Products.Table);
+          "FROM %1 T, RJXX R, DM_RJFL FL where T.SQCODE=? AND T.RDID=R.ID AND R.RJFL = FL.FCode AND T.TYPE = 1"_s.arg(
+              FromBuffer ? Products.Buffer : Products.Table);
     return TRefundDB::Kit().OpenQuery(DataSet, SQL, TdsParams{ApplicationID}) >= 0;
 }
 

@@ -49,8 +49,7 @@ QList<TMenuNode> BuildMenuTree(const ResultTable &MenuRows)
     Rows.reserve(MenuRows.RecordCount());
     for (int I = 0; I < MenuRows.RecordCount(); ++I)
         Rows.append({MenuRows.Text(I, QStringLiteral("FCode")), MenuRows.Text(I, QStringLiteral("FParentCode")),
-                     MenuRows.Text(I, QStringLiteral("FCaption")),
-                     int(MenuRows.Integer(I, QStringLiteral("FOwner")))});
+                     MenuRows.Text(I, QStringLiteral("FCaption")), int(MenuRows.Integer(I, QStringLiteral("FOwner")))});
 
     QList<TMenuNode> Tree;
     QSet<QString> Placed;
@@ -58,7 +57,8 @@ QList<TMenuNode> BuildMenuTree(const ResultTable &MenuRows)
         if (Row.ParentCode != TopLevelParent || Placed.contains(Row.Code))
             continue;
         Placed.insert(Row.Code);
-        Tree.append({Row.Code, Row.Caption, Row.Caption + QStringLiteral("(&") + Row.Code + QLatin1Char(')'), Row.Owner, {}});
+        Tree.append(
+            {Row.Code, Row.Caption, Row.Caption + QStringLiteral("(&") + Row.Code + QLatin1Char(')'), Row.Owner, {}});
     }
     for (TMenuNode &Top : Tree)
         AddChildren(Top, Rows, Placed);
@@ -86,7 +86,8 @@ QList<bool> GrantEntries(const QList<const TMenuNode *> &Entries, int RoleLevel,
     else if (RoleLevel == 1 || RoleLevel == 2)
         GrantedOwners << RoleLevel;
     const QSet<QString> Authorities = RoleUsesAuthorities(RoleLevel)
-        ? QSet<QString>(AuthorityCodes.cbegin(), AuthorityCodes.cend()) : QSet<QString>();
+        ? QSet<QString>(AuthorityCodes.cbegin(), AuthorityCodes.cend())
+        : QSet<QString>();
 
     QList<bool> Enabled;
     Enabled.reserve(Entries.size());

@@ -10,8 +10,8 @@ class ResultTable;
 struct TMenuNode
 {
     QString Code;
-    QString Caption;      // as stored; "-" for a separator
-    QString MenuCaption;  // with its accelerator, as shown
+    QString Caption;     // as stored; "-" for a separator
+    QString MenuCaption; // with its accelerator, as shown
     int Owner = 0;
     bool IsSeparator() const { return Caption == QStringLiteral("-"); }
     QList<TMenuNode> Children;

@@ -21,9 +21,9 @@ QByteArray Derive(const QString &Typed, const QByteArray &Salt, int Iterations)
 {
     const QByteArray Bytes = Typed.toUtf8();
     QByteArray Digest(DigestBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(Bytes.constData(), int(Bytes.size()), reinterpret_cast<const unsigned char *>(Salt.constData()),
-                          int(Salt.size()), Iterations, EVP_sha256(), DigestBytes,
-                          reinterpret_cast<unsigned char *>(Digest.data()))
+    if (PKCS5_PBKDF2_HMAC(Bytes.constData(), int(Bytes.size()),
+                          reinterpret_cast<const unsigned char *>(Salt.constData()), int(Salt.size()), Iterations,
+                          EVP_sha256(), DigestBytes, reinterpret_cast<unsigned char *>(Digest.data()))
         != 1)
         return QByteArray();
     return Digest;

@@ -86,6 +86,8 @@ void TRoleRightsTree::UpdateAncestorStates(int Index)
             Granted += FNodes[Child].State == gsGranted;
         }
         const qsizetype Children = FNodes[Ancestor].Children.size();
-        FNodes[Ancestor].State = NotGranted == Children ? gsNotGranted : Granted == Children ? gsGranted : gsPartlyGranted;
+        FNodes[Ancestor].State = NotGranted == Children ? gsNotGranted
+            : Granted == Children                       ? gsGranted
+                                                        : gsPartlyGranted;
     }
 }

@@ -89,7 +89,8 @@ void TUserManageBiz::PrepareRights(const QString &RoleCode, const QStringList &M
     SQLList.clear();
     SQLList.append({u"DELETE FROM S_Authority WHERE FRoleCode = ?"_s, TdsParams{RoleCode}});
     for (const QString &MenuCode : MenuCodes)
-        SQLList.append({u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES (?, ?)"_s, TdsParams{RoleCode, MenuCode}});
+        SQLList.append(
+            {u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES (?, ?)"_s, TdsParams{RoleCode, MenuCode}});
 }
 
 bool TUserManageBiz::SaveRole(bool Modify, const QString &Code, const QString &Name)
@@ -156,8 +157,8 @@ bool TUserManageBiz::SaveUser(bool Modify, TUserInfo &UserInfo)
         return Kit().ExecSQL(SQL, TdsParams{UserInfo.Name, UserInfo.Password, UserInfo.RoleCode, UserInfo.Code}) > 0;
     }
     SQL = u"INSERT INTO S_User(FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES(?, ?, ?, ?, 0, ?)"_s;
-    return Kit().ExecSQL(SQL, TdsParams{UserInfo.Code, UserInfo.Name, UserInfo.Password, UserInfo.RoleCode,
-                                        UserInfo.Reserve})
+    return Kit().ExecSQL(
+               SQL, TdsParams{UserInfo.Code, UserInfo.Name, UserInfo.Password, UserInfo.RoleCode, UserInfo.Reserve})
         > 0;
 }
 

@@ -49,7 +49,7 @@ TUserInfo UserToSave(const TUserInput &Input, const TUserInfo &Current, bool Add
 }
 
 std::optional<TPasswordFailure> CheckPasswordChange(const QString &Stored, const QString &Current, const QString &New1,
-                                                const QString &New2)
+                                                    const QString &New2)
 {
     if (!TPasswordDigest::Verify(Current, Stored))
         return TPasswordFailure{u"当前密码不正确！"_s, TPasswordField::Current};

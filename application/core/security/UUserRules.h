@@ -38,7 +38,8 @@ TUserInfo UserToSave(const TUserInput &Input, const TUserInfo &Current, bool Add
 
 // The password dialog's checks in order, the current password against the stored digest.
 std::optional<TPasswordFailure> CheckPasswordChange(const QString &Stored, const QString &Current, const QString &New1,
-                                                const QString &New2);
+                                                    const QString &New2);
 
 // The role window's checks in order, on the trimmed code and name.
-std::optional<TRoleFailure> CheckRoleInput(const QString &Code, const QString &Name, bool Adding, TUserManageBiz &Users);
+std::optional<TRoleFailure> CheckRoleInput(const QString &Code, const QString &Name, bool Adding,
+                                           TUserManageBiz &Users);

@@ -32,8 +32,7 @@ bool TStartup::TakeInstanceLock(QLockFile &Lock)
 
 bool TStartup::CheckArguments(const QStringList &Arguments)
 {
-    return Arguments.size() == 3 && TPathInfo::IsValidTaxpayerNumber(Arguments[0])
-           && QFileInfo(Arguments[2]).isFile();
+    return Arguments.size() == 3 && TPathInfo::IsValidTaxpayerNumber(Arguments[0]) && QFileInfo(Arguments[2]).isFile();
 }
 
 TStartOpening::TStartOpening(const QStringList &Arguments, const QByteArray &Proof, TGlobal::TWait Wait)
@@ -47,12 +46,10 @@ TStartOpening::TStartOpening(const QStringList &Arguments, const QByteArray &Pro
         TdsIOUtils::MakeOwnerOnly(File);
     FDBKit = std::make_unique<TdsAdoDBKit>();
     FSysDBKit = std::make_unique<TdsAdoDBKit>();
-    FTaxpayerOpened = std::async(std::launch::async, [this] {
-        return TGlobal::ConnectTaxpayerDB(*FDBKit, *FPaths, FTaxpayerError);
-    });
-    FSystemOpened = std::async(std::launch::async, [this] {
-        return TGlobal::ConnectSystemDB(*FSysDBKit, *FPaths, FWait, FSystemError);
-    });
+    FTaxpayerOpened =
+        std::async(std::launch::async, [this] { return TGlobal::ConnectTaxpayerDB(*FDBKit, *FPaths, FTaxpayerError); });
+    FSystemOpened = std::async(std::launch::async,
+                               [this] { return TGlobal::ConnectSystemDB(*FSysDBKit, *FPaths, FWait, FSystemError); });
 }
 
 TStartOpening::~TStartOpening()

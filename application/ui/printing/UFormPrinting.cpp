@@ -53,8 +53,7 @@ void PrintRefundForms(const std::function<TRefundPrintData()> &ReadData, QWidget
         });
 }
 
-TConfirmPlan PrintConfirmationTable(TdsGridCore &Grid, const std::function<bool()> &ConfirmChoice,
-                                    QWidget *Parent)
+TConfirmPlan PrintConfirmationTable(TdsGridCore &Grid, const std::function<bool()> &ConfirmChoice, QWidget *Parent)
 {
     TConfirmPrintData Data;
     const bool Printed = PrintForms(

@@ -17,5 +17,4 @@ void PrintRefundForms(const std::function<TRefundPrintData()> &ReadData, QWidget
 // The confirmation table from the product grid's ticked rows: the checks, then
 // ConfirmChoice (the apportioning dialog, true on OK), then the print. The plan
 // of the products that went to the preview; an empty plan when nothing did.
-TConfirmPlan PrintConfirmationTable(TdsGridCore &Grid, const std::function<bool()> &ConfirmChoice,
-                                    QWidget *Parent);
+TConfirmPlan PrintConfirmationTable(TdsGridCore &Grid, const std::function<bool()> &ConfirmChoice, QWidget *Parent);

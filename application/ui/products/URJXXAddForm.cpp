@@ -84,9 +84,9 @@ TRJXXAddForm::~TRJXXAddForm() = default;
 
 TProductFields TRJXXAddForm::Input() const
 {
-    return {edtSQRJMC->text(), edtRJMCJC->text(), cmbRJFL->GetSelectedValue(),
-            edtJCZMZH->text(), cmbJCJGMC->currentText(), edtCPZSZH->text(),
-            cmbCPZSBM->currentText(), edtZZQZSZH->text(), cmbZZQZSBM->currentText()};
+    return {edtSQRJMC->text(),        edtRJMCJC->text(),        cmbRJFL->GetSelectedValue(),
+            edtJCZMZH->text(),        cmbJCJGMC->currentText(), edtCPZSZH->text(),
+            cmbCPZSBM->currentText(), edtZZQZSZH->text(),       cmbZZQZSBM->currentText()};
 }
 
 void TRJXXAddForm::Load(const TProductFields &Product)
@@ -114,11 +114,16 @@ bool TRJXXAddForm::Validate()
 QWidget *TRJXXAddForm::Control(TProductField Field) const
 {
     switch (Field) {
-    case TProductField::SQRJMC: return edtSQRJMC;
-    case TProductField::RJMCJC: return edtRJMCJC;
-    case TProductField::RJFL: return cmbRJFL;
-    case TProductField::JCZMZH: return edtJCZMZH;
-    case TProductField::CPZSZH: return edtCPZSZH;
+    case TProductField::SQRJMC:
+        return edtSQRJMC;
+    case TProductField::RJMCJC:
+        return edtRJMCJC;
+    case TProductField::RJFL:
+        return cmbRJFL;
+    case TProductField::JCZMZH:
+        return edtJCZMZH;
+    case TProductField::CPZSZH:
+        return edtCPZSZH;
     }
     return nullptr;
 }

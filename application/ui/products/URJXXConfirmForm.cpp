@@ -29,9 +29,11 @@ TRJXXConfirmForm::TRJXXConfirmForm(QWidget *Parent)
     CnAAText1->setWordWrap(true);
     CnAAText1->setTextFormat(Qt::RichText);
     // Ideographs of 14 pixels need more than the single line height of the label to stay apart.
-    CnAAText1->setText(u"<p style=\"font-family:'宋体'; font-size:14px; line-height:160%;\">销售软件产品的同时销售其他货物或者应税劳务的，"
-                       "对于无法划分的进项税额，选择按照（　　实际成本　　 销售收入 ）比例确定软件产品应分摊的进项税额。</p>"
-                       "<p style=\"color:blue; line-height:160%;\">注意：自申请月份起12个月内不允许修改！</p>"_s);
+    CnAAText1->setText(
+        u"<p style=\"font-family:'宋体'; font-size:14px; "
+        u"line-height:160%;\">销售软件产品的同时销售其他货物或者应税劳务的，"
+        "对于无法划分的进项税额，选择按照（　　实际成本　　 销售收入 ）比例确定软件产品应分摊的进项税额。</p>"
+        "<p style=\"color:blue; line-height:160%;\">注意：自申请月份起12个月内不允许修改！</p>"_s);
     // The two choices exclude each other even while neither is set.
     auto *Choices = new QButtonGroup(this);
     Choices->addButton(chkSJCB);

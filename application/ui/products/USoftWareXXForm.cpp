@@ -1,8 +1,8 @@
 #include "USoftWareXXForm.h"
 
 #include "UFormPrinting.h"
-#include "UProductImport.h"
 #include "UGridColumns.h"
+#include "UProductImport.h"
 #include "URJXXAddForm.h"
 #include "URJXXConfirmForm.h"
 #include "URJXXQueryForm.h"
@@ -23,26 +23,27 @@ void AddProductColumns(TdsGrid &Grid)
 {
     constexpr auto Optional = TGridColumnDef::Optional;
     constexpr auto Hidden = TGridColumnDef::Hidden;
-    AddGridColumns(Grid, {{u"SQRJMC"_s, u"申请软件名称"_s, 200},
-                          {u"RJMCJC"_s, u"软件简称"_s, 120},
-                          {u"ZSBH"_s, u"证书编号"_s, 90, Optional},
-                          {u"QFRQ"_s, u"登记日期"_s, 90, Optional},
-                          {u"RJFL_NAME"_s, u"软件分类"_s, 90},
-                          {u"JDDW"_s, u"鉴定单位"_s, 150, Hidden},
-                          {u"JDRQ"_s, u"鉴定日期"_s, 75, Hidden, dyDate},
-                          {u"JZJTJZRQ"_s, u"即征即退截止日期"_s, 108, Hidden, dyDate},
-                          {u"ID"_s, u"申请代码"_s, 90, Optional},
-                          {u"RJFL"_s, u"RJFL"_s, 90, Hidden},
-                          {u"JCZMZH"_s, u"检测证明字号"_s, 80},
-                          {u"JCJGMC"_s, u"检测机构名称"_s, 240},
-                          {u"CPZSZH"_s, u"《软件产品登记证书》字号"_s, 80},
-                          {u"CPZSBM"_s, u"证件发放部门"_s, 100},
-                          {u"ZZQZSZH"_s, u"《计算机软件著作权登记证书》字号"_s, 105},
-                          {u"ZZQZSBM"_s, u"证件发放部门"_s, 100},
-                          {u"JCZHJG"_s, u"JCZHJG"_s, 90, Hidden},
-                          {u"CPZSZHBM"_s, u"CPZSZHBM"_s, 90, Hidden},
-                          {u"ZZQZHBM"_s, u"ZZQZHBM"_s, 90, Hidden},
-                          {u"ID"_s, u"ID"_s, 90, Hidden}});
+    AddGridColumns(Grid,
+                   {{u"SQRJMC"_s, u"申请软件名称"_s, 200},
+                    {u"RJMCJC"_s, u"软件简称"_s, 120},
+                    {u"ZSBH"_s, u"证书编号"_s, 90, Optional},
+                    {u"QFRQ"_s, u"登记日期"_s, 90, Optional},
+                    {u"RJFL_NAME"_s, u"软件分类"_s, 90},
+                    {u"JDDW"_s, u"鉴定单位"_s, 150, Hidden},
+                    {u"JDRQ"_s, u"鉴定日期"_s, 75, Hidden, dyDate},
+                    {u"JZJTJZRQ"_s, u"即征即退截止日期"_s, 108, Hidden, dyDate},
+                    {u"ID"_s, u"申请代码"_s, 90, Optional},
+                    {u"RJFL"_s, u"RJFL"_s, 90, Hidden},
+                    {u"JCZMZH"_s, u"检测证明字号"_s, 80},
+                    {u"JCJGMC"_s, u"检测机构名称"_s, 240},
+                    {u"CPZSZH"_s, u"《软件产品登记证书》字号"_s, 80},
+                    {u"CPZSBM"_s, u"证件发放部门"_s, 100},
+                    {u"ZZQZSZH"_s, u"《计算机软件著作权登记证书》字号"_s, 105},
+                    {u"ZZQZSBM"_s, u"证件发放部门"_s, 100},
+                    {u"JCZHJG"_s, u"JCZHJG"_s, 90, Hidden},
+                    {u"CPZSZHBM"_s, u"CPZSZHBM"_s, 90, Hidden},
+                    {u"ZZQZHBM"_s, u"ZZQZHBM"_s, 90, Hidden},
+                    {u"ID"_s, u"ID"_s, 90, Hidden}});
 }
 
 } // namespace
@@ -163,9 +164,9 @@ void TSoftWareXXForm::btnDelClick()
         for (const QString &Row : Rows) {
             const qint64 ID = dgdMain->GetCellText(Row.toInt(), u"ID"_s).toLongLong();
             if (SoftWare->IsUsedByRefund(ID)) {
-                TdsDialogs::ShowMessage(u"软件产品“%1”已添加为退税产品，不允许删除！"_s.arg(
-                                            dgdMain->GetCellText(Row.toInt(), u"SQRJMC"_s)),
-                                        mkWarning);
+                TdsDialogs::ShowMessage(
+                    u"软件产品“%1”已添加为退税产品，不允许删除！"_s.arg(dgdMain->GetCellText(Row.toInt(), u"SQRJMC"_s)),
+                    mkWarning);
                 return;
             }
             IDs << ID;

@@ -1,8 +1,8 @@
 #include "UTSCPAddForm.h"
 
+#include "UGridColumns.h"
 #include "URJXXQueryForm.h"
 #include "USoftWare.h"
-#include "UGridColumns.h"
 #include "UTSCPBiz.h"
 #include "UdsDialogs.h"
 #include "dsGrid.h"
@@ -51,9 +51,7 @@ QLabel *BoldLabel(const QString &Text)
 } // namespace
 
 TTSCPAddForm::TTSCPAddForm(QWidget *Parent)
-    : TBusinessForm(Parent),
-      SoftwareBiz(std::make_unique<TSoftWare>()),
-      ProductBiz(std::make_unique<TTSCPBiz>())
+    : TBusinessForm(Parent), SoftwareBiz(std::make_unique<TSoftWare>()), ProductBiz(std::make_unique<TTSCPBiz>())
 {
     setWindowTitle(u"退税产品--添加"_s);
     CreateControls();
@@ -65,14 +63,16 @@ TTSCPAddForm::~TTSCPAddForm() = default;
 void TTSCPAddForm::CreateControls()
 {
     dgdRj = NewListGrid(u"dgdRj"_s, this);
-    AddGridColumns(*dgdRj, {{u"SQRJMC"_s, u"产品名称"_s, 240},
-                            {u"RJFL_NAME"_s, u"软件分类"_s, 120},
-                            {u"ID"_s, u"ID"_s, 90, TGridColumnDef::Optional}});
+    AddGridColumns(*dgdRj,
+                   {{u"SQRJMC"_s, u"产品名称"_s, 240},
+                    {u"RJFL_NAME"_s, u"软件分类"_s, 120},
+                    {u"ID"_s, u"ID"_s, 90, TGridColumnDef::Optional}});
     dgdTSCP = NewListGrid(u"dgdTSCP"_s, this);
-    AddGridColumns(*dgdTSCP, {{u"SQRJMC"_s, u"退税产品名称"_s, 240},
-                              {u"RJFL_NAME"_s, u"所属类别"_s, 100},
-                              {u"SQCODE"_s, u"SQCODE"_s, 90, TGridColumnDef::Optional},
-                              {u"TSID"_s, u"TSID"_s, 90, TGridColumnDef::Optional}});
+    AddGridColumns(*dgdTSCP,
+                   {{u"SQRJMC"_s, u"退税产品名称"_s, 240},
+                    {u"RJFL_NAME"_s, u"所属类别"_s, 100},
+                    {u"SQCODE"_s, u"SQCODE"_s, 90, TGridColumnDef::Optional},
+                    {u"TSID"_s, u"TSID"_s, 90, TGridColumnDef::Optional}});
     FitWidthToColumns(*dgdRj);
     FitWidthToColumns(*dgdTSCP);
 

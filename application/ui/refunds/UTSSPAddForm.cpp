@@ -28,8 +28,9 @@ namespace {
 
 const QColor HighlightColour(0x00, 0xFF, 0xFF);
 const QColor InfoColour(0xFF, 0xFF, 0xE1);
-const QString DefaultReason = u"根据Kestrow财税[2011]0917号文件规定，对一般纳税人销售其自行开发的软件产品，按17%税率征收增值税后，"
-                              "对其增值税实际税负超过3%的部分实行即征即退，现办理退税手续，请予批准。"_s;
+const QString DefaultReason =
+    u"根据Kestrow财税[2011]0917号文件规定，对一般纳税人销售其自行开发的软件产品，按17%税率征收增值税后，"
+    "对其增值税实际税负超过3%的部分实行即征即退，现办理退税手续，请予批准。"_s;
 const QString NoGeneralRefund = u" 　       －－－"_s;
 
 void SetBaseColour(QWidget *Widget, const QColor &Colour)
@@ -42,9 +43,7 @@ void SetBaseColour(QWidget *Widget, const QColor &Colour)
 } // namespace
 
 TTSSPAddForm::TTSSPAddForm(QWidget *Parent)
-    : TBusinessForm(Parent),
-      VoucherBiz(std::make_unique<TJKSBiz>()),
-      ProductBiz(std::make_unique<TTSCPBiz>())
+    : TBusinessForm(Parent), VoucherBiz(std::make_unique<TJKSBiz>()), ProductBiz(std::make_unique<TTSCPBiz>())
 {
     setWindowTitle(u"增值税即征即退审批管理--添加"_s);
     CreateControls();
@@ -186,12 +185,13 @@ QWidget *TTSSPAddForm::CreateVoucherArea()
     btnDel = Named(new QPushButton(u"删除"_s), u"btnDel"_s);
     dgdJKS = Named(new TdsGrid(this), u"dgdJKS"_s);
     dgdJKS->SetCheckColumnVisible(false);
-    AddGridColumns(*dgdJKS, {{u"SZMC"_s, u"税种"_s, 120},
-                             {u"YSKM"_s, u"预算科目"_s, 120},
-                             {u"SPHM"_s, u"税票号码"_s, 160},
-                             {u"SE"_s, u"税额"_s, 120, TGridColumnDef::Amount},
-                             {u"ID"_s, u"ID"_s, 90, TGridColumnDef::Optional},
-                             {u"JZJTSQXX_DM"_s, u"JZJTSQXX_DM"_s, 90, TGridColumnDef::Optional}});
+    AddGridColumns(*dgdJKS,
+                   {{u"SZMC"_s, u"税种"_s, 120},
+                    {u"YSKM"_s, u"预算科目"_s, 120},
+                    {u"SPHM"_s, u"税票号码"_s, 160},
+                    {u"SE"_s, u"税额"_s, 120, TGridColumnDef::Amount},
+                    {u"ID"_s, u"ID"_s, 90, TGridColumnDef::Optional},
+                    {u"JZJTSQXX_DM"_s, u"JZJTSQXX_DM"_s, 90, TGridColumnDef::Optional}});
 
     auto *Inputs = new QHBoxLayout;
     Inputs->addWidget(new QLabel(u"税种:"_s));
@@ -299,16 +299,26 @@ void TTSSPAddForm::btnOKClick()
 QWidget *TTSSPAddForm::Control(TRefundField Field) const
 {
     switch (Field) {
-    case TRefundField::Year: return edtYear;
-    case TRefundField::Month: return edtMonth;
-    case TRefundField::RefundKind: return cmbTSZL;
-    case TRefundField::Products: return btnRJCP;
-    case TRefundField::A6: return edtA6;
-    case TRefundField::B6: return edtB6;
-    case TRefundField::B7: return edtB7;
-    case TRefundField::SPHM: return edtSPHM;
-    case TRefundField::SE: return edtSE;
-    case TRefundField::Vouchers: return dgdJKS;
+    case TRefundField::Year:
+        return edtYear;
+    case TRefundField::Month:
+        return edtMonth;
+    case TRefundField::RefundKind:
+        return cmbTSZL;
+    case TRefundField::Products:
+        return btnRJCP;
+    case TRefundField::A6:
+        return edtA6;
+    case TRefundField::B6:
+        return edtB6;
+    case TRefundField::B7:
+        return edtB7;
+    case TRefundField::SPHM:
+        return edtSPHM;
+    case TRefundField::SE:
+        return edtSE;
+    case TRefundField::Vouchers:
+        return dgdJKS;
     }
     return nullptr;
 }

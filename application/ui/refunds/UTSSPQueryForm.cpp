@@ -16,8 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-TTSSPQueryForm::TTSSPQueryForm(QWidget *Parent)
-    : TBusinessForm(Parent)
+TTSSPQueryForm::TTSSPQueryForm(QWidget *Parent) : TBusinessForm(Parent)
 {
     setWindowTitle(u"增值税即征即退申请信息--查询"_s);
     chkTSZL = Named(new QCheckBox(u"退税种类"_s), u"chkTSZL"_s);

@@ -77,26 +77,29 @@ void TTSSQSPManageForm::CreateGrids()
     constexpr auto Amount = TGridColumnDef::Amount;
     constexpr auto Optional = TGridColumnDef::Optional;
     dgdTSSQ = Named(new TdsGrid, u"dgdTSSQ"_s);
-    SetUpGrid(dgdTSSQ, {{u"TSZL"_s, u"退税种类"_s, 150},
-                        {u"SKSSQ"_s, u"税款所属时间"_s, 80},
-                        {u"ID"_s, u"代码"_s, 90, Optional},
-                        {u"TSYY"_s, u"TSYY"_s, 90, Optional}});
-    SetUpGrid(dgdMain, {{u"XMMC"_s, u"种类"_s, 150},
-                        {u"XSE"_s, u"销售额"_s, 128, Amount},
-                        {u"XSSE"_s, u"销项税额"_s, 105, Amount},
-                        {u"JXSE"_s, u"进项税额"_s, 105, Amount},
-                        {u"JXSEZC"_s, u"进项税额转出"_s, 105, Amount},
-                        {u"YNZZS"_s, u"应纳税额"_s, 105, Amount},
-                        {u"HAVEZZS"_s, u"已缴纳增值税"_s, 105, Amount},
-                        {u"TSQTHZSS"_s, u"申请退还的增值税"_s, 105, Amount}});
+    SetUpGrid(dgdTSSQ,
+              {{u"TSZL"_s, u"退税种类"_s, 150},
+               {u"SKSSQ"_s, u"税款所属时间"_s, 80},
+               {u"ID"_s, u"代码"_s, 90, Optional},
+               {u"TSYY"_s, u"TSYY"_s, 90, Optional}});
+    SetUpGrid(dgdMain,
+              {{u"XMMC"_s, u"种类"_s, 150},
+               {u"XSE"_s, u"销售额"_s, 128, Amount},
+               {u"XSSE"_s, u"销项税额"_s, 105, Amount},
+               {u"JXSE"_s, u"进项税额"_s, 105, Amount},
+               {u"JXSEZC"_s, u"进项税额转出"_s, 105, Amount},
+               {u"YNZZS"_s, u"应纳税额"_s, 105, Amount},
+               {u"HAVEZZS"_s, u"已缴纳增值税"_s, 105, Amount},
+               {u"TSQTHZSS"_s, u"申请退还的增值税"_s, 105, Amount}});
     dgdTsCP = Named(new TdsGrid, u"dgdTsCP"_s);
     SetUpGrid(dgdTsCP, {{u"SQRJMC"_s, u"产品名称"_s, 236}, {u"RJID"_s, u"RJID"_s, 90, Optional}});
     dgdTsCP->SetDefaultRowHeight(30);
     dgdJKS = Named(new TdsGrid, u"dgdJKS"_s);
-    SetUpGrid(dgdJKS, {{u"SZMC"_s, u"税种"_s, 120},
-                       {u"YSKM"_s, u"预算科目"_s, 120},
-                       {u"SPHM"_s, u"税票号码"_s, 120},
-                       {u"SE"_s, u"税额"_s, 120, Amount}});
+    SetUpGrid(dgdJKS,
+              {{u"SZMC"_s, u"税种"_s, 120},
+               {u"YSKM"_s, u"预算科目"_s, 120},
+               {u"SPHM"_s, u"税票号码"_s, 120},
+               {u"SE"_s, u"税额"_s, 120, Amount}});
 
     dgdTSSQ->setFixedWidth(300);
     auto *Upper = new QWidget;

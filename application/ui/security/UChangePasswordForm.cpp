@@ -38,9 +38,12 @@ TChangePasswordForm::~TChangePasswordForm() = default;
 QWidget *TChangePasswordForm::Control(TPasswordField Field) const
 {
     switch (Field) {
-    case TPasswordField::Current: return edtCurrentPwd;
-    case TPasswordField::New1: return edtNewPwd1;
-    case TPasswordField::New2: return edtNewPwd2;
+    case TPasswordField::Current:
+        return edtCurrentPwd;
+    case TPasswordField::New1:
+        return edtNewPwd1;
+    case TPasswordField::New2:
+        return edtNewPwd2;
     }
     return nullptr;
 }
@@ -49,8 +52,8 @@ void TChangePasswordForm::btnOkClick()
 {
     TUserInfo &Current = *Global().UserInfo;
     const QString Stored = FUserManageBiz->GetPassword(Current.Code);
-    if (const std::optional<TPasswordFailure> Failure
-        = CheckPasswordChange(Stored, edtCurrentPwd->text(), edtNewPwd1->text(), edtNewPwd2->text())) {
+    if (const std::optional<TPasswordFailure> Failure =
+            CheckPasswordChange(Stored, edtCurrentPwd->text(), edtNewPwd1->text(), edtNewPwd2->text())) {
         ShowRuleFailure(*Failure, &TChangePasswordForm::Control);
         return;
     }

@@ -47,10 +47,13 @@ TRoleManageForm::TRoleManageForm(QWidget *Parent)
     setWindowTitle(u"角色管理"_s);
 
     dgdRole->GridOptionEnabled = true;
-    AddGridColumns(*dgdRole, {{u"FCode"_s, u"角色代码"_s, 75},
-                              {u"FName"_s, u"角色名称"_s, 100},
-                              {u"FReserve"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox}});
-    dgdRole->OnSelectChanged = [this](TdsSelectType SelectType, bool ByUser) { dgdRoleSelectChanged(SelectType, ByUser); };
+    AddGridColumns(*dgdRole,
+                   {{u"FCode"_s, u"角色代码"_s, 75},
+                    {u"FName"_s, u"角色名称"_s, 100},
+                    {u"FReserve"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox}});
+    dgdRole->OnSelectChanged = [this](TdsSelectType SelectType, bool ByUser) {
+        dgdRoleSelectChanged(SelectType, ByUser);
+    };
     edtRoleCode->SetMaxLength(15);
     edtRoleName->SetMaxLength(15);
     tvMenu->setHeaderHidden(true);
@@ -233,7 +236,8 @@ void TRoleManageForm::btnDeleteClick()
         TdsDialogs::ShowMessage(u"不能删除预置角色！"_s, mkWarning);
     else if (FUserManageBiz->RoleHasUsers(Code))
         TdsDialogs::ShowMessage(u"当前角色中已经建立了用户，不能删除！"_s, mkWarning);
-    else if (TdsDialogs::Confirm(u"您确定要删除当前角色吗？"_s, mkWarning) == IDYES && FUserManageBiz->DeleteRole(Code)) {
+    else if (TdsDialogs::Confirm(u"您确定要删除当前角色吗？"_s, mkWarning) == IDYES
+             && FUserManageBiz->DeleteRole(Code)) {
         OpenRoles();
         FUserManageBiz->OpenAuthorities(adsAuthority);
         dgdRoleSelectChanged(stRowSelect, false);
@@ -244,8 +248,10 @@ void TRoleManageForm::btnDeleteClick()
 QWidget *TRoleManageForm::Control(TRoleField Field) const
 {
     switch (Field) {
-    case TRoleField::Code: return edtRoleCode;
-    case TRoleField::Name: return edtRoleName;
+    case TRoleField::Code:
+        return edtRoleCode;
+    case TRoleField::Name:
+        return edtRoleName;
     }
     return nullptr;
 }

@@ -87,11 +87,16 @@ void TUserEditForm::FormShow()
 QWidget *TUserEditForm::Control(TUserField Field) const
 {
     switch (Field) {
-    case TUserField::Code: return edtUserCode;
-    case TUserField::Name: return edtUserName;
-    case TUserField::Role: return cbxRole;
-    case TUserField::Password1: return edtPassword1;
-    case TUserField::Password2: return edtPassword2;
+    case TUserField::Code:
+        return edtUserCode;
+    case TUserField::Name:
+        return edtUserName;
+    case TUserField::Role:
+        return cbxRole;
+    case TUserField::Password1:
+        return edtPassword1;
+    case TUserField::Password2:
+        return edtPassword2;
     }
     return nullptr;
 }
@@ -100,7 +105,7 @@ void TUserEditForm::btnSaveClick()
 {
     const bool Adding = EditMode == 0;
     const TUserInput Input{edtUserCode->GetTrimmedText(), edtUserName->GetTrimmedText(), cbxRole->GetSelectedValue(),
-                           cbxRole->currentText(), edtPassword1->text(), edtPassword2->text()};
+                           cbxRole->currentText(),        edtPassword1->text(),          edtPassword2->text()};
     if (const std::optional<TUserFailure> Failure = CheckUserInput(Input, Adding, *FUserManageBiz)) {
         ShowRuleFailure(*Failure, &TUserEditForm::Control);
         return;

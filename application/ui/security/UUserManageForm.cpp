@@ -23,14 +23,15 @@ TUserManageForm::TUserManageForm(QWidget *Parent)
 {
     setWindowTitle(u"用户管理"_s);
     dgdUser->GridOptionEnabled = true;
-    AddGridColumns(*dgdUser, {{u"FCode"_s, u"用户代码"_s, 75},
-                              {u"FName"_s, u"用户名称"_s, 90},
-                              {u"FRoleName"_s, u"所属用户组"_s, 90},
-                              {u"FStatusDesc"_s, u"状态"_s, 60, TGridColumnDef::Centred},
-                              {u"FReserve"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox},
-                              {u"FRoleCode"_s, {}, 0, TGridColumnDef::Hidden},
-                              {u"FPassword"_s, {}, 0, TGridColumnDef::Hidden},
-                              {u"FStatus"_s, {}, 0, TGridColumnDef::Hidden}});
+    AddGridColumns(*dgdUser,
+                   {{u"FCode"_s, u"用户代码"_s, 75},
+                    {u"FName"_s, u"用户名称"_s, 90},
+                    {u"FRoleName"_s, u"所属用户组"_s, 90},
+                    {u"FStatusDesc"_s, u"状态"_s, 60, TGridColumnDef::Centred},
+                    {u"FReserve"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox},
+                    {u"FRoleCode"_s, {}, 0, TGridColumnDef::Hidden},
+                    {u"FPassword"_s, {}, 0, TGridColumnDef::Hidden},
+                    {u"FStatus"_s, {}, 0, TGridColumnDef::Hidden}});
     dgdUser->OnDataRowFilled = [this](int ADataRow) { dgdUserDataRowFilled(ADataRow); };
 
     auto *Buttons = new QHBoxLayout;
@@ -62,9 +63,9 @@ void TUserManageForm::OpenUsers()
 void TUserManageForm::dgdUserDataRowFilled(int ADataRow)
 {
     const qint64 Status = dgdUser->GetCellText(ADataRow, u"FStatus"_s).toLongLong();
-    const QString Description = Status == 0                                      ? u"正常"_s
-                                : Status == TUserManageBiz::DeregisteredStatus ? u"注销"_s
-                                                                                 : QString();
+    const QString Description = Status == 0            ? u"正常"_s
+        : Status == TUserManageBiz::DeregisteredStatus ? u"注销"_s
+                                                       : QString();
     dgdUser->SetCellText(ADataRow, u"FStatusDesc"_s, Description);
 }
 
@@ -111,7 +112,8 @@ void TUserManageForm::btnDeleteClick()
         TdsDialogs::ShowMessage(u"该用户已经被注销，不能删除！"_s, mkWarning);
     else if (Code == Global().UserInfo->Code)
         TdsDialogs::ShowMessage(u"不能删除当前登录的用户！"_s, mkWarning);
-    else if (TdsDialogs::Confirm(u"您确定要删除当前用户吗？"_s, mkWarning) == IDYES && FUserManageBiz->DeleteUser(Code)) {
+    else if (TdsDialogs::Confirm(u"您确定要删除当前用户吗？"_s, mkWarning) == IDYES
+             && FUserManageBiz->DeleteUser(Code)) {
         dgdUser->DeleteRows(Row, Row);
         TdsDialogs::ShowMessage(u"用户删除成功！"_s);
     }

@@ -11,8 +11,9 @@
 #include <QVBoxLayout>
 
 TBusinessForm::TBusinessForm(QWidget *Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(Parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::CustomizeWindowHint)
 {
     setFont(QFont(QStringLiteral("宋体"), 9));
     resize(633, 447);

@@ -70,12 +70,9 @@ struct TPanelDefinition
 
 // User codes are up to 15 letters; user and role names up to 15 bytes of code page 936.
 const TPanelDefinition Panels[] = {
-    {u"用户代码", Qt::AlignRight, pbNone, 60},
-    {u"", Qt::AlignHCenter, pbLowered, 45, u"WWWWWWWWWWWWWWW"},
-    {u"用户名称", Qt::AlignRight, pbNone, 60},
-    {u"", Qt::AlignHCenter, pbLowered, 90, u"国国国国国国国W"},
-    {u"用户组", Qt::AlignRight, pbNone, 50},
-    {u"", Qt::AlignHCenter, pbLowered, 90, u"国国国国国国国W"},
+    {u"用户代码", Qt::AlignRight, pbNone, 60}, {u"", Qt::AlignHCenter, pbLowered, 45, u"WWWWWWWWWWWWWWW"},
+    {u"用户名称", Qt::AlignRight, pbNone, 60}, {u"", Qt::AlignHCenter, pbLowered, 90, u"国国国国国国国W"},
+    {u"用户组", Qt::AlignRight, pbNone, 50},   {u"", Qt::AlignHCenter, pbLowered, 90, u"国国国国国国国W"},
     {u"", Qt::AlignHCenter, pbNone, 200},
 };
 

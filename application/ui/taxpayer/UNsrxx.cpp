@@ -100,9 +100,14 @@ TNsrxxForm::TNsrxxForm(QWidget *Parent)
     cbbZYCP->addItem(u"软件产品"_s);
 
     ptsGeneral->setLayout(LabelledRows({
-        {u"纳税人识别号"_s, edtNsrsbh}, {u"纳税人名称"_s, edtNsrMc}, {u"主要产品及劳务名称"_s, cbbZYCP},
-        {u"经办人"_s, edtJBR},          {u"经营地址"_s, edtJYDZ},    {u"联系电话"_s, edtLXDH},
-        {u"开户银行"_s, memKHYH},       {u"开户银行帐号"_s, edtKHYHDH},
+        {u"纳税人识别号"_s, edtNsrsbh},
+        {u"纳税人名称"_s, edtNsrMc},
+        {u"主要产品及劳务名称"_s, cbbZYCP},
+        {u"经办人"_s, edtJBR},
+        {u"经营地址"_s, edtJYDZ},
+        {u"联系电话"_s, edtLXDH},
+        {u"开户银行"_s, memKHYH},
+        {u"开户银行帐号"_s, edtKHYHDH},
     }));
     pgcMain->addTab(ptsGeneral, u"常规"_s);
     auto *Content = new QVBoxLayout;
@@ -143,8 +148,8 @@ void TNsrxxForm::LoadTaxpayer()
 
 bool TNsrxxForm::CheckInput()
 {
-    const QString Texts[] = {edtNsrsbh->text(), edtNsrMc->text(), edtJBR->text(), edtJYDZ->text(),
-                             edtLXDH->text(), memKHYH->toPlainText(), edtKHYHDH->text()};
+    const QString Texts[] = {edtNsrsbh->text(), edtNsrMc->text(),       edtJBR->text(),   edtJYDZ->text(),
+                             edtLXDH->text(),   memKHYH->toPlainText(), edtKHYHDH->text()};
     for (const QString &Text : Texts)
         if (Text.trimmed().isEmpty()) {
             TdsDialogs::ShowMessage(u"纳税人信息填写不完整！"_s, mkWarning);

@@ -11,14 +11,14 @@ constexpr int Margin = 16;
 std::optional<TdsBusyContent> TdsBusyFormCore::Content(quint8 Kind)
 {
     static const TdsBusyContent Contents[LastKind + 1] = {
-        {{48, 48}, 0, 0, 0},      // the still picture
-        {{48, 45}, 8, 200, 1},    // loading data
-        {{324, 72}, 45, 100, 2},  // communicating
-        {{100, 70}, 4, 500, 1},   // transferring
-        {{260, 40}, 17, 100, 2},  // copying files
-        {{272, 60}, 33, 100, 2},  // downloading
-        {{272, 60}, 34, 100, 2},  // uploading
-        {{271, 48}, 23, 100, 2},  // scanning
+        {{48, 48}, 0, 0, 0},     // the still picture
+        {{48, 45}, 8, 200, 1},   // loading data
+        {{324, 72}, 45, 100, 2}, // communicating
+        {{100, 70}, 4, 500, 1},  // transferring
+        {{260, 40}, 17, 100, 2}, // copying files
+        {{272, 60}, 33, 100, 2}, // downloading
+        {{272, 60}, 34, 100, 2}, // uploading
+        {{271, 48}, 23, 100, 2}, // scanning
     };
     if (Kind > LastKind)
         return std::nullopt;
@@ -50,7 +50,8 @@ TdsBusyLayout TdsBusyFormCore::Arrange(int Layout, QSize ContentSize, bool ShowG
     Result.GaugeVisible = ShowGauge;
     Result.CancelVisible = ShowCancel;
     Result.Content = {Margin, Margin};
-    Result.Label = {Result.Content.x() + ContentSize.width() + Margin, Result.Content.y() + ContentSize.height() / 2 - 8};
+    Result.Label = {Result.Content.x() + ContentSize.width() + Margin,
+                    Result.Content.y() + ContentSize.height() / 2 - 8};
     Result.Window = {Result.Label.x() + GaugeSize.width() + 20, ContentSize.height() + 2 * Result.Content.y()};
     if (ShowGauge) {
         Result.Label.setY(Result.Content.y() + (ContentSize.height() - 20 - GaugeSize.height()) / 2);

@@ -11,16 +11,16 @@
 struct TdsBusyContent
 {
     QSize FrameSize;
-    int Frames = 0;        // 0 for the still picture
+    int Frames = 0; // 0 for the still picture
     int FrameMs = 0;
-    int Layout = 0;        // 0 picture beside the text, 1 small animation beside it, 2 wide animation under it
+    int Layout = 0; // 0 picture beside the text, 1 small animation beside it, 2 wide animation under it
 };
 
 // Where the parts of the busy window go, in the window's own coordinates.
 struct TdsBusyLayout
 {
     QSize Window;
-    QPoint Content;        // the picture or the animation
+    QPoint Content; // the picture or the animation
     QPoint Label;
     QPoint Gauge;
     QPoint Cancel;

@@ -7,7 +7,7 @@
 // MinHeight are the control's least size, ControlHeight what the control asks for.
 struct TdsCoolBandGeometry
 {
-    bool Break = true;       // starts a new row (ignored for the first band)
+    bool Break = true; // starts a new row (ignored for the first band)
     int MinWidth = 0;
     int MinHeight = 0;
     int Width = 0;

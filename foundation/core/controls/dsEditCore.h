@@ -9,7 +9,7 @@ enum TdsEditKind { dekGeneral, dekLetter, dekNumeric, dekFloat, dekCurrency, dek
 struct TdsEditRules
 {
     TdsEditKind Kind = dekGeneral;
-    int MaxLength = 0;        // bytes of the code-page-936 text; 0 is no limit
+    int MaxLength = 0; // bytes of the code-page-936 text; 0 is no limit
     int Precision = 2;
     bool AllowMinus = true;
 };

@@ -12,8 +12,8 @@ public:
     TdsStatusBarCore() = delete;
 
     static constexpr int MaxParts = 128;
-    static constexpr int PartGap = 2;     // between two parts
-    static constexpr int TopBorder = 2;   // above every part
+    static constexpr int PartGap = 2;   // between two parts
+    static constexpr int TopBorder = 2; // above every part
 
     // Right edge of each part: the running sum of the widths, -1 for the last part,
     // which reaches the bar's right end; one -1 part when there are no panels.

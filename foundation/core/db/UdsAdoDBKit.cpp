@@ -205,8 +205,7 @@ sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, TdsOpenM
 {
     sqlite3 *Handle = nullptr;
     const int Access = Mode == omReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, Access | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, Access | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         ErrorText = Handle ? LastError(Handle) : u"数据库“%1”无法打开！"_s.arg(FileName);
         sqlite3_close(Handle);
         return nullptr;
@@ -221,11 +220,10 @@ sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, TdsOpenM
     }
     if (Ok) {
         sqlite3_busy_timeout(Handle, BusyTimeoutMs);
-        const char *Setup = Mode == omExclusive
-            ? "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master; "
-              "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; COMMIT;"
-            : Mode == omShared ? "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;"
-                               : "SELECT count(*) FROM sqlite_master;";
+        const char *Setup = Mode == omExclusive ? "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM sqlite_master; "
+                                                  "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; COMMIT;"
+            : Mode == omShared                  ? "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE;"
+                                                : "SELECT count(*) FROM sqlite_master;";
         Ok = ExecuteText(Handle, Setup, ErrorText);
     }
     if (Ok)
@@ -274,10 +272,7 @@ QString TdsAdoDBKit::EngineErrorText(int ResultCode, const QString &EngineText)
     return Told + EngineTextLead + EngineText;
 }
 
-TdsConnection::TdsConnection(sqlite3 *Handle)
-    : FHandle(Handle)
-{
-}
+TdsConnection::TdsConnection(sqlite3 *Handle) : FHandle(Handle) {}
 
 TdsConnection::~TdsConnection()
 {

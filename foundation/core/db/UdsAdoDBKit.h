@@ -66,9 +66,9 @@ public:
     static QString EngineErrorText(int ResultCode, const QString &EngineText);
 
     void Close() override;
-    using TdsDBKit::OpenQuery;
-    using TdsDBKit::ExecSQL;
     using TdsDBKit::ExecBatch;
+    using TdsDBKit::ExecSQL;
+    using TdsDBKit::OpenQuery;
     int OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsParams &Params, bool RaiseError) override;
     int ExecSQL(const QString &SQL, const TdsParams &Params, QString &ErrorText) override;
     int ExecBatch(const TdsStatementList &SQLList, QString &ErrorText) override;

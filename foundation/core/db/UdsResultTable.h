@@ -56,7 +56,8 @@ private:
         quint32 Kind : 8;
         quint32 Room : 24;
         quint32 Length;
-        union {
+        union
+        {
             qint64 Integer;
             double Real;
             size_t Index;

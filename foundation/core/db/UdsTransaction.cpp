@@ -23,8 +23,7 @@ void RollbackQuietly(TdsConnection &Connection) noexcept
 
 } // namespace
 
-TdsTransaction::TdsTransaction(TdsAdoDBKit &Kit)
-    : FConnection(&Connected(Kit))
+TdsTransaction::TdsTransaction(TdsAdoDBKit &Kit) : FConnection(&Connected(Kit))
 {
     FConnection->BeginTrans();
 }

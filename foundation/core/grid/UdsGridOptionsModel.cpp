@@ -35,11 +35,20 @@ int TdsGridOptionsModel::Move(int Row, int Tag)
     const int Last = int(FItems.size()) - 1;
     int Target = Row;
     switch (Tag) {
-    case 1: Target = 0; break;
-    case 2: Target = qMax(Row - 1, 0); break;
-    case 3: Target = qMin(Row + 1, Last); break;
-    case 4: Target = Last; break;
-    default: break;
+    case 1:
+        Target = 0;
+        break;
+    case 2:
+        Target = qMax(Row - 1, 0);
+        break;
+    case 3:
+        Target = qMin(Row + 1, Last);
+        break;
+    case 4:
+        Target = Last;
+        break;
+    default:
+        break;
     }
     FItems.move(Row, Target);
     return Target;

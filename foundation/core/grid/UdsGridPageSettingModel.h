@@ -8,9 +8,9 @@
 // Paper, orientation and margins of a grid's printout as the page setup edits them.
 struct TdsPageSettings
 {
-    qint32 PaperSize = 9;     // Windows paper number: 8 A3, 9 A4, 256 custom
+    qint32 PaperSize = 9; // Windows paper number: 8 A3, 9 A4, 256 custom
     TPrinterOrientation Orientation = poPortrait;
-    double MarginLeft = 1;    // centimetres
+    double MarginLeft = 1; // centimetres
     double MarginRight = 1;
     double MarginTop = 1;
     double MarginBottom = 1;

@@ -462,7 +462,8 @@ void TdsGridCore::FillData(const ResultTable &DataSet, int Row)
     if (DataSet.FieldCount() == 0)
         return;
     MapColumnsToFields(DataSet);
-    struct TFillingFlag {
+    struct TFillingFlag
+    {
         bool &Flag;
         explicit TFillingFlag(bool &F) : Flag(F) { Flag = true; }
         ~TFillingFlag() { Flag = false; }
@@ -736,15 +737,13 @@ void TdsGridCore::SortByColumn(int DataCol, int Direction, bool EmptyLast)
     if (FRows == 0 || !ValidCol(DataCol))
         return;
     TdsGridColumn &Column = Col(DataCol);
-    Column.SortPicture = Direction == 0 ? spUp
-        : Direction == 1                ? spDown
-        : Column.SortPicture == spUp    ? spDown
-                                        : spUp;
+    Column.SortPicture = Direction == 0 ? spUp : Direction == 1 ? spDown : Column.SortPicture == spUp ? spDown : spUp;
     ClearSortPictures(DataCol);
     NotifyColumns();
     const bool Descending = Column.SortPicture == spDown;
 
-    struct TBusy {
+    struct TBusy
+    {
         TdsGridCore &Grid;
         explicit TBusy(TdsGridCore &G) : Grid(G) { Grid.SetBusyCursor(true); }
         ~TBusy() { Grid.SetBusyCursor(false); }
@@ -760,7 +759,11 @@ void TdsGridCore::SortByColumn(int DataCol, int Direction, bool EmptyLast)
 
     if (IsNumericColumn(DataCol)) {
         // A text that is no number goes after every number.
-        struct TKey { bool NotNumber; double Value; };
+        struct TKey
+        {
+            bool NotNumber;
+            double Value;
+        };
         std::vector<TKey> Keys(size_t(FRows) + 1);
         for (int Data : Values) {
             double Value = 0;
@@ -884,12 +887,23 @@ double TdsGridCore::Summary(int DataCol, bool CheckedOnly) const
     }
     double Result = 0;
     switch (Op) {
-    case gsoNone: break;
-    case gsoCount: Result = double(Count); break;
-    case gsoSum: Result = Sum; break;
-    case gsoMax: Result = Max; break;
-    case gsoMin: Result = Min; break;
-    case gsoAvg: Result = Count == 0 ? 0 : Sum / double(Count); break;
+    case gsoNone:
+        break;
+    case gsoCount:
+        Result = double(Count);
+        break;
+    case gsoSum:
+        Result = Sum;
+        break;
+    case gsoMax:
+        Result = Max;
+        break;
+    case gsoMin:
+        Result = Min;
+        break;
+    case gsoAvg:
+        Result = Count == 0 ? 0 : Sum / double(Count);
+        break;
     }
     Cached = Result;
     return Result;
@@ -930,8 +944,8 @@ QString TdsGridCore::GetTotalText(int DataCol)
         return QString();
     const TdsGridColumn &Column = Col(DataCol);
     // A count follows the wider reading of a tick (anything but "0"), like the checked-rows list.
-    const double Value = Column.GroupSummaryOp == gsoCount ? double(GetCheckedRows().size())
-                                                          : CheckedSummaryValue(DataCol);
+    const double Value =
+        Column.GroupSummaryOp == gsoCount ? double(GetCheckedRows().size()) : CheckedSummaryValue(DataCol);
     return FormatTotal(Column, Value);
 }
 

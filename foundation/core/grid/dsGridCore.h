@@ -20,13 +20,13 @@ class TdsReportOptions
 {
 public:
     QString Title = QStringLiteral("默认报表标题");
-    int PaperSize = 9;     // Windows paper number: 8 A3, 9 A4, 256 custom
+    int PaperSize = 9; // Windows paper number: 8 A3, 9 A4, 256 custom
     TPrinterOrientation Orientation = poPortrait;
-    double MarginLeft = 1.0;   // centimetres
+    double MarginLeft = 1.0; // centimetres
     double MarginRight = 1.0;
     double MarginTop = 1.0;
     double MarginBottom = 1.0;
-    TdsReportFont FontTitle{QStringLiteral("楷体_GB2312"), 16 * dsUnitsPerInch / 72, true};   // 16 points
+    TdsReportFont FontTitle{QStringLiteral("楷体_GB2312"), 16 * dsUnitsPerInch / 72, true}; // 16 points
 
     void Assign(const TdsReportOptions &Source) { *this = Source; }
     bool operator==(const TdsReportOptions &) const = default;
@@ -46,21 +46,21 @@ struct TdsGridColumn
     QString Heading;
     int Width = 90;
     int MinWidth = 0;
-    int MaxWidth = 0;           // 0: no limit
+    int MaxWidth = 0; // 0: no limit
     bool Visible = true;
     bool ReadOnly = false;
     TdsDataType DataType = dyString;
     TdsControlType ControlType = ctText;
     QString CheckBoxValues = QStringLiteral("1|0");
     TAlignment HorzAlignment = taLeftJustify;
-    QString DisplayFormat;      // float mask for numeric cells
+    QString DisplayFormat; // float mask for numeric cells
     TdsSortPicture SortPicture = spNone;
     TdsSummaryOp GroupSummaryOp = gsoNone;
-    bool VisibleEx = true;      // offered by the column-options dialog
+    bool VisibleEx = true; // offered by the column-options dialog
     TAlignment TotalAlignment = taCenter;
     QString TotalFormat = QStringLiteral("%d");
     bool Printable = true;
-    int DataFieldIndex = 0;     // the bound dataset field, -1 when none; set by MapColumnsToFields
+    int DataFieldIndex = 0; // the bound dataset field, -1 when none; set by MapColumnsToFields
 
     bool IsNumeric() const { return DataType == dyInteger || DataType == dyFloat || DataType == dyCurrency; }
 };
@@ -182,8 +182,8 @@ public:
     void SetCellText(int DataRow, const QString &FieldName, const QString &Text);
     QString GetCurrentCellText(const QString &FieldName) const;
     // The data row found and made current and selected, 0 when none. Texts compare exactly.
-    int LocateRow(const QString &FieldName1, const QString &Value1,
-                  const QString &FieldName2 = QString(), const QString &Value2 = QString());
+    int LocateRow(const QString &FieldName1, const QString &Value1, const QString &FieldName2 = QString(),
+                  const QString &Value2 = QString());
 
     // --- ticks -------------------------------------------------------------------
     // Data rows whose check text is not "0", in display order; owned by the grid,
@@ -309,11 +309,11 @@ private:
     // Removes the data rows marked in Remove (indexed by data row - 1).
     void RemoveRows(const std::vector<char> &Remove);
 
-    std::vector<TdsGridColumn> FColumns;          // [0] is the row-indicator column
-    std::vector<std::vector<QString>> FCells;     // per data column, per data row - 1
+    std::vector<TdsGridColumn> FColumns;      // [0] is the row-indicator column
+    std::vector<std::vector<QString>> FCells; // per data column, per data row - 1
     std::vector<int> FDisplayToData;
     std::vector<int> FDataToDisplay;
-    std::vector<int> FColDisplayToData;           // [0] = 0
+    std::vector<int> FColDisplayToData; // [0] = 0
     std::vector<char> FReadOnly;
     std::vector<char> FSelected;
     int FRows = 0;

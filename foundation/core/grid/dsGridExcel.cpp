@@ -168,7 +168,8 @@ public:
         // undone the rows counted so far, and the counts would claim them.
         if (FTotal == 0 || Interrupted)
             return;
-        const QString Summary = QStringLiteral("共%1条数据，导入成功%2条，失败%3条！").arg(FTotal).arg(FSucceeded).arg(FFailed);
+        const QString Summary =
+            QStringLiteral("共%1条数据，导入成功%2条，失败%3条！").arg(FTotal).arg(FSucceeded).arg(FFailed);
         if (FFailed == 0) {
             TdsDialogs::ShowMessage(Summary, mkInformation);
             return;
@@ -230,7 +231,7 @@ private:
     }
 };
 
-}   // namespace
+} // namespace
 
 TdsExportFormat TdsGridExcel::ExportFormat(const TdsGridCore &Grid, int DataCol)
 {
@@ -320,10 +321,13 @@ void TdsGridExcel::ExportToExcel(TdsGridCore &Grid, TdsGridExcelHost &Host)
     const QString FileName = WithXlsxExtension(Chosen);
     const QFileInfo Target(FileName);
     if (Target.exists()) {
-        if (TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning) != IDYES)
+        if (TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()),
+                                mkWarning)
+            != IDYES)
             return;
         if (Target.isDir() || !Target.isWritable()) {
-            TdsDialogs::ShowMessage(QStringLiteral("无法覆盖文件“") + Target.fileName() + QStringLiteral("”，该文件可能正在被使用！"),
+            TdsDialogs::ShowMessage(QStringLiteral("无法覆盖文件“") + Target.fileName()
+                                        + QStringLiteral("”，该文件可能正在被使用！"),
                                     mkError);
             return;
         }

@@ -20,8 +20,7 @@ enum TdsVAlign { vaTop, vaCenter, vaBottom };
 // Frame sides, combinable.
 enum TdsFrameSide { fsNone = 0, fsLeft = 1, fsTop = 2, fsRight = 4, fsBottom = 8, fsAll = 15 };
 
-enum TdsElementKind
-{
+enum TdsElementKind {
     ekText,      // Text (or the bound record value) inside Rect
     ekRule,      // a thin line from Rect's top-left to its bottom-right
     ekRectangle, // a thin frame around Rect
@@ -33,24 +32,23 @@ struct TdsReportElement
 {
     TdsElementKind Kind = ekText;
     QString Name;
-    QRectF Rect;              // from the band's top-left (prepared: from the paper's top-left)
+    QRectF Rect; // from the band's top-left (prepared: from the paper's top-left)
     QString Text;
-    int Binding = -1;         // index of the master record's value shown instead of Text
+    int Binding = -1; // index of the master record's value shown instead of Text
     TdsReportFont Font;
     TAlignment HAlign = taLeftJustify;
     TdsVAlign VAlign = vaTop;
     bool WordWrap = true;
-    double LineSpacing = 0;   // extra units between lines
-    double GapX = 2;          // inner text margins, so framed text does not touch its frame
+    double LineSpacing = 0; // extra units between lines
+    double GapX = 2;        // inner text margins, so framed text does not touch its frame
     double GapY = 1;
     int Frame = fsNone;
-    bool Stretch = false;     // grows with its wrapped text and takes the band's final height
-    QByteArray Picture;       // encoded image (BMP, PNG...)
-    QList<QRectF> Cells;      // ekCells: cell rectangles, same origin as Rect
+    bool Stretch = false; // grows with its wrapped text and takes the band's final height
+    QByteArray Picture;   // encoded image (BMP, PNG...)
+    QList<QRectF> Cells;  // ekCells: cell rectangles, same origin as Rect
 };
 
-enum TdsBandKind
-{
+enum TdsBandKind {
     bkReportTitle,   // once, first on the first page
     bkPageHeader,    // top of every page
     bkColumnHeader,  // before the data, again on every page the data continues on
@@ -65,7 +63,7 @@ struct TdsReportBand
     TdsBandKind Kind = bkReportTitle;
     double Height = 0;
     QList<TdsReportElement> Elements;
-    TdsReportFont Font;   // what elements made for the band start with
+    TdsReportFont Font; // what elements made for the band start with
 
     bool IsEmpty() const { return Height <= 0 && Elements.isEmpty(); }
     TdsReportElement &Add(const TdsReportElement &Element);
@@ -74,7 +72,7 @@ struct TdsReportBand
 
 struct TdsPaper
 {
-    double Width = 210;   // mm, as the paper stands in portrait
+    double Width = 210; // mm, as the paper stands in portrait
     double Height = 297;
     TPrinterOrientation Orientation = poPortrait;
 
@@ -88,7 +86,7 @@ struct TdsReportPage
 {
     QString Name;
     TdsPaper Paper;
-    double MarginLeft = 10;     // mm
+    double MarginLeft = 10; // mm
     double MarginTop = 10;
     double MarginRight = 10;
     double MarginBottom = 10;
@@ -99,7 +97,7 @@ struct TdsReportPage
     // The band of that kind, made empty on first use.
     TdsReportBand &Band(TdsBandKind Kind);
     const TdsReportBand *FindBand(TdsBandKind Kind) const;
-    double UsableWidth() const;   // units between the left and right margins
+    double UsableWidth() const; // units between the left and right margins
 };
 
 struct TdsReport

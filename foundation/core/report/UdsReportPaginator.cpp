@@ -83,8 +83,7 @@ bool IsOneCharacter(QStringView Text)
 
 // The last break within Width after Start, or the end when the rest fits; a
 // line holds one character at least.
-qsizetype TdsTextMeasurer::NextBreak(QStringView Text, qsizetype Start, const TdsReportFont &Font,
-                                     double Width) const
+qsizetype TdsTextMeasurer::NextBreak(QStringView Text, qsizetype Start, const TdsReportFont &Font, double Width) const
 {
     double LineWidth = 0;
     qsizetype Allowed = -1;
@@ -162,9 +161,9 @@ TdsFittedText TdsTextMeasurer::FitText(const TdsReportElement &Element) const
         Widths.clear();
         Lines = Wrap(Element.Text, Fitted.Font, Inner.width(), Element.WordWrap, Widths);
         const double Count = double(Lines.size());
-        const bool Fits = Count * LineHeight(Fitted.Font) + (Count - 1) * Fitted.LineSpacing
-                              <= Inner.height() + Tolerance
-                          && *std::max_element(Widths.begin(), Widths.end()) <= Inner.width() + Tolerance;
+        const bool Fits =
+            Count * LineHeight(Fitted.Font) + (Count - 1) * Fitted.LineSpacing <= Inner.height() + Tolerance
+            && *std::max_element(Widths.begin(), Widths.end()) <= Inner.width() + Tolerance;
         if (Fits || Fitted.Font.Height <= Floor)
             break;
         Fitted.Font.Height = std::max(Floor, std::ceil(Fitted.Font.Height) - 1);
@@ -215,8 +214,7 @@ QList<TdsTextLine> TdsTextMeasurer::PlaceLines(const QStringList &Lines, const Q
 
 double TdsTextMeasurer::TextHeight(const TdsReportElement &Element, const QString &Text) const
 {
-    const QStringList Lines =
-        WrapLines(Text, Element.Font, Element.Rect.width() - 2 * Element.GapX, Element.WordWrap);
+    const QStringList Lines = WrapLines(Text, Element.Font, Element.Rect.width() - 2 * Element.GapX, Element.WordWrap);
     const double Count = Lines.size();
     return Count * LineHeight(Element.Font) + (Count - 1) * Element.LineSpacing + 2 * Element.GapY;
 }
@@ -239,8 +237,7 @@ private:
     QString ResolvedText(const TdsReportElement &Element, const QStringList *Record, int Line) const;
     double BandHeight(const TdsReportBand &Band, const QStringList *Record, int Line) const;
     void Emit(const TdsReportBand &Band, const QStringList *Record, int Line, double Height);
-    void Place(const TdsReportBand *Band, const QStringList *Record = nullptr, int Line = 0,
-               double Reserve = 0);
+    void Place(const TdsReportBand *Band, const QStringList *Record = nullptr, int Line = 0, double Reserve = 0);
     void StartPage(bool First);
     void FinishPage();
 
@@ -322,8 +319,8 @@ void TPageFlow::StartPage(bool First)
     FOutput.Pages.append(Prepared);
     FY = FPage->MarginTop * dsUnitsPerMM;
     const TdsReportBand *PageFooter = FPage->FindBand(bkPageFooter);
-    FBottom = (FPage->Paper.PageHeightMM() - FPage->MarginBottom) * dsUnitsPerMM
-              - (PageFooter ? PageFooter->Height : 0);
+    FBottom =
+        (FPage->Paper.PageHeightMM() - FPage->MarginBottom) * dsUnitsPerMM - (PageFooter ? PageFooter->Height : 0);
     FPageHasBody = false;
     if (First)
         Place(FPage->FindBand(bkReportTitle));

@@ -18,7 +18,7 @@ struct TdsFittedText
     TdsReportFont Font;
     double LineSpacing = 0;
     QList<TdsTextLine> Lines;
-    bool Clipped = false;   // even the smallest font could not hold all of it
+    bool Clipped = false; // even the smallest font could not hold all of it
 };
 
 // Smallest height a memo's font is stepped down to (6 pt) before the text is clipped.
@@ -51,8 +51,7 @@ private:
     QStringList Wrap(const QString &Text, const TdsReportFont &Font, double Width, bool WordWrap,
                      QList<double> &Widths) const;
     QList<TdsTextLine> PlaceLines(const QStringList &Lines, const QList<double> &Widths,
-                                  const TdsReportElement &Element, const TdsReportFont &Font,
-                                  double LineSpacing) const;
+                                  const TdsReportElement &Element, const TdsReportFont &Font, double LineSpacing) const;
 };
 
 // Lays a report's bands out on pages and resolves the page tokens.

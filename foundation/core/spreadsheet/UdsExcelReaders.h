@@ -49,7 +49,7 @@ private:
     bool FHasSize = false;
     quint32 FRows = 0;
     quint32 FCols = 0;
-    qint64 FLast = -1;      // row * FCols + column of the last cell
+    qint64 FLast = -1; // row * FCols + column of the last cell
     quint32 FFrames = 0;
 
     qsizetype TakeFrame(QByteArrayView Bytes);

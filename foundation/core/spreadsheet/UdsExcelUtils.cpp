@@ -35,7 +35,9 @@ void TdsSheet::Finish()
 {
     if (FSorted)
         return;
-    const auto Before = [](const TCell &A, const TCell &B) { return A.Row < B.Row || (A.Row == B.Row && A.Col < B.Col); };
+    const auto Before = [](const TCell &A, const TCell &B) {
+        return A.Row < B.Row || (A.Row == B.Row && A.Col < B.Col);
+    };
     std::stable_sort(FCells.begin(), FCells.end(), Before);
     // A cell that a file names twice keeps the text it was given last.
     QList<TCell> Unique;
@@ -52,9 +54,10 @@ void TdsSheet::Finish()
 
 QString TdsSheet::Cell(int Row, int Col) const
 {
-    const auto At = std::lower_bound(FCells.cbegin(), FCells.cend(), std::pair(Row, Col), [](const TCell &A, std::pair<int, int> Key) {
-        return A.Row < Key.first || (A.Row == Key.first && A.Col < Key.second);
-    });
+    const auto At = std::lower_bound(FCells.cbegin(), FCells.cend(), std::pair(Row, Col),
+                                     [](const TCell &A, std::pair<int, int> Key) {
+                                         return A.Row < Key.first || (A.Row == Key.first && A.Col < Key.second);
+                                     });
     if (At == FCells.cend() || At->Row != Row || At->Col != Col)
         return QString();
     return FText.mid(At->Span.Offset, At->Span.Length);
@@ -106,10 +109,10 @@ bool ParseNumber(QStringView Text, double &Value)
     qsizetype I = 0;
     if (I < Text.size() && (Text[I] == u'+' || Text[I] == u'-'))
         ++I;
-    QString Digits;   // the text without grouping, for the conversion
+    QString Digits; // the text without grouping, for the conversion
     Digits += Text.left(I);
     const qsizetype IntStart = I;
-    qsizetype GroupLength = -1;   // digits since the last comma, -1 before any comma
+    qsizetype GroupLength = -1; // digits since the last comma, -1 before any comma
     while (I < Text.size() && (IsDigit(Text[I]) || Text[I] == u',')) {
         if (Text[I] == u',') {
             if (I == IntStart || (GroupLength >= 0 && GroupLength != 3) || (GroupLength < 0 && I - IntStart > 3))
@@ -211,7 +214,7 @@ int LongestLineWidth(const QString &Text)
     return Width;
 }
 
-}   // namespace
+} // namespace
 
 TdsExcelValue TdsExcelUtils::ClassifyValue(const QString &Text, TdsExportFormat Format)
 {

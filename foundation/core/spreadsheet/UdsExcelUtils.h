@@ -50,9 +50,9 @@ private:
 // Bounds for outside input: a zip bomb or a sheet of millions of cells is refused.
 struct TdsSheetLimits
 {
-    qint64 MaxPartBytes = 256LL * 1024 * 1024;   // one archive entry, inflated
+    qint64 MaxPartBytes = 256LL * 1024 * 1024; // one archive entry, inflated
     qsizetype MaxCells = 5'000'000;
-    int MaxReadSeconds = 60;                      // the .xls reader program, wall-clock
+    int MaxReadSeconds = 60; // the .xls reader program, wall-clock
 };
 
 // How an exported column formats its cells.
@@ -70,7 +70,7 @@ struct TdsExportTotal
     bool IsNumber = false;
     double Number = 0;
     QString Text;
-    std::optional<TAlignment> Align;   // none: the sheet's own
+    std::optional<TAlignment> Align; // none: the sheet's own
 };
 
 // Everything the workbook holds, taken from the grid before writing starts.
@@ -79,10 +79,10 @@ struct TdsExportPlan
     QString Title;
     TPrinterOrientation Orientation = poPortrait;
     QList<TdsExportColumn> Columns;
-    QList<QStringList> Rows;        // per row the texts of Columns, in order
+    QList<QStringList> Rows; // per row the texts of Columns, in order
     bool HasTotals = false;
     QString TotalSummary;
-    QList<TdsExportTotal> Totals;   // one per column when HasTotals
+    QList<TdsExportTotal> Totals; // one per column when HasTotals
 };
 
 // What a text becomes in a cell of a given format, as a typed assignment stores it.
@@ -90,7 +90,7 @@ struct TdsExcelValue
 {
     enum TKind { vkBlank, vkNumber, vkDate, vkText };
     TKind Kind = vkBlank;
-    double Number = 0;   // the serial day for vkDate
+    double Number = 0; // the serial day for vkDate
 };
 
 class TdsExcelUtils

@@ -34,14 +34,14 @@ public:
     QProcess Process;
 };
 
-}   // namespace
+} // namespace
 
 TdsXlsCellStream::TState TdsXlsCellStream::Feed(QByteArrayView Bytes)
 {
     if (Bytes.isEmpty() || FState == csMalformed || FState == csTooManyCells)
         return FState;
     if (FState == csComplete)
-        return FState = csMalformed;   // nothing may follow the end
+        return FState = csMalformed; // nothing may follow the end
     FPending.append(Bytes);
     qsizetype At = 0;
     while (FState == csReading && At < FPending.size()) {
@@ -84,7 +84,8 @@ qsizetype TdsXlsCellStream::TakeFrame(QByteArrayView Bytes)
         FState = FHasSize && LittleEndianAt<quint32>(Bytes, 1) == FFrames ? csComplete : csMalformed;
         return 5;
     }
-    if (!FHasSize || (Kind != TdsXlsFrames::fkInteger && Kind != TdsXlsFrames::fkDouble && Kind != TdsXlsFrames::fkText)) {
+    if (!FHasSize
+        || (Kind != TdsXlsFrames::fkInteger && Kind != TdsXlsFrames::fkDouble && Kind != TdsXlsFrames::fkText)) {
         FState = csMalformed;
         return 0;
     }
@@ -162,7 +163,8 @@ TdsSheet TdsXlsReader::ReadWith(const QString &Program, const QString &FileName,
     const QDeadlineTimer Deadline(std::chrono::seconds(Limits.MaxReadSeconds));
     for (;;) {
         const bool Ended = Process.state() == QProcess::NotRunning;
-        if (Stream.Feed(Process.readAllStandardOutput()) != TdsXlsCellStream::csReading || Ended || Deadline.hasExpired())
+        if (Stream.Feed(Process.readAllStandardOutput()) != TdsXlsCellStream::csReading || Ended
+            || Deadline.hasExpired())
             break;
         Process.waitForReadyRead(100);
         if (Tick)
@@ -171,7 +173,8 @@ TdsSheet TdsXlsReader::ReadWith(const QString &Program, const QString &FileName,
     if (Stream.State() == TdsXlsCellStream::csTooManyCells)
         throw EdsError(TdsSheetTexts::TooManyCellsMessage(FileName, Limits.MaxCells));
     // The end frame comes last; only a clean exit after it vouches for the cells.
-    if (Stream.State() != TdsXlsCellStream::csComplete || !Process.waitForFinished(int(qMax<qint64>(Deadline.remainingTime(), 0)))
+    if (Stream.State() != TdsXlsCellStream::csComplete
+        || !Process.waitForFinished(int(qMax<qint64>(Deadline.remainingTime(), 0)))
         || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
         throw EdsError(TdsExcelUtils::InvalidFileMessage(FileName));
     return Stream.TakeSheet();

@@ -34,7 +34,8 @@ protected:
             FExceeded = unzReadCurrentFile(FZip, &Probe, 1) > 0;
             return FExceeded ? -1 : 0;
         }
-        const int Count = unzReadCurrentFile(FZip, Data, unsigned(std::min<qint64>({MaxSize, FMaxBytes - FRead, 1 << 20})));
+        const int Count =
+            unzReadCurrentFile(FZip, Data, unsigned(std::min<qint64>({MaxSize, FMaxBytes - FRead, 1 << 20})));
         if (Count < 0) {
             FFailed = true;
             return -1;
@@ -131,17 +132,22 @@ bool IsDateFormatCode(QStringView Code)
             const qsizetype Close = Code.indexOf(u']', I);
             const QStringView Inner = Code.mid(I + 1, Close < 0 ? -1 : Close - I - 1);
             // [h], [mm], [ss]: elapsed time; [Red], [$-804], [DBNum1]: not dates
-            if (!Inner.isEmpty() && (Inner[0].toLower() == u'h' || Inner[0].toLower() == u'm' || Inner[0].toLower() == u's')
+            if (!Inner.isEmpty()
+                && (Inner[0].toLower() == u'h' || Inner[0].toLower() == u'm' || Inner[0].toLower() == u's')
                 && Inner.size() <= 2 && Inner.count(Inner[0]) == Inner.size())
                 return true;
             if (Close < 0)
                 return false;
             I = Close;
         } else if (C == u';') {
-            break;   // the positive section decides
+            break; // the positive section decides
         } else {
             switch (C.toLower().unicode()) {
-            case u'd': case u'm': case u'y': case u'h': case u's':
+            case u'd':
+            case u'm':
+            case u'y':
+            case u'h':
+            case u's':
                 return true;
             default:
                 break;
@@ -184,8 +190,9 @@ public:
 
     TdsSheet Read()
     {
-        const QString WorkbookPath = Resolve(QString(), TargetOf(ReadRelations(QStringLiteral("_rels/.rels")),
-                                                                 u"/officeDocument", QStringLiteral("xl/workbook.xml")));
+        const QString WorkbookPath = Resolve(QString(),
+                                             TargetOf(ReadRelations(QStringLiteral("_rels/.rels")), u"/officeDocument",
+                                                      QStringLiteral("xl/workbook.xml")));
         const QString SheetRelationId = ReadWorkbook(WorkbookPath);
         const QString WorkbookFolder = WorkbookPath.section(u'/', 0, -2);
         const auto Relations = ReadRelations(RelationsPathOf(WorkbookPath));
@@ -211,7 +218,7 @@ private:
     unzFile FZip;
     TdsSheet FSheet;
     bool FDate1904 = false;
-    QList<bool> FDateStyles;                 // per cell style index
+    QList<bool> FDateStyles; // per cell style index
     QList<TdsSheet::TSpan> FSharedStrings;
 
     [[noreturn]] void Invalid() const { throw EdsError(TdsExcelUtils::InvalidFileMessage(FFileName)); }
@@ -281,7 +288,8 @@ private:
                 if (Xml.readNext() == QXmlStreamReader::StartElement && Xml.name() == u"Relationship") {
                     const auto Attributes = Xml.attributes();
                     Relations.insert(Attributes.value(QLatin1StringView("Id")).toString(),
-                                     {Attributes.value(QLatin1StringView("Type")).toString(), Attributes.value(QLatin1StringView("Target")).toString()});
+                                     {Attributes.value(QLatin1StringView("Type")).toString(),
+                                      Attributes.value(QLatin1StringView("Target")).toString()});
                 }
         });
         return Relations;
@@ -317,7 +325,8 @@ private:
                 continue;
             const auto Attributes = Xml.attributes();
             if (Xml.name() == u"numFmt") {
-                CustomDates.insert(Attributes.value(QLatin1StringView("numFmtId")).toInt(), IsDateFormatCode(Attributes.value(QLatin1StringView("formatCode"))));
+                CustomDates.insert(Attributes.value(QLatin1StringView("numFmtId")).toInt(),
+                                   IsDateFormatCode(Attributes.value(QLatin1StringView("formatCode"))));
             } else if (Xml.name() == u"cellXfs") {
                 InCellFormats = true;
             } else if (InCellFormats && Xml.name() == u"xf") {
@@ -404,7 +413,7 @@ private:
     }
 };
 
-}   // namespace
+} // namespace
 
 TdsSheet TdsXlsxReader::Read(const QString &FileName, const TdsSheetLimits &Limits, const std::function<void()> &Tick)
 {

@@ -76,7 +76,9 @@ bool ParseReference(QByteArrayView Reference, int &Row, int &Col)
 {
     qsizetype I = 0;
     int C = 0;
-    for (; I < Reference.size() && ((Reference[I] >= 'A' && Reference[I] <= 'Z') || (Reference[I] >= 'a' && Reference[I] <= 'z')); ++I) {
+    for (; I < Reference.size()
+         && ((Reference[I] >= 'A' && Reference[I] <= 'Z') || (Reference[I] >= 'a' && Reference[I] <= 'z'));
+         ++I) {
         C = C * 26 + ((Reference[I] & ~0x20) - 'A' + 1);
         if (C > TdsExcelUtils::MaxCols)
             return false;
@@ -98,8 +100,11 @@ void AppendUtf8(QByteArray &Out, char32_t Code)
 // A character reference "#123" or "#x7B", or one of the five predefined entities.
 bool AppendReference(QByteArray &Out, QByteArrayView Name)
 {
-    static const struct { const char *Name; char Char; } Predefined[] = {
-        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    static const struct
+    {
+        const char *Name;
+        char Char;
+    } Predefined[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
     for (const auto &Entity : Predefined)
         if (Name == Entity.Name) {
             Out += Entity.Char;
@@ -140,7 +145,7 @@ void AppendCharacterData(QByteArray &Out, QByteArrayView Raw, bool References)
         Out += Raw;
         return;
     }
-    qsizetype From = 0;   // the start of what is not yet copied
+    qsizetype From = 0; // the start of what is not yet copied
     for (qsizetype I = 0; I < Raw.size(); ++I) {
         const char C = Raw[I];
         if (C == '\r') {
@@ -183,7 +188,7 @@ TdsXlsxSheetScanner::TType CellType(QByteArrayView Type)
     return TdsXlsxSheetScanner::ctOther;
 }
 
-}   // namespace
+} // namespace
 
 bool TdsXlsxSheetScanner::More()
 {

@@ -22,7 +22,7 @@ public:
         int Col = 0;
         int Style = 0;
         TType Type = ctNumber;
-        QString Value;     // the text of <v>, or the joined runs of <is>, entities resolved
+        QString Value; // the text of <v>, or the joined runs of <is>, entities resolved
     };
 
     explicit TdsXlsxSheetScanner(QIODevice &Device) : FDevice(Device) {}
@@ -35,7 +35,7 @@ public:
 private:
     QIODevice &FDevice;
     QByteArray FBuffer;
-    qsizetype FPos = 0;      // offsets below are relative to FPos, which More() moves to 0
+    qsizetype FPos = 0; // offsets below are relative to FPos, which More() moves to 0
     qsizetype FChunkSize = 0;
     bool FEnd = false;
     bool FFailed = false;

@@ -14,7 +14,8 @@ namespace {
 
 QString WriteFailedMessage(const QString &FileName)
 {
-    return QStringLiteral("无法写入文件“%1”，请确认该文件夹可以写入并且磁盘空间足够！").arg(QFileInfo(FileName).fileName());
+    return QStringLiteral("无法写入文件“%1”，请确认该文件夹可以写入并且磁盘空间足够！")
+        .arg(QFileInfo(FileName).fileName());
 }
 
 bool IsHexDigit(QChar C)
@@ -60,7 +61,7 @@ public:
         : FPlan(Plan), FTick(Tick)
     {
         lxw_workbook_options Options{};
-        Options.constant_memory = LXW_TRUE;   // rows go out in order; memory stays flat
+        Options.constant_memory = LXW_TRUE; // rows go out in order; memory stays flat
         Options.use_zip64 = LXW_TRUE;
         FWorkbook = workbook_new_opt(QFile::encodeName(FileName).constData(), &Options);
         if (FWorkbook)
@@ -71,7 +72,7 @@ public:
     ~TWorkbookWriter()
     {
         if (FWorkbook)
-            workbook_close(FWorkbook);   // only after a failure: the partial file is removed by the caller
+            workbook_close(FWorkbook); // only after a failure: the partial file is removed by the caller
     }
     TWorkbookWriter(const TWorkbookWriter &) = delete;
     TWorkbookWriter &operator=(const TWorkbookWriter &) = delete;
@@ -129,9 +130,10 @@ private:
         if (const QString Code = NumberFormatCode(NumberFormat); !Code.isEmpty())
             format_set_num_format(Made, Code.toUtf8().constData());
         if (Align)
-            format_set_align(Made, *Align == taLeftJustify    ? LXW_ALIGN_LEFT
-                                   : *Align == taRightJustify ? LXW_ALIGN_RIGHT
-                                                              : LXW_ALIGN_CENTER);
+            format_set_align(Made,
+                             *Align == taLeftJustify        ? LXW_ALIGN_LEFT
+                                 : *Align == taRightJustify ? LXW_ALIGN_RIGHT
+                                                            : LXW_ALIGN_CENTER);
         FFormats.insert(Key, Made);
         return Made;
     }
@@ -139,20 +141,28 @@ private:
     static QString NumberFormatCode(TNumberFormat NumberFormat)
     {
         switch (NumberFormat) {
-        case nfText: return TdsExcelUtils::TextFormat;
-        case nfCurrency: return TdsExcelUtils::CurrencyFormat;
-        case nfDate: return TdsExcelUtils::DateFormat;
-        default: return QString();
+        case nfText:
+            return TdsExcelUtils::TextFormat;
+        case nfCurrency:
+            return TdsExcelUtils::CurrencyFormat;
+        case nfDate:
+            return TdsExcelUtils::DateFormat;
+        default:
+            return QString();
         }
     }
 
     static TNumberFormat ColumnFormat(TdsExportFormat Format)
     {
         switch (Format) {
-        case efText: return nfText;
-        case efCurrency: return nfCurrency;
-        case efDate: return nfDate;
-        default: return nfGeneral;
+        case efText:
+            return nfText;
+        case efCurrency:
+            return nfCurrency;
+        case efDate:
+            return nfDate;
+        default:
+            return nfGeneral;
         }
     }
 
@@ -244,10 +254,12 @@ private:
             if (Total.IsNumber) {
                 Keep(worksheet_write_number(FSheet, lxw_row_t(Row), lxw_col_t(Col + 1), Total.Number,
                                             Format(NumberFormat)));
-                FWidths[Col + 1] = qMax(FWidths[Col + 1], TdsExcelUtils::CellWidth(QString::number(Total.Number, 'f', 2),
-                                                                                   FPlan.Columns[Col].Format));
+                FWidths[Col + 1] =
+                    qMax(FWidths[Col + 1],
+                         TdsExcelUtils::CellWidth(QString::number(Total.Number, 'f', 2), FPlan.Columns[Col].Format));
             } else if (Total.Text.isEmpty()) {
-                Keep(worksheet_write_blank(FSheet, lxw_row_t(Row), lxw_col_t(Col + 1), Format(NumberFormat, Total.Align)));
+                Keep(worksheet_write_blank(FSheet, lxw_row_t(Row), lxw_col_t(Col + 1),
+                                           Format(NumberFormat, Total.Align)));
             } else {
                 CheckCellLength(Total.Text, QStringLiteral("合计行"));
                 WriteString(Row, Col + 1, Total.Text, Format(NumberFormat, Total.Align));
@@ -268,14 +280,15 @@ void CheckPlanSize(const TdsExportPlan &Plan)
                            .arg(TdsExcelUtils::MaxCols));
 }
 
-}   // namespace
+} // namespace
 
 void TdsExcelUtils::WriteWorkbook(const TdsExportPlan &Plan, const QString &FileName, const std::function<void()> &Tick)
 {
     CheckPlanSize(Plan);
     // The target is replaced only by a complete file: written beside it, then renamed over it.
     const QFileInfo Target(FileName);
-    QTemporaryFile Partial(Target.absolutePath() + QStringLiteral("/.") + Target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile Partial(Target.absolutePath() + QStringLiteral("/.") + Target.fileName()
+                           + QStringLiteral(".XXXXXX"));
     if (!Partial.open())
         throw EdsError(WriteFailedMessage(FileName));
     Partial.close();

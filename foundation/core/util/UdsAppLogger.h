@@ -18,15 +18,14 @@ public:
 
     // Mode 0: one file per program, 1: one file per day, other: "todo.log".
     // Raises EdsError when the folder or the file cannot be written.
-    TdsAppLogger(quint8 Mode, const QString &LogDir, TTarget Target = {}, bool LoadExisting = false,
-                 TClock Clock = {});
+    TdsAppLogger(quint8 Mode, const QString &LogDir, TTarget Target = {}, bool LoadExisting = false, TClock Clock = {});
     // Writes the closing line; a failure is swallowed.
     ~TdsAppLogger();
     TdsAppLogger(const TdsAppLogger &) = delete;
     TdsAppLogger &operator=(const TdsAppLogger &) = delete;
 
     quint8 Mode;
-    QString LogDir;       // always ends with "/"
+    QString LogDir; // always ends with "/"
     QString FileName;
     TTarget Target;
     bool LoadExisting;

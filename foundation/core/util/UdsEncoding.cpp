@@ -55,7 +55,8 @@ QString TdsEncoding::CutGBK(const QString &Text, int MaxBytes)
     qsizetype Bytes = 0;
     qsizetype End = 0;
     while (End < Text.size()) {
-        const qsizetype Width = End + 1 < Text.size() && Text[End].isHighSurrogate() && Text[End + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype Width =
+            End + 1 < Text.size() && Text[End].isHighSurrogate() && Text[End + 1].isLowSurrogate() ? 2 : 1;
         const QStringView Character = QStringView(Text).mid(End, Width);
         Bytes += Character[0].unicode() < 0x80 ? 1 : QByteArray(Encoder.encode(Character)).size();
         if (Bytes > MaxBytes)

@@ -8,8 +8,7 @@
 class EdsError : public std::runtime_error
 {
 public:
-    explicit EdsError(const QString &Message)
-        : std::runtime_error(Message.toStdString()), FMessage(Message) {}
+    explicit EdsError(const QString &Message) : std::runtime_error(Message.toStdString()), FMessage(Message) {}
     const QString &Message() const noexcept { return FMessage; }
 
 private:

@@ -142,8 +142,8 @@ private:
 // A rename is only durable once the folder that holds it is synced.
 void SyncFolder(const QString &FileName)
 {
-    const TFileHandle Folder(::open(QFileInfo(FileName).absolutePath().toLocal8Bit().constData(),
-                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const TFileHandle Folder(
+        ::open(QFileInfo(FileName).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Folder.Fd() >= 0)
         ::fsync(Folder.Fd());
 }
@@ -233,8 +233,8 @@ bool TdsIOUtils::StringToFile(const QByteArray &Bytes, const QString &FileName)
     // A read-only file is replaced all the same; it keeps its mode only if the write fails.
     const QFileInfo Info(FileName);
     const QFileDevice::Permissions Original = Info.permissions();
-    const bool MadeWritable = Info.exists() && !Info.isWritable()
-        && QFile::setPermissions(FileName, Original | QFileDevice::WriteOwner);
+    const bool MadeWritable =
+        Info.exists() && !Info.isWritable() && QFile::setPermissions(FileName, Original | QFileDevice::WriteOwner);
     QSaveFile File(FileName);
     const bool Written = File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit();
     if (!Written && MadeWritable)
@@ -278,8 +278,10 @@ QByteArray TdsIOUtils::DecompressString(const QByteArray &Bytes, qsizetype MaxOu
         Status = inflate(&Stream, Z_NO_FLUSH);
         // With room for output, no progress means the input ended early.
         if (Status != Z_OK && Status != Z_STREAM_END)
-            throw EdsError(Status == Z_BUF_ERROR ? QStringLiteral("压缩数据不完整。")
-                                                 : QStringLiteral("压缩数据已损坏：%1").arg(QString::fromLatin1(Stream.msg ? Stream.msg : "")));
+            throw EdsError(
+                Status == Z_BUF_ERROR
+                    ? QStringLiteral("压缩数据不完整。")
+                    : QStringLiteral("压缩数据已损坏：%1").arg(QString::fromLatin1(Stream.msg ? Stream.msg : "")));
         const qsizetype Produced = qsizetype(sizeof Chunk - Stream.avail_out);
         if (Output.size() + Produced > MaxOutput)
             throw EdsError(QStringLiteral("解压后的数据超过 %1 字节的上限。").arg(MaxOutput));

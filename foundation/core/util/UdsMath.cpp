@@ -98,10 +98,10 @@ struct TMaskSection
     };
     QList<TToken> Tokens;
     bool Grouping = false;
-    int IntPlaces = 0;         // digit placeholders before the point
-    int FracPlaces = 0;        // digit placeholders after it
-    int FirstIntZero = 0;      // integer placeholders from this one on show "0"
-    int FracZeros = 0;         // fraction placeholders up to the last "0" always show
+    int IntPlaces = 0;    // digit placeholders before the point
+    int FracPlaces = 0;   // digit placeholders after it
+    int FirstIntZero = 0; // integer placeholders from this one on show "0"
+    int FracZeros = 0;    // fraction placeholders up to the last "0" always show
 };
 
 TMaskSection ParseSection(const QString &Text)

@@ -144,7 +144,8 @@ QString TdsSysUtils::GetAppVersionText(int Kind)
 void TdsSysUtils::OpenDocument(const QString &FileName, bool Maximized)
 {
     if (!QFileInfo(FileName).isFile()) {
-        TdsDialogs::ShowMessage(QStringLiteral("帮助文件“%1”不存在！").arg(TdsIOUtils::ExtractFileNameEx(FileName)), mkError);
+        TdsDialogs::ShowMessage(QStringLiteral("帮助文件“%1”不存在！").arg(TdsIOUtils::ExtractFileNameEx(FileName)),
+                                mkError);
         return;
     }
     // Where no program is set up for the file, the clerk can still open it by hand.
@@ -177,7 +178,9 @@ void TdsSysUtils::RestrictNewFiles()
 
 QByteArray TdsSysUtils::ReadStandardInput(qsizetype MaxBytes, int TimeoutMs)
 {
-    struct stat Info{};
+    struct stat Info
+    {
+    };
     if (fstat(STDIN_FILENO, &Info) != 0 || !S_ISFIFO(Info.st_mode))
         return QByteArray();
     QByteArray Result;
@@ -190,7 +193,8 @@ QByteArray TdsSysUtils::ReadStandardInput(qsizetype MaxBytes, int TimeoutMs)
             continue;
         if (Ready <= 0)
             break;
-        const ssize_t Read = ::read(STDIN_FILENO, Buffer, size_t(qMin<qsizetype>(sizeof Buffer, MaxBytes - Result.size())));
+        const ssize_t Read =
+            ::read(STDIN_FILENO, Buffer, size_t(qMin<qsizetype>(sizeof Buffer, MaxBytes - Result.size())));
         if (Read < 0 && errno == EINTR)
             continue;
         if (Read <= 0)

@@ -17,7 +17,7 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 struct TdsReportFont
 {
     QString Name = QStringLiteral("宋体");
-    double Height = 12;   // character height in units, as the forms give it
+    double Height = 12; // character height in units, as the forms give it
     bool Bold = false;
 
     bool operator==(const TdsReportFont &) const = default;

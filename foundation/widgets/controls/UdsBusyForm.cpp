@@ -47,8 +47,7 @@ void TdsWaitCursor::Restore()
     FSet = false;
 }
 
-TdsBusyAnimate::TdsBusyAnimate(QWidget *Parent)
-    : QWidget(Parent)
+TdsBusyAnimate::TdsBusyAnimate(QWidget *Parent) : QWidget(Parent)
 {
     connect(&FTimer, &QTimer::timeout, this, [this] {
         FFrame = FFrames > 0 ? (FFrame + 1) % FFrames : 0;

@@ -66,8 +66,7 @@ public:
     // The gauge runs from 1 to 100.
     void ShowProgress(QWidget *OwnerForm, quint8 Kind, const QString &Text, quint8 Suffix, bool ShowCancel = false);
     // Every show runs again in full; one hide undoes any number of shows.
-    void ShowForm(QWidget *OwnerForm, quint8 Kind, const QString &Text, quint8 Suffix, bool ShowGauge,
-                  bool ShowCancel);
+    void ShowForm(QWidget *OwnerForm, quint8 Kind, const QString &Text, quint8 Suffix, bool ShowGauge, bool ShowCancel);
     // Sets the gauge and lets pending events run.
     void SetProgress(int Value);
     void HideBusy();

@@ -6,7 +6,8 @@
 
 // A control of a fixed-size window, made with the name and the place in its parent
 // that the window's definition gives it; tests find it by that name.
-template <typename TWidget> TWidget *Place(QWidget *Parent, const char *Name, const QRect &Geometry)
+template <typename TWidget>
+TWidget *Place(QWidget *Parent, const char *Name, const QRect &Geometry)
 {
     auto *Widget = new TWidget(Parent);
     Widget->setObjectName(QLatin1StringView(Name));

@@ -2,8 +2,7 @@
 
 #include <QKeyEvent>
 
-TdsComboBox::TdsComboBox(QWidget *Parent)
-    : QComboBox(Parent)
+TdsComboBox::TdsComboBox(QWidget *Parent) : QComboBox(Parent)
 {
     setMaxVisibleItems(20);
     resize(120, sizeHint().height());

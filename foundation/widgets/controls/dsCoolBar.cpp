@@ -3,9 +3,9 @@
 #include "dsToolBar.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace {
 
@@ -60,8 +60,7 @@ TdsCoolBandGeometry TdsCoolBand::Geometry() const
     return Result;
 }
 
-TdsCoolBar::TdsCoolBar(QWidget *Parent)
-    : QFrame(Parent)
+TdsCoolBar::TdsCoolBar(QWidget *Parent) : QFrame(Parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     AddBand();

@@ -23,10 +23,7 @@ bool MovesWithinWindow(const QFocusEvent *Event)
 
 } // namespace
 
-TdsEdit::TdsEdit(QWidget *Parent)
-    : QLineEdit(Parent)
-{
-}
+TdsEdit::TdsEdit(QWidget *Parent) : QLineEdit(Parent) {}
 
 void TdsEdit::SetKind(TdsEditKind Value)
 {

@@ -21,8 +21,7 @@ TdsHyperlink::TLinkOpener &LinkOpener()
 
 } // namespace
 
-TdsHyperlink::TdsHyperlink(QWidget *Parent)
-    : QLabel(Parent)
+TdsHyperlink::TdsHyperlink(QWidget *Parent) : QLabel(Parent)
 {
     setFont(QFont(u"宋体"_s, 9));
     setCursor(Qt::PointingHandCursor);

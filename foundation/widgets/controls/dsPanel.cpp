@@ -2,10 +2,7 @@
 
 #include <QLabel>
 
-TdsPanel::TdsPanel(QWidget *Parent)
-    : QFrame(Parent)
-{
-}
+TdsPanel::TdsPanel(QWidget *Parent) : QFrame(Parent) {}
 
 void TdsPanel::SetControlsEnabled(bool Enabled, bool IncludeLabels)
 {

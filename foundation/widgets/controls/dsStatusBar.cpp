@@ -19,10 +19,7 @@ QFont DefaultPanelFont()
 
 } // namespace
 
-TdsStatusPanel::TdsStatusPanel(TdsStatusPanels *Collection)
-    : FCollection(Collection), FFont(DefaultPanelFont())
-{
-}
+TdsStatusPanel::TdsStatusPanel(TdsStatusPanels *Collection) : FCollection(Collection), FFont(DefaultPanelFont()) {}
 
 void TdsStatusPanel::SetText(const QString &Value)
 {
@@ -101,10 +98,7 @@ void TdsStatusPanel::Changed()
         FCollection->Update(this);
 }
 
-TdsStatusPanels::TdsStatusPanels(TdsStatusBar *StatusBar)
-    : FStatusBar(StatusBar)
-{
-}
+TdsStatusPanels::TdsStatusPanels(TdsStatusBar *StatusBar) : FStatusBar(StatusBar) {}
 
 TdsStatusPanel *TdsStatusPanels::Add()
 {
@@ -147,8 +141,7 @@ void TdsStatusPanels::Update(TdsStatusPanel *Item)
         FStatusBar->update();
 }
 
-TdsStatusBar::TdsStatusBar(QWidget *Parent)
-    : QStatusBar(Parent), FPanels(this)
+TdsStatusBar::TdsStatusBar(QWidget *Parent) : QStatusBar(Parent), FPanels(this)
 {
     setFixedHeight(20);
     setSizeGripEnabled(false);

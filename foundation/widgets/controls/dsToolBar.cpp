@@ -2,8 +2,7 @@
 
 #include "UdsSysUtilsWidgets.h"
 
-TdsToolBar::TdsToolBar(QWidget *Parent)
-    : QToolBar(Parent)
+TdsToolBar::TdsToolBar(QWidget *Parent) : QToolBar(Parent)
 {
     setMovable(false);
     setFloatable(false);

@@ -10,9 +10,12 @@ namespace {
 QMessageBox::Icon OkBoxIcon(TdsMessageKind Kind)
 {
     switch (Kind) {
-    case mkInformation: return QMessageBox::Information;
-    case mkError: return QMessageBox::Critical;
-    default: return QMessageBox::Warning;
+    case mkInformation:
+        return QMessageBox::Information;
+    case mkError:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::Warning;
     }
 }
 

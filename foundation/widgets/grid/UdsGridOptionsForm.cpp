@@ -6,8 +6,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-TdsGridOptionsForm::TdsGridOptionsForm(QWidget *Parent, TdsGridCore &Grid)
-    : QDialog(Parent), FGrid(Grid), FModel(Grid)
+TdsGridOptionsForm::TdsGridOptionsForm(QWidget *Parent, TdsGridCore &Grid) : QDialog(Parent), FGrid(Grid), FModel(Grid)
 {
     setObjectName(QStringLiteral("TdsGridOptionsForm"));
     setWindowTitle(QStringLiteral("表格选项"));

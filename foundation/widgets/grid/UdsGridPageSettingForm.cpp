@@ -27,8 +27,8 @@ QLabel *PlaceLabel(QWidget *Parent, const char *Name, const QRect &Geometry, con
 // "左:" [ 1 ] 厘米: a caption, an edit and the unit in a row.
 std::tuple<QLabel *, TdsEdit *, QLabel *> PlaceLabelledEdit(QWidget *Parent, const char *LabelName,
                                                             const char *EditName, const char *UnitName,
-                                                            const QString &Caption, const QPoint &At,
-                                                            int LabelWidth, int EditWidth)
+                                                            const QString &Caption, const QPoint &At, int LabelWidth,
+                                                            int EditWidth)
 {
     const int EditLeft = At.x() + LabelWidth;
     const int UnitLeft = EditLeft + EditWidth + 4;
@@ -74,10 +74,10 @@ TdsGridPageSettingForm::TdsGridPageSettingForm(const TdsPageSettings &Settings, 
     SizeL->setTitle(QStringLiteral("纸张大小"));
     cbxPaper = Place<TdsComboBox>(SizeL, "cbxPaper", QRect(10, 22, 258, 22));
     cbxPaper->setMaxVisibleItems(20);
-    std::tie(WidthL, edtWidth, UnitL1) = PlaceLabelledEdit(SizeL, "WidthL", "edtWidth", "UnitL1",
-                                                           QStringLiteral("宽度:"), QPoint(10, 54), 34, 64);
-    std::tie(HeightL, edtHeight, UnitL2) = PlaceLabelledEdit(SizeL, "HeightL", "edtHeight", "UnitL2",
-                                                             QStringLiteral("高度:"), QPoint(144, 54), 34, 64);
+    std::tie(WidthL, edtWidth, UnitL1) =
+        PlaceLabelledEdit(SizeL, "WidthL", "edtWidth", "UnitL1", QStringLiteral("宽度:"), QPoint(10, 54), 34, 64);
+    std::tie(HeightL, edtHeight, UnitL2) =
+        PlaceLabelledEdit(SizeL, "HeightL", "edtHeight", "UnitL2", QStringLiteral("高度:"), QPoint(144, 54), 34, 64);
     for (TdsEdit *Edit : {edtWidth, edtHeight}) {
         Edit->SetReadOnlyEx(true);
         Edit->setFocusPolicy(Qt::NoFocus);
@@ -97,14 +97,14 @@ TdsGridPageSettingForm::TdsGridPageSettingForm(const TdsPageSettings &Settings, 
 
     MarginsL = Place<QGroupBox>(this, "MarginsL", QRect(8, 186, 278, 86));
     MarginsL->setTitle(QStringLiteral("页边距"));
-    std::tie(LeftL, edtMarginLeft, UnitL3) = PlaceLabelledEdit(MarginsL, "LeftL", "edtMarginLeft", "UnitL3",
-                                                               QStringLiteral("左:"), QPoint(12, 24), 26, 66);
+    std::tie(LeftL, edtMarginLeft, UnitL3) =
+        PlaceLabelledEdit(MarginsL, "LeftL", "edtMarginLeft", "UnitL3", QStringLiteral("左:"), QPoint(12, 24), 26, 66);
     std::tie(RightL, edtMarginRight, UnitL5) = PlaceLabelledEdit(MarginsL, "RightL", "edtMarginRight", "UnitL5",
                                                                  QStringLiteral("右:"), QPoint(146, 24), 26, 66);
-    std::tie(TopL, edtMarginTop, UnitL4) = PlaceLabelledEdit(MarginsL, "TopL", "edtMarginTop", "UnitL4",
-                                                             QStringLiteral("上:"), QPoint(12, 54), 26, 66);
-    std::tie(BottomL, edtMarginBottom, UnitL6) = PlaceLabelledEdit(
-        MarginsL, "BottomL", "edtMarginBottom", "UnitL6", QStringLiteral("下:"), QPoint(146, 54), 26, 66);
+    std::tie(TopL, edtMarginTop, UnitL4) =
+        PlaceLabelledEdit(MarginsL, "TopL", "edtMarginTop", "UnitL4", QStringLiteral("上:"), QPoint(12, 54), 26, 66);
+    std::tie(BottomL, edtMarginBottom, UnitL6) = PlaceLabelledEdit(MarginsL, "BottomL", "edtMarginBottom", "UnitL6",
+                                                                   QStringLiteral("下:"), QPoint(146, 54), 26, 66);
     for (TdsEdit *Edit : {edtMarginLeft, edtMarginRight, edtMarginTop, edtMarginBottom}) {
         Edit->SetMaxLength(5);
         Edit->installEventFilter(this);
@@ -159,8 +159,8 @@ void TdsGridPageSettingForm::cbxPaperClick()
     if (FBusy)
         return;
     FBusy = true;
-    const auto View = FModel.ChangePaper(cbxPaper->currentIndex(), edtWidth->text(), edtHeight->text(),
-                                         ChosenOrientation());
+    const auto View =
+        FModel.ChangePaper(cbxPaper->currentIndex(), edtWidth->text(), edtHeight->text(), ChosenOrientation());
     edtWidth->setText(View.WidthText);
     edtHeight->setText(View.HeightText);
     // A new paper starts again from the margins the dialog was opened with.
@@ -199,7 +199,7 @@ bool TdsGridPageSettingForm::eventFilter(QObject *Watched, QEvent *Event)
     else if (!Key->text().isEmpty() && Key->text().at(0).isPrint())
         Char = Key->text().at(0);
     else
-        return QDialog::eventFilter(Watched, Event);   // moving keys, Enter, Tab, Escape
+        return QDialog::eventFilter(Watched, Event); // moving keys, Enter, Tab, Escape
     if (Edit && TdsGridPageSettingModel::AcceptsMarginKey(Char, Edit->text(), Edit->cursorPosition()))
         return QDialog::eventFilter(Watched, Event);
     return true;

@@ -75,7 +75,7 @@ QString TdsGridReportDM::CellText(const TdsGridColumn &Column, const QString &Va
     if (Value.isEmpty() || !Column.IsNumeric())
         return Value;
     const QString Mask = !Column.DisplayFormat.isEmpty() ? Column.DisplayFormat
-                         : Column.DataType == dyCurrency ? CurrencyMask
+        : Column.DataType == dyCurrency                  ? CurrencyMask
                                                          : QString();
     double Number = 0;
     if (Mask.isEmpty() || !TdsMath::TryStrToFloat(Value.trimmed(), Number))
@@ -89,8 +89,8 @@ TdsReport TdsGridReportDM::BuildReport(TdsGridCore &Grid, const TdsGridReportEve
     TdsReport Report;
     TdsReportPage &Page = Report.Pages.emplace_back();
     Page.Name = QStringLiteral("Page1");
-    for (const auto Kind : {bkReportTitle, bkColumnHeader, bkMasterData, bkFooter, bkPageHeader, bkPageFooter,
-                            bkReportSummary})
+    for (const auto Kind :
+         {bkReportTitle, bkColumnHeader, bkMasterData, bkFooter, bkPageHeader, bkPageFooter, bkReportSummary})
         Page.Band(Kind).Font = SongFont(12, Kind == bkColumnHeader);
     TdsReportBand &Title = Page.Band(bkReportTitle);
     TdsReportBand &ColumnHeader = Page.Band(bkColumnHeader);
@@ -139,13 +139,12 @@ TdsReport TdsGridReportDM::BuildReport(TdsGridCore &Grid, const TdsGridReportEve
     for (int Index = 0; Index < Columns.size(); ++Index) {
         const TdsGridColumn &Column = Grid.Col(Columns.at(Index));
         AddCell(ColumnHeader, Column.Heading, msColHeader, X, Column.Width, taCenter);
-        TdsReportElement &Data =
-            AddCell(MasterData, QString(), msMasterData, X, Column.Width, Column.HorzAlignment);
+        TdsReportElement &Data = AddCell(MasterData, QString(), msMasterData, X, Column.Width, Column.HorzAlignment);
         // Bound to its column by position: field names need not be unique.
         Data.Binding = Index;
         if (Grid.TotalBandOn()) {
-            TdsReportElement &Total = AddCell(Footer, Grid.ShownTotalText(Columns.at(Index)), msColHeader, X,
-                                              Column.Width, Data.HAlign);
+            TdsReportElement &Total =
+                AddCell(Footer, Grid.ShownTotalText(Columns.at(Index)), msColHeader, X, Column.Width, Data.HAlign);
             if (Column.GroupSummaryOp == gsoCount)
                 Total.HAlign = Column.TotalAlignment;
         }
@@ -202,7 +201,8 @@ bool ReadyToPrint(TdsGridCore &Grid)
     return true;
 }
 
-template <typename TOutput> void PrintGrid(TdsGridCore &Grid, const TdsGridReportEvents &Events, TOutput Output)
+template <typename TOutput>
+void PrintGrid(TdsGridCore &Grid, const TdsGridReportEvents &Events, TOutput Output)
 {
     try {
         if (!ReadyToPrint(Grid))
@@ -220,10 +220,12 @@ template <typename TOutput> void PrintGrid(TdsGridCore &Grid, const TdsGridRepor
 
 void TdsGridReportDM::PreviewReport(TdsGridCore &Grid, const TdsGridReportEvents &Events, QWidget *Parent)
 {
-    PrintGrid(Grid, Events, [Parent](const TdsPreparedReport &Report) { TdsReportOutput::Current().Preview(Report, Parent); });
+    PrintGrid(Grid, Events,
+              [Parent](const TdsPreparedReport &Report) { TdsReportOutput::Current().Preview(Report, Parent); });
 }
 
 void TdsGridReportDM::PrintReport(TdsGridCore &Grid, const TdsGridReportEvents &Events, QWidget *Parent)
 {
-    PrintGrid(Grid, Events, [Parent](const TdsPreparedReport &Report) { TdsReportOutput::Current().Print(Report, Parent); });
+    PrintGrid(Grid, Events,
+              [Parent](const TdsPreparedReport &Report) { TdsReportOutput::Current().Print(Report, Parent); });
 }

@@ -19,9 +19,12 @@ namespace {
 Qt::Alignment CellAlignment(TAlignment Alignment)
 {
     switch (Alignment) {
-    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter: return Qt::AlignCenter;
-    case taLeftJustify: break;
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignCenter;
+    case taLeftJustify:
+        break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -184,8 +187,8 @@ protected:
             if (!Column.Visible || Column.GroupSummaryOp == gsoNone)
                 continue;
             const int Logical = DataCol - 1;
-            const QRect Cell(ViewportLeft + Header->sectionViewportPosition(Logical), 0,
-                             Header->sectionSize(Logical), Band.height());
+            const QRect Cell(ViewportLeft + Header->sectionViewportPosition(Logical), 0, Header->sectionSize(Logical),
+                             Band.height());
             Painter.drawText(Cell.adjusted(3, 0, -3, 0), TotalAlignment(Column) | Qt::TextSingleLine,
                              FGrid.ShownTotalText(DataCol));
         }

@@ -128,7 +128,7 @@ void TdsReportPreviewForm::Export(const QString &Caption, const QString &Filter,
     const QFileInfo Target(FileName);
     if (Target.exists()
         && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning)
-               != IDYES)
+            != IDYES)
         return;
     QString Reason;
     if (!Save(FileName, &Reason))

@@ -55,9 +55,7 @@ double TdsFontTextMeasurer::TextWidth(QStringView Text, const TdsReportFont &Fon
     return Metrics(Font).horizontalAdvance(Text.toString());
 }
 
-TdsReportRenderer::TdsReportRenderer(const TdsTextMeasurer &Measurer) : FMeasurer(Measurer)
-{
-}
+TdsReportRenderer::TdsReportRenderer(const TdsTextMeasurer &Measurer) : FMeasurer(Measurer) {}
 
 void TdsReportRenderer::InstallFontSubstitutions()
 {
@@ -103,8 +101,7 @@ bool TdsReportRenderer::Emboldened(const TdsReportFont &Font)
 
 QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
 {
-    const QPageSize Size(QSizeF(Paper.Width, Paper.Height), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyMatch);
+    const QPageSize Size(QSizeF(Paper.Width, Paper.Height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(Size, Paper.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Millimeter);
 }
@@ -134,9 +131,9 @@ void TdsReportRenderer::DrawLines(QPainter &Painter, QList<QLineF> &Lines)
         return Ends;
     };
     std::sort(Lines.begin(), Lines.end(), [&Key](const QLineF &A, const QLineF &B) { return Key(A) < Key(B); });
-    Lines.erase(std::unique(Lines.begin(), Lines.end(),
-                            [&Key](const QLineF &A, const QLineF &B) { return Key(A) == Key(B); }),
-                Lines.end());
+    Lines.erase(
+        std::unique(Lines.begin(), Lines.end(), [&Key](const QLineF &A, const QLineF &B) { return Key(A) == Key(B); }),
+        Lines.end());
     Painter.drawLines(Lines);
 }
 
@@ -165,8 +162,8 @@ void TdsReportRenderer::DrawString(QPainter &Painter, const QPointF &Origin, con
         return;
     QPainterPath Outline;
     Outline.addText(Origin, FCurrent.Font, Text);
-    Painter.strokePath(Outline, QPen(Painter.pen().color(), FCurrent.StrokeWidth, Qt::SolidLine, Qt::RoundCap,
-                                     Qt::RoundJoin));
+    Painter.strokePath(Outline,
+                       QPen(Painter.pen().color(), FCurrent.StrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 void TdsReportRenderer::DrawText(QPainter &Painter, const TdsReportElement &Item) const
@@ -187,8 +184,8 @@ void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Ite
         const QString Char = Item.Text.mid(Index, 1);
         const QPointF Centre = Item.Cells.at(Index).center();
         const double Width = FMeasurer.TextWidth(Char, Item.Font);
-        DrawString(Painter,
-                   QPointF(Centre.x() - Width / 2, Centre.y() + (FCurrent.Ascent - FCurrent.Descent) / 2), Char);
+        DrawString(Painter, QPointF(Centre.x() - Width / 2, Centre.y() + (FCurrent.Ascent - FCurrent.Descent) / 2),
+                   Char);
     }
     for (const auto &Cell : Item.Cells)
         AddFrame(Lines, Cell, Item.Frame);
@@ -330,9 +327,7 @@ int TiffMap(thandle_t, tdata_t *, toff_t *)
     return 0;
 }
 
-void TiffUnmap(thandle_t, tdata_t, toff_t)
-{
-}
+void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
 // One page: 1 bit per pixel, white as 0, CCITT group 4.
 bool WriteTiffPage(TIFF *Tiff, const QImage &Page, int PageNo, int PageCount, double Dpi)

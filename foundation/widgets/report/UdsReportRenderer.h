@@ -46,8 +46,7 @@ public:
     // Pages FromPage..ToPage counted from 1 (0: to the end), each with its own paper;
     // a printer is put in full-page mode, as the layouts carry their own margins.
     // False when the device cannot be painted on.
-    bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1,
-                int ToPage = 0) const;
+    bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1, int ToPage = 0) const;
     // Error, when given, receives the reason of a failure.
     bool SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error = nullptr) const;
     // Every page as one black-and-white page of a multi-page TIFF (CCITT G4) at
@@ -74,7 +73,7 @@ private:
         QFont Font;
         double Ascent;
         double Descent;
-        double StrokeWidth;   // outline stroke of an emboldened font, else 0
+        double StrokeWidth; // outline stroke of an emboldened font, else 0
     };
 
     const TdsTextMeasurer &FMeasurer;

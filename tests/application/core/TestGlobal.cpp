@@ -19,7 +19,12 @@ TEST(PathInfo, PathsFollowTheHostProgramAndTheTaxpayerNumber)
     QTemporaryDir Dir;
     const QString App = Dir.path() + u"/App/"_s;
     const TPathInfo Paths(App + u"morv-host"_s, [] { return u"110"_s; });
-    const struct { const char *Name; std::function<QString()> Get; QString Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        std::function<QString()> Get;
+        QString Expected;
+    } Cases[] = {
         {"GetHostFileName", [&] { return Paths.GetHostFileName(); }, App + u"morv-host"_s},
         {"GetHostDir", [&] { return Paths.GetHostDir(); }, App},
         {"GetDataDir", [&] { return Paths.GetDataDir(); }, App + u"dat/"_s},
@@ -49,9 +54,15 @@ TEST(PathInfo, HostPathWithoutFolderGivesRelativePaths)
 
 TEST(PathInfo, TaxpayerNumbersAreLettersAndDigitsOnly)
 {
-    const struct { const char *Number; bool Valid; } Cases[] = {
-        {"110", true}, {"91110108MA01ABCD2X", true}, {"", false}, {"..", false},
-        {"../110", false}, {"11/0", false}, {"110 ", false}, {"一一〇", false},
+    const struct
+    {
+        const char *Number;
+        bool Valid;
+    } Cases[] = {
+        {"110", true},     {"91110108MA01ABCD2X", true},
+        {"", false},       {"..", false},
+        {"../110", false}, {"11/0", false},
+        {"110 ", false},   {"一一〇", false},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(TPathInfo::IsValidTaxpayerNumber(QString::fromUtf8(C.Number)), C.Valid) << C.Number;

@@ -11,12 +11,12 @@
 #include "UdsSysUtils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,8 +70,8 @@ protected:
 
 TEST_F(Setup, FreshHostFolderOpensWithThePasswordOfTheSettingsOnly)
 {
-    const TRun Run = RunSetup({u"--taxpayer"_s, u"110101"_s, u"--region-id"_s, u"11"_s, u"--region-code"_s,
-                               u"1100"_s, u"--db-password"_s, u"k3y;x"_s, u"--admin-password"_s, u"Adm1n"_s, Host()});
+    const TRun Run = RunSetup({u"--taxpayer"_s, u"110101"_s, u"--region-id"_s, u"11"_s, u"--region-code"_s, u"1100"_s,
+                               u"--db-password"_s, u"k3y;x"_s, u"--admin-password"_s, u"Adm1n"_s, Host()});
     ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
     EXPECT_FALSE(Run.Out.contains(u"Adm1n"_s));
     const TPathInfo PathInfo = Paths(u"110101"_s);
@@ -86,7 +86,8 @@ TEST_F(Setup, FreshHostFolderOpensWithThePasswordOfTheSettingsOnly)
     TdsAdoDBKit System;
     QString ErrorText;
     ASSERT_TRUE(System.ConnectAccess(PathInfo.GetSystemDBFile(), PathInfo.GetDBPassword(), ErrorText, true));
-    EXPECT_TRUE(TPasswordDigest::Verify(u"Adm1n"_s, FirstText(System, u"SELECT FPassword FROM S_User WHERE FCode = 'sa'"_s)));
+    EXPECT_TRUE(
+        TPasswordDigest::Verify(u"Adm1n"_s, FirstText(System, u"SELECT FPassword FROM S_User WHERE FCode = 'sa'"_s)));
     TdsAdoDBKit Taxpayer;
     ASSERT_TRUE(Taxpayer.ConnectAccess(PathInfo.GetTaxpayerDBFile(), PathInfo.GetDBPassword(), ErrorText, false));
     EXPECT_EQ(FirstText(Taxpayer, u"SELECT NSRSBH FROM QYXX"_s), u"110101"_s);
@@ -118,7 +119,8 @@ TEST_F(Setup, InstallsTheHelpDocumentAndRenewsIt)
     ASSERT_TRUE(Help.open(QIODevice::ReadOnly));
     const QString Text = QString::fromUtf8(Help.readAll());
     Help.close();
-    for (const QString &Topic : {u"登录"_s, u"纳税人信息"_s, u"软件产品信息"_s, u"退税申请"_s, u"数据备份与恢复"_s, u"角色管理"_s})
+    for (const QString &Topic :
+         {u"登录"_s, u"纳税人信息"_s, u"软件产品信息"_s, u"退税申请"_s, u"数据备份与恢复"_s, u"角色管理"_s})
         EXPECT_TRUE(Text.contains(Topic)) << Topic.toStdString();
 
     ASSERT_TRUE(Help.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -132,7 +134,8 @@ TEST_F(Setup, InstallsTheHelpDocumentAndRenewsIt)
 TEST_F(Setup, RegionFileDecodesToTheGivenRegion)
 {
     ASSERT_EQ(RunSetup({u"--region-id"_s, u"11"_s, u"--region-code"_s, u"1100"_s, Host()}).ExitCode, 0);
-    const QDomElement Region = TRegionConfig::MatchRegion(TRegionConfig::LoadRegionConfig(Host() + u"Config.vqk"_s), u"110101"_s);
+    const QDomElement Region =
+        TRegionConfig::MatchRegion(TRegionConfig::LoadRegionConfig(Host() + u"Config.vqk"_s), u"110101"_s);
     ASSERT_FALSE(Region.isNull());
     EXPECT_EQ(Region.attribute(u"Code"_s), u"1100"_s);
     EXPECT_FALSE(Region.firstChildElement(u"Options"_s).isNull());
@@ -159,7 +162,8 @@ TEST_F(Setup, RunningAgainKeepsDataAndAddsWhatIsMissing)
         TdsAdoDBKit Kit;
         QString ErrorText;
         ASSERT_TRUE(Kit.ConnectAccess(PathInfo.GetTaxpayerDBFile(), PathInfo.GetDBPassword(), ErrorText, false));
-        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC) VALUES (1, '保留')"_s, ErrorText), 1) << ErrorText.toStdString();
+        ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO RJXX (ID, SQRJMC) VALUES (1, '保留')"_s, ErrorText), 1)
+            << ErrorText.toStdString();
     }
     const TRun Again = RunSetup(Region + QStringList{u"--taxpayer"_s, u"110101"_s, u"--taxpayer"_s, u"Ab12"_s, Host()});
     ASSERT_EQ(Again.ExitCode, 0) << Again.Err.toStdString();
@@ -202,7 +206,9 @@ TEST_F(Setup, EveryFileOfTheHostFolderIsOwnerOnlyAfterSetupABackupAndAPrint)
                        QDirIterator::Subdirectories);
     while (Files.hasNext()) {
         const QString Path = Files.next();
-        struct stat Info{};
+        struct stat Info
+        {
+        };
         ASSERT_EQ(lstat(Path.toLocal8Bit().constData(), &Info), 0);
         const mode_t Expected = S_ISDIR(Info.st_mode) ? 0700 : 0600;
         EXPECT_EQ(Info.st_mode & 07777, Expected) << Path.toStdString();
@@ -239,9 +245,16 @@ TEST_F(Setup, BadOptionsAreRefusedBeforeAnythingIsWritten)
     File.write("<R><Other/></R>");
     File.close();
     const QStringList Region{u"--region-id"_s, u"11"_s, u"--region-code"_s, u"1100"_s};
-    const struct { const char *Name; QStringList Arguments; const char *Says; } Cases[] = {
-        {"taxpayer ID with a path", Region + QStringList{u"--taxpayer"_s, u"../x"_s, Host()}, "只能由英文字母和数字组成"},
-        {"taxpayer ID with a blank", Region + QStringList{u"--taxpayer"_s, u"11 0"_s, Host()}, "只能由英文字母和数字组成"},
+    const struct
+    {
+        const char *Name;
+        QStringList Arguments;
+        const char *Says;
+    } Cases[] = {
+        {"taxpayer ID with a path", Region + QStringList{u"--taxpayer"_s, u"../x"_s, Host()},
+         "只能由英文字母和数字组成"},
+        {"taxpayer ID with a blank", Region + QStringList{u"--taxpayer"_s, u"11 0"_s, Host()},
+         "只能由英文字母和数字组成"},
         {"empty taxpayer ID", Region + QStringList{u"--taxpayer"_s, u""_s, Host()}, "只能由英文字母和数字组成"},
         {"no host folder", Region, "请给出一个主机文件夹"},
         {"two host folders", Region + QStringList{Host(), Host() + u"2"_s}, "请给出一个主机文件夹"},

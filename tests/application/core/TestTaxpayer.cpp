@@ -54,8 +54,9 @@ TEST_F(TaxpayerTest, CompleteNeedsTheEightFieldsButNotTheApportioningMark)
     SetComplete();
     Taxpayer().JXSE_FTBZ.clear();
     EXPECT_TRUE(Taxpayer().IsComplete());
-    QString TTaxpayer::*const Fields[] = {&TTaxpayer::NSRSBH, &TTaxpayer::NSRMC, &TTaxpayer::ZYCPLWMC, &TTaxpayer::JBR,
-                                          &TTaxpayer::JYDZ,   &TTaxpayer::LXDH,  &TTaxpayer::KHYH,     &TTaxpayer::KHYHZH};
+    QString TTaxpayer::*const Fields[] = {&TTaxpayer::NSRSBH, &TTaxpayer::NSRMC, &TTaxpayer::ZYCPLWMC,
+                                          &TTaxpayer::JBR,    &TTaxpayer::JYDZ,  &TTaxpayer::LXDH,
+                                          &TTaxpayer::KHYH,   &TTaxpayer::KHYHZH};
     for (auto Field : Fields) {
         SetComplete();
         Taxpayer().*Field = QString();
@@ -81,12 +82,20 @@ TEST_F(TaxpayerTest, ApportionMarkIsStoredAsANumber)
 TEST_F(TaxpayerTest, ProductsAreCompleteWithTestDataAndOneRegistration)
 {
     // ID, JCZMZH, JCJGMC, CPZSZH, ZZQZSZH (nullptr: NULL)
-    const struct { qint64 ID; const char *TestNo; const char *TestBody; const char *ProductNo; const char *CopyrightNo; bool Complete; } Cases[] = {
-        {1, "T1", "Body", "", "C1", true},         // copyright only
-        {2, "T1", "Body", "P1", nullptr, true},    // registration only
-        {3, "T1", "", "", "C1", false},            // no test body
-        {4, nullptr, "Body", "P1", "C1", false},   // no test certificate
-        {5, "T1", "Body", nullptr, "", false},     // neither registration
+    const struct
+    {
+        qint64 ID;
+        const char *TestNo;
+        const char *TestBody;
+        const char *ProductNo;
+        const char *CopyrightNo;
+        bool Complete;
+    } Cases[] = {
+        {1, "T1", "Body", "", "C1", true},       // copyright only
+        {2, "T1", "Body", "P1", nullptr, true},  // registration only
+        {3, "T1", "", "", "C1", false},          // no test body
+        {4, nullptr, "Body", "P1", "C1", false}, // no test certificate
+        {5, "T1", "Body", nullptr, "", false},   // neither registration
     };
     auto Text = [](const char *Value) { return Value ? QVariant(QString::fromUtf8(Value)) : QVariant(); };
     for (const auto &C : Cases)

@@ -22,7 +22,7 @@ namespace THostFolder {
 inline const QString Password = QStringLiteral("test-key");
 inline const QString AdminPassword = QStringLiteral("sa-secret");
 inline const QString NSRSBH = QStringLiteral("110");
-}
+} // namespace THostFolder
 
 // A fixture with a host folder in a temporary directory and a TGlobal over it
 // installed as the global state, both databases open, every box recorded.

@@ -11,15 +11,15 @@
 
 QByteArray MakeRegionFileWithPython(const QByteArray &Xml, const QByteArray &Lead, int WrapAt)
 {
-    const QString Script = QStringLiteral(
-        "import base64,sys,zlib\n"
-        "data=sys.stdin.buffer.read()\n"
-        "out=base64.b64encode(sys.argv[1].encode('latin-1')+zlib.compress(data))\n"
-        "w=int(sys.argv[2])\n"
-        "if w: out=b'\\r\\n'.join(out[i:i+w] for i in range(0,len(out),w))\n"
-        "sys.stdout.buffer.write(out)\n");
+    const QString Script = QStringLiteral("import base64,sys,zlib\n"
+                                          "data=sys.stdin.buffer.read()\n"
+                                          "out=base64.b64encode(sys.argv[1].encode('latin-1')+zlib.compress(data))\n"
+                                          "w=int(sys.argv[2])\n"
+                                          "if w: out=b'\\r\\n'.join(out[i:i+w] for i in range(0,len(out),w))\n"
+                                          "sys.stdout.buffer.write(out)\n");
     QProcess Python;
-    Python.start(QStringLiteral("python3"), {QStringLiteral("-c"), Script, QString::fromLatin1(Lead), QString::number(WrapAt)});
+    Python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), Script, QString::fromLatin1(Lead), QString::number(WrapAt)});
     Python.write(Xml);
     Python.closeWriteChannel();
     Python.waitForFinished();
@@ -70,7 +70,8 @@ QByteArray LoginProof(const QString &HostDir, const QString &UserCode)
     QString ErrorText;
     ResultTable User;
     if (!Kit.ConnectAccess(HostDir + QStringLiteral("dat/Master.db"), THostFolder::Password, ErrorText, false)
-        || Kit.OpenQuery(User, QStringLiteral("SELECT FPassword FROM S_User WHERE FCode = ?"), TdsParams{UserCode}) != 1)
+        || Kit.OpenQuery(User, QStringLiteral("SELECT FPassword FROM S_User WHERE FCode = ?"), TdsParams{UserCode})
+            != 1)
         return QByteArray();
     return User.Text(0, 0).toUtf8();
 }

@@ -23,7 +23,8 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(MakeHostFolder(HostDir(), THostFolder::NSRSBH));
-        ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus) VALUES (?, ?, ?, ?, ?)"_s,
+        ExecOnSystemDB(HostDir(),
+                       u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus) VALUES (?, ?, ?, ?, ?)"_s,
                        {u"gone"_s, u"离职"_s, TPasswordDigest::Make(u"pw"_s, 1000), u"user"_s, 4});
     }
 
@@ -47,9 +48,14 @@ TEST_F(HostLoginTest, OffersTheTaxpayerFoldersThatHoldADatabase)
 TEST_F(HostLoginTest, ChecksThePasswordAgainstTheSystemDatabase)
 {
     const QString Refused = u"用户代码或密码不正确，请重新输入！"_s;
-    const struct { const char *User; QString Password; QString Expected; } Cases[] = {
+    const struct
+    {
+        const char *User;
+        QString Password;
+        QString Expected;
+    } Cases[] = {
         {"sa", THostFolder::AdminPassword, {}},
-        {"SA", THostFolder::AdminPassword, {}},  // codes compare without regard to case
+        {"SA", THostFolder::AdminPassword, {}}, // codes compare without regard to case
         {"sa", u"wrong"_s, Refused},
         {"sa", QString(), Refused},
         {"nobody", THostFolder::AdminPassword, Refused},
@@ -109,7 +115,12 @@ TEST_F(HostLoginTest, StartsMORVBesideItselfWithTheThreeParametersInTheHostFolde
 
 TEST_F(HostLoginTest, OnlyAnAcceptedLoginYieldsTheProof)
 {
-    const struct { const char *User; QString Password; bool Proven; } Cases[] = {
+    const struct
+    {
+        const char *User;
+        QString Password;
+        bool Proven;
+    } Cases[] = {
         {"sa", THostFolder::AdminPassword, true},
         {"sa", u"wrong"_s, false},
         {"nobody", THostFolder::AdminPassword, false},

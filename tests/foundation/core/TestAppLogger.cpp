@@ -35,7 +35,7 @@ protected:
     }
 
     QTemporaryDir Dir;
-    const QString LogDir = Dir.filePath(u"host/Log"_s);  // missing, with a missing parent
+    const QString LogDir = Dir.filePath(u"host/Log"_s); // missing, with a missing parent
 };
 
 TEST_F(AppLogger, FirstAndSecondRunOfADayWriteTheirBlocks)
@@ -57,7 +57,11 @@ TEST_F(AppLogger, FirstAndSecondRunOfADayWriteTheirBlocks)
 TEST_F(AppLogger, FileNameFollowsTheMode)
 {
     const QString Program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const struct { quint8 Mode; QString Name; } Cases[] = {
+    const struct
+    {
+        quint8 Mode;
+        QString Name;
+    } Cases[] = {
         {0, Program + u".log"_s},
         {1, u"20261231.log"_s},
         {2, u"todo.log"_s},
@@ -77,13 +81,14 @@ TEST_F(AppLogger, TargetReceivesTheLinesOfTheOpening)
 TEST_F(AppLogger, LoadExistingShowsOldLinesWithoutWritingThemAgain)
 {
     ASSERT_TRUE(QDir().mkpath(LogDir));
-    const QByteArray Old = "\xD6\xD0\xCE\xC4\r\nold\r\n";  // "中文" in code page 936
+    const QByteArray Old = "\xD6\xD0\xCE\xC4\r\nold\r\n"; // "中文" in code page 936
     QFile File(LogDir + u"/todo.log"_s);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(Old);
     File.close();
     QStringList Shown;
-    auto Logger = Start(2, "2026-01-02T03:04:05", [&](const QStringList &Lines) { Shown = Lines; }, true);
+    auto Logger = Start(
+        2, "2026-01-02T03:04:05", [&](const QStringList &Lines) { Shown = Lines; }, true);
     EXPECT_EQ(Shown.mid(0, 3), QStringList({u"中文"_s, u"old"_s, QString()}));
     EXPECT_EQ(ReadFile(Logger->FileName), Old + "\r\n2026-01-02 03:04:05  Start Logger ...\r\n" + Dashes);
 }
@@ -91,7 +96,7 @@ TEST_F(AppLogger, LoadExistingShowsOldLinesWithoutWritingThemAgain)
 TEST_F(AppLogger, FolderThatCannotBeMadeRaises)
 {
     QFile Blocker(Dir.filePath(u"host"_s));
-    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));  // a file where the folder's parent should be
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly)); // a file where the folder's parent should be
     Blocker.close();
     EXPECT_THROW(Start(1, "2026-01-02T03:04:05"), EdsError);
 }

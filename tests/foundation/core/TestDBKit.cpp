@@ -21,8 +21,9 @@ namespace {
 void CreateDatabase(const QString &FileName, const QByteArray &Password, const char *SQL)
 {
     sqlite3 *Handle = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(FileName.toUtf8().constData(), &Handle,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
     if (!Password.isEmpty()) {
         ASSERT_EQ(sqlite3_key(Handle, Password.constData(), int(Password.size())), SQLITE_OK);
     }
@@ -42,7 +43,8 @@ protected:
         CreateDatabase(FileName, Password,
                        "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT UNIQUE, Amount REAL, Data BLOB);");
         QString ErrorText;
-        ASSERT_TRUE(Kit.ConnectAccess(FileName, QString::fromUtf8(Password), ErrorText, false)) << ErrorText.toStdString();
+        ASSERT_TRUE(Kit.ConnectAccess(FileName, QString::fromUtf8(Password), ErrorText, false))
+            << ErrorText.toStdString();
     }
 
     int Count()
@@ -101,12 +103,14 @@ TEST_F(DBKitConnect, PasswordMustMatchTheFile)
 {
     const QString Keyed = Dir.filePath(u"keyed.db"_s);
     CreateDatabase(Keyed, "s3cret'pw", "CREATE TABLE T (A);");
-    const struct { const QString &File; const char *Password; bool Opens; } Cases[] = {
-        {Keyed, "s3cret'pw", true},
-        {Keyed, "wrong-pw", false},
-        {Keyed, "", false},          // no key on a keyed file
-        {Plain, "", true},
-        {Plain, "s3cret'pw", false}, // a key on a plain file
+    const struct
+    {
+        const QString &File;
+        const char *Password;
+        bool Opens;
+    } Cases[] = {
+        {Keyed, "s3cret'pw", true}, {Keyed, "wrong-pw", false},  {Keyed, "", false}, // no key on a keyed file
+        {Plain, "", true},          {Plain, "s3cret'pw", false},                     // a key on a plain file
     };
     for (const auto &C : Cases) {
         TdsAdoDBKit Kit;
@@ -242,18 +246,38 @@ TEST_F(DBKit, FailingInnerStatementLeavesTheOuterTransactionsOtherRows)
 
 TEST_F(DBKit, TransactionKeepsItsStatementsOnlyWhenCommitted)
 {
-    const struct { const char *Name; std::function<void()> Leave; int Kept; } Cases[] = {
-        {"committed", [&] { TdsTransaction T(Kit); Insert(u"a"_s); Insert(u"b"_s); T.Commit(); }, 2},
-        {"scope left", [&] { TdsTransaction T(Kit); Insert(u"a"_s); Insert(u"b"_s); }, 0},
-        {"raised through", [&] {
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Leave;
+        int Kept;
+    } Cases[] = {
+        {"committed",
+         [&] {
+             TdsTransaction T(Kit);
+             Insert(u"a"_s);
+             Insert(u"b"_s);
+             T.Commit();
+         },
+         2},
+        {"scope left",
+         [&] {
+             TdsTransaction T(Kit);
+             Insert(u"a"_s);
+             Insert(u"b"_s);
+         },
+         0},
+        {"raised through",
+         [&] {
              try {
                  TdsTransaction T(Kit);
                  Insert(u"a"_s);
-                 Kit.ExecSQL(u"INSERT INTO T (Name) VALUES ('a')"_s, true);   // UNIQUE
+                 Kit.ExecSQL(u"INSERT INTO T (Name) VALUES ('a')"_s, true); // UNIQUE
                  T.Commit();
              } catch (const EdsError &) {
              }
-         }, 0},
+         },
+         0},
     };
     for (const auto &C : Cases) {
         Kit.ExecSQL(u"DELETE FROM T"_s, true);
@@ -271,7 +295,9 @@ TEST_F(DBKit, FailedCommitRaisesWithEverythingRolledBack)
     ASSERT_EQ(sqlite3_exec(Kit.Connection()->Handle(),
                            "PRAGMA foreign_keys = ON; CREATE TABLE P (ID INTEGER PRIMARY KEY);"
                            "CREATE TABLE C (PID REFERENCES P (ID) DEFERRABLE INITIALLY DEFERRED);",
-                           nullptr, nullptr, &Message), SQLITE_OK) << Message;
+                           nullptr, nullptr, &Message),
+              SQLITE_OK)
+        << Message;
     try {
         TdsTransaction T(Kit);
         Insert(u"a"_s);
@@ -301,9 +327,11 @@ TEST_F(DBKit, BoundValuesRoundTripWithTheirTypes)
     const QString Tricky = u"O'Brien'); DROP TABLE T; -- 中文“引号”"_s;
     const QByteArray Bytes("\0\1\2'", 4);
     ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO T (ID, Name, Amount, Data) VALUES (?, ?, ?, ?)"_s,
-                          TdsParams{qint64(1) << 40, Tricky, 900.0, Bytes}, true), 1);
+                          TdsParams{qint64(1) << 40, Tricky, 900.0, Bytes}, true),
+              1);
     ASSERT_EQ(Kit.ExecSQL(u"INSERT INTO T (ID, Name, Amount, Data) VALUES (?, ?, ?, ?)"_s,
-                          TdsParams{2, QString(), QVariant(), QByteArray()}, true), 1);
+                          TdsParams{2, QString(), QVariant(), QByteArray()}, true),
+              1);
     ResultTable Table;
     ASSERT_EQ(Kit.OpenQuery(Table, u"SELECT ID, Name, Amount, Data FROM T WHERE Name = ?"_s, TdsParams{Tricky}), 1);
     EXPECT_EQ(Table.Value(0, 0), QVariant(qint64(1) << 40));
@@ -312,7 +340,7 @@ TEST_F(DBKit, BoundValuesRoundTripWithTheirTypes)
     EXPECT_EQ(Table.Text(0, 2), u"900"_s);
     EXPECT_EQ(Table.Value(0, 3), QVariant(Bytes));
     ASSERT_EQ(Kit.OpenQuery(Table, u"SELECT Name, Amount FROM T WHERE ID = ?"_s, TdsParams{2}), 1);
-    EXPECT_EQ(Table.Value(0, 0), QVariant(QString()));  // an empty text stays text, not NULL
+    EXPECT_EQ(Table.Value(0, 0), QVariant(QString())); // an empty text stays text, not NULL
     EXPECT_TRUE(Table.IsNull(0, 1));
 }
 
@@ -320,7 +348,11 @@ TEST_F(DBKit, LikePrefixMatchesItsWildcardsLiterally)
 {
     for (const QString &Name : {u"100%_a"_s, u"100x_a"_s, u"100%xa"_s, u"a\\b"_s, u"ab"_s, u"中文名"_s, u"中文"_s})
         Insert(Name);
-    const struct { QString Prefix; QStringList Expected; } Cases[] = {
+    const struct
+    {
+        QString Prefix;
+        QStringList Expected;
+    } Cases[] = {
         {u"100%_"_s, {u"100%_a"_s}},
         {u"100%"_s, {u"100%_a"_s, u"100%xa"_s}},
         {u"a\\"_s, {u"a\\b"_s}},
@@ -340,7 +372,11 @@ TEST_F(DBKit, LikePrefixMatchesItsWildcardsLiterally)
 
 TEST_F(DBKit, OnlyOneStatementPerCall)
 {
-    const struct { const char *SQL; bool Accepted; } Cases[] = {
+    const struct
+    {
+        const char *SQL;
+        bool Accepted;
+    } Cases[] = {
         {"INSERT INTO T (Name) VALUES ('a'); INSERT INTO T (Name) VALUES ('b')", false},
         {"INSERT INTO T (Name) VALUES ('c'); DROP TABLE T", false},
         {"INSERT INTO T (Name) VALUES ('d'); bogus", false},
@@ -369,7 +405,7 @@ TEST_F(DBKit, OpenQueryRefusesStatementsThatWrite)
     for (const QString &SQL : {u"DELETE FROM T"_s, u"INSERT INTO T (Name) VALUES ('x')"_s, u"BEGIN"_s})
         EXPECT_EQ(Kit.OpenQuery(Table, SQL), -1) << SQL.toStdString();
     EXPECT_EQ(Count(), 1);
-    EXPECT_EQ(Table.Text(0, u"Name"_s), u"a"_s);  // the failed queries left the table as it was
+    EXPECT_EQ(Table.Text(0, u"Name"_s), u"a"_s); // the failed queries left the table as it was
 }
 
 TEST_F(DBKit, WrongNumberOfValuesIsAnError)
@@ -385,17 +421,33 @@ TEST_F(DBKit, EachOperationReportsFailureItsOwnWay)
     ResultTable Table;
     const QString Bad = u"SELECT * FROM Missing"_s;
     const QStringList BadBatch = {Bad};
-    const struct { const char *Name; std::function<int()> Call; int BoxKind; bool Raises; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        std::function<int()> Call;
+        int BoxKind;
+        bool Raises;
+    } Cases[] = {
         {"OpenQuery", [&] { return Kit.OpenQuery(Table, Bad); }, mkError, false},
         {"OpenQuery params", [&] { return Kit.OpenQuery(Table, Bad, TdsParams{}); }, mkError, false},
         {"OpenQuery raise", [&] { return Kit.OpenQuery(Table, Bad, true); }, -1, true},
         {"ExecSQL", [&] { return Kit.ExecSQL(Bad); }, mkWarning, false},
         {"ExecSQL params", [&] { return Kit.ExecSQL(Bad, TdsParams{}); }, mkWarning, false},
         {"ExecSQL raise", [&] { return Kit.ExecSQL(Bad, true); }, -1, true},
-        {"ExecSQL text", [&] { QString E; return Kit.ExecSQL(Bad, E); }, -1, false},
+        {"ExecSQL text",
+         [&] {
+             QString E;
+             return Kit.ExecSQL(Bad, E);
+         },
+         -1, false},
         {"ExecBatch", [&] { return Kit.ExecBatch(BadBatch); }, mkError, false},
         {"ExecBatch raise", [&] { return Kit.ExecBatch(BadBatch, true); }, -1, true},
-        {"ExecBatch text", [&] { QString E; return Kit.ExecBatch(BadBatch, E); }, -1, false},
+        {"ExecBatch text",
+         [&] {
+             QString E;
+             return Kit.ExecBatch(BadBatch, E);
+         },
+         -1, false},
     };
     for (const auto &C : Cases) {
         Dialogs.Shown.clear();
@@ -448,7 +500,11 @@ TEST_F(DBKit, AStatementThatEndsTheCallersTransactionStopsEveryLaterOne)
 
 TEST(DBKitErrors, EngineFailuresAreToldInChineseWithTheEngineTextAfter)
 {
-    const struct { int Code; const char *Told; } Cases[] = {
+    const struct
+    {
+        int Code;
+        const char *Told;
+    } Cases[] = {
         {SQLITE_FULL, "磁盘空间已满"},
         {SQLITE_IOERR_WRITE, "读写数据库文件时出错"},
         {SQLITE_BUSY, "数据库正被其他程序使用"},
@@ -487,8 +543,9 @@ protected:
         Disk = std::make_unique<TSmallDisk>(6 * 1024 * 1024, Dir.path());
         if (!Disk->IsMounted())
             GTEST_SKIP() << "no tmpfs can be mounted here";
-        CreateDatabase(FileName, "key", "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Data BLOB);"
-                                        "INSERT INTO T (Name) VALUES ('a'), ('b'), ('c');");
+        CreateDatabase(FileName, "key",
+                       "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Data BLOB);"
+                       "INSERT INTO T (Name) VALUES ('a'), ('b'), ('c');");
         ASSERT_TRUE(Connect());
     }
     void TearDown() override
@@ -531,8 +588,11 @@ TEST_F(DBKitSmallDisk, AnImportThatFillsTheDiskKeepsNoneOfItsRows)
 {
     // Free space when the import starts: the disk fills early, half way
     // (after the page cache has spilled to the file) or only at the commit.
-    const struct { qint64 Free; int Rows; } Cases[] = {{16 * 1024, 300}, {1024 * 1024, 300}, {2400 * 1024, 300},
-                                                      {300 * 1024, 40}};
+    const struct
+    {
+        qint64 Free;
+        int Rows;
+    } Cases[] = {{16 * 1024, 300}, {1024 * 1024, 300}, {2400 * 1024, 300}, {300 * 1024, 40}};
     for (const auto &C : Cases) {
         Disk->Empty();
         ASSERT_TRUE(Disk->LeaveFree(C.Free)) << C.Free;
@@ -580,8 +640,8 @@ TEST_F(DBKitSmallDisk, AnImportKilledPartWayKeepsNoneOfItsRows)
                 return;
             Own.Connection()->BeginTrans();
             for (int Row = 0; Row < KillAfter; ++Row)
-                if (Own.ExecSQL(u"INSERT INTO T (Name, Data) VALUES ('x', randomblob(20000))"_s, TdsParams(),
-                                ErrorText) != 1)
+                if (Own.ExecSQL(u"INSERT INTO T (Name, Data) VALUES ('x', randomblob(20000))"_s, TdsParams(), ErrorText)
+                    != 1)
                     return;
             Reached();
         }));

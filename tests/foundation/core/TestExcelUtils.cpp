@@ -150,21 +150,32 @@ TEST_F(ExcelFiles, ReadsOpenpyxlWorkbookAsTexts)
     TSpreadsheetFiles::Run(U(OpenpyxlWorkbook), {File});
     const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
 
-    const struct { int Row; int Col; const char *Expected; } Cases[] = {
-        {1, 1, "名称"}, {1, 4, "是否"},
-        {2, 1, "软件甲"}, {3, 1, "软件甲"},     // one shared string, two cells
-        {2, 2, "12345"},                         // not "12345.0"
+    const struct
+    {
+        int Row;
+        int Col;
+        const char *Expected;
+    } Cases[] = {
+        {1, 1, "名称"},
+        {1, 4, "是否"},
+        {2, 1, "软件甲"},
+        {3, 1, "软件甲"}, // one shared string, two cells
+        {2, 2, "12345"},  // not "12345.0"
         {3, 2, "1.5"},
-        {5, 2, "0.3"},                           // 15 significant digits
-        {2, 3, "2024-01-05"},                    // a date cell
-        {3, 3, "2024-01-09"},                    // a number in a custom date format
+        {5, 2, "0.3"},        // 15 significant digits
+        {2, 3, "2024-01-05"}, // a date cell
+        {3, 3, "2024-01-09"}, // a number in a custom date format
         {5, 5, "2024-02-29 13:45:10"},
-        {2, 9, "45300"},                         // a number format that is no date
-        {2, 10, "18:00:00"},                     // a time alone
-        {2, 4, "TRUE"}, {3, 4, "FALSE"},
-        {2, 6, "1E20"}, {2, 7, "-0.000123"},
+        {2, 9, "45300"},     // a number format that is no date
+        {2, 10, "18:00:00"}, // a time alone
+        {2, 4, "TRUE"},
+        {3, 4, "FALSE"},
+        {2, 6, "1E20"},
+        {2, 7, "-0.000123"},
         {2, 8, "  blanks kept  "},
-        {4, 1, ""}, {5, 1, ""}, {9, 9, ""},     // sparse
+        {4, 1, ""},
+        {5, 1, ""},
+        {9, 9, ""}, // sparse
     };
     for (const auto &C : Cases)
         EXPECT_EQ(Sheet.Cell(C.Row, C.Col), U(C.Expected)) << C.Row << ',' << C.Col;
@@ -181,18 +192,23 @@ TEST_F(ExcelFiles, ReadsRichInlineEscapedAnd1904Cells)
     TSpreadsheetFiles::Run(U(HandMadeWorkbook), {File});
     const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
 
-    const struct { int Row; int Col; const char *Expected; } Cases[] = {
-        {2, 1, "粗体 与普通"},                  // rich runs joined, phonetic hint left out
-        {5, 2, "行一\r\n行二 a_x0041_b"},       // _xHHHH_ escapes, "_x005F_" an escaped underscore
-        {2, 3, "内联"},                          // inline rich text
-        {2, 4, "公式\t结果"},                    // a formula's cached text
+    const struct
+    {
+        int Row;
+        int Col;
+        const char *Expected;
+    } Cases[] = {
+        {2, 1, "粗体 与普通"},            // rich runs joined, phonetic hint left out
+        {5, 2, "行一\r\n行二 a_x0041_b"}, // _xHHHH_ escapes, "_x005F_" an escaped underscore
+        {2, 3, "内联"},                   // inline rich text
+        {2, 4, "公式\t结果"},             // a formula's cached text
         {2, 5, "#N/A"},
-        {3, 1, "7"},                             // references left out: the row after 2, columns in turn
-        {3, 2, "2013-07-07"},                    // custom date format, 1904 calendar
+        {3, 1, "7"},          // references left out: the row after 2, columns in turn
+        {3, 2, "2013-07-07"}, // custom date format, 1904 calendar
         {3, 3, "2013-07-07 12:00:00"},
-        {3, 4, "40000"},                         // built-in "#,##0.00" is a number
+        {3, 4, "40000"}, // built-in "#,##0.00" is a number
         {3, 5, "TRUE"},
-        {1, 1, ""},                              // the workbook's first sheet, not the first file
+        {1, 1, ""}, // the workbook's first sheet, not the first file
     };
     for (const auto &C : Cases)
         EXPECT_EQ(Sheet.Cell(C.Row, C.Col), U(C.Expected)) << C.Row << ',' << C.Col;
@@ -207,7 +223,8 @@ TEST_F(ExcelFiles, ReadsTheSyntaxOfAnyWriter)
 <x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
 <x:row r='1' spans="1:4"><x:c r='A1' t='inlineStr'><x:is><x:t>a&amp;b &lt;c&gt; &#x4E2D;&#25991; &quot;q&quot;</x:t></x:is></x:c>
 <x:c r="B1" s="0"/><x:c r="C1" t="str"><x:f>"x"</x:f><x:v><![CDATA[<raw> & ]]>done</x:v></x:c>
-<x:c r="D1" t="inlineStr"><x:is><x:t xml:space="preserve">one)XML") + QChar(u'\r') + U(R"XML(
+<x:c r="D1" t="inlineStr"><x:is><x:t xml:space="preserve">one)XML")
+        + QChar(u'\r') + U(R"XML(
 two</x:t></x:is></x:c></x:row>
 <x:row r="3"><x:c r="A3"><x:v>-1.5E-3</x:v></x:c><x:c r="B3" t="s"><x:v>0</x:v></x:c></x:row>
 </x:sheetData></x:worksheet>)XML");
@@ -277,7 +294,8 @@ TEST_F(ExcelFiles, RefusesDamagedArchives)
     EXPECT_EQ(ReadError(Truncated), U("“truncated.xlsx”不是一个有效的Excel文件！"));
 
     const QString NoWorkbook = Path("other.xlsx");
-    TSpreadsheetFiles::Run(U("import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('a.txt', 'x')"), {NoWorkbook});
+    TSpreadsheetFiles::Run(U("import sys, zipfile\nzipfile.ZipFile(sys.argv[1], 'w').writestr('a.txt', 'x')"),
+                           {NoWorkbook});
     EXPECT_EQ(ReadError(NoWorkbook), U("“other.xlsx”不是一个有效的Excel文件！"));
 }
 
@@ -335,14 +353,19 @@ QByteArray SheetPart(const QByteArray &Cells)
 
 TEST(HostileSheets, MarkupInsideCellsIsReadAsXmlDefinesIt)
 {
-    const struct { const char *Cells; const char *Expected; } Cases[] = {
-        {R"(<c r="A1"><!-- </c> --><v>1</v></c>)", "A1=1"},                 // a comment holding an end tag
-        {R"(<c r="A1"><v>2</v><!-- > <v>1</v> --></c>)", "A1=2"},           // a value inside a comment is none
+    const struct
+    {
+        const char *Cells;
+        const char *Expected;
+    } Cases[] = {
+        {R"(<c r="A1"><!-- </c> --><v>1</v></c>)", "A1=1"},       // a comment holding an end tag
+        {R"(<c r="A1"><v>2</v><!-- > <v>1</v> --></c>)", "A1=2"}, // a value inside a comment is none
         {R"(<c r="A1"><v>1<!-- x -->2</v></c>)", "A1=12"},
         {R"(<c r="A1"><v><?pi </c> ?>3</v></c>)", "A1=3"},
         {R"(<c r="A1" t="str"><v><![CDATA[</c> <!-- ]]>&amp;</v></c>)", "A1=</c> <!-- &"},
-        {R"(<c r="A1" x="a>b"><v>4</v></c><c x='</c>'><v>5</v></c>)", "A1=4\nB1=5"},   // ">" in attribute values
-        {R"(<c r="A1" t="inlineStr"><is><t>a</t><rPh><t>b</t></rPh><!-- <t>c</t> --><r><t>d</t></r></is></c>)", "A1=ad"},
+        {R"(<c r="A1" x="a>b"><v>4</v></c><c x='</c>'><v>5</v></c>)", "A1=4\nB1=5"}, // ">" in attribute values
+        {R"(<c r="A1" t="inlineStr"><is><t>a</t><rPh><t>b</t></rPh><!-- <t>c</t> --><r><t>d</t></r></is></c>)",
+         "A1=ad"},
         {R"(<c r="A1"><v>&amp;&#x41;&#65;&bogus;&#x110000;&#;& &lt</v></c>)", "A1=&AA&bogus;&#x110000;&#;& &lt"},
         {"<c r=\"A1\"><v>a\r\nb<![CDATA[\rc]]></v></c>", "A1=a\nb\nc"},
         {R"(<c r="A1"><!-- never closed </c>)", "failed"},
@@ -355,14 +378,19 @@ TEST(HostileSheets, MarkupInsideCellsIsReadAsXmlDefinesIt)
 TEST(HostileSheets, ReferencesAreDecodedInOnePass)
 {
     // Looking for ";" from every "&" to the end of the text took minutes here.
-    const struct { QByteArray Text; QString Expected; } Cases[] = {
+    const struct
+    {
+        QByteArray Text;
+        QString Expected;
+    } Cases[] = {
         {QByteArray(4'000'000, '&'), QString(4'000'000, u'&')},
         {QByteArray("&#").repeated(2'000'000), QStringLiteral("&#").repeated(2'000'000)},
         {QByteArray("&amp").repeated(1'000'000) + ';', QStringLiteral("&amp").repeated(999'999) + u'&'},
     };
     for (const auto &C : Cases) {
         const QString Read = ScanSheet(SheetPart("<c r=\"A1\"><v>" + C.Text + "</v></c>"));
-        EXPECT_TRUE(Read == QStringLiteral("A1=") + C.Expected) << Read.left(40).toStdString() << " (" << Read.size() << " characters)";
+        EXPECT_TRUE(Read == QStringLiteral("A1=") + C.Expected)
+            << Read.left(40).toStdString() << " (" << Read.size() << " characters)";
     }
 }
 
@@ -376,7 +404,8 @@ TEST_F(HostileFiles, SheetOfAmpersandsAndCommentsReads)
     REQUIRE_PYTHON_SPREADSHEETS();
     QFile Part(Path("sheet.xml"));
     ASSERT_TRUE(Part.open(QIODevice::WriteOnly));
-    Part.write(SheetPart("<c r=\"A1\"><v>" + QByteArray(2'000'000, '&') + "</v></c><c r=\"B1\"><!-- </c> --><v>1</v></c>"));
+    Part.write(
+        SheetPart("<c r=\"A1\"><v>" + QByteArray(2'000'000, '&') + "</v></c><c r=\"B1\"><!-- </c> --><v>1</v></c>"));
     Part.close();
     const QString File = Path("amps.xlsx");
     TSpreadsheetFiles::Run(U(HandMadeWorkbook), {File, u'@' + Part.fileName()});
@@ -394,7 +423,8 @@ TEST_F(HostileFiles, DamagedXlsGivesAResultOrTheInvalidFileMessage)
         const QString File = Path(Damage) + U(".xls");
         TSpreadsheetFiles::MakeDamagedXls(File, U(Damage));
         const QString Error = ReadError(File);
-        EXPECT_TRUE(Error.isEmpty() || Error == TdsExcelUtils::InvalidFileMessage(File)) << Damage << ": " << Error.toStdString();
+        EXPECT_TRUE(Error.isEmpty() || Error == TdsExcelUtils::InvalidFileMessage(File))
+            << Damage << ": " << Error.toStdString();
     }
 
     const QString Sound = Path("sound.xls");
@@ -413,15 +443,25 @@ TEST_F(HostileFiles, ReaderCrashLimitTimeOutAndBadStreamsGiveTheInvalidFileMessa
     const QString Xls = Path("any.xls");
     QFile(Xls).open(QIODevice::WriteOnly);
     const char *const Invalid = "“any.xls”不是一个有效的Excel文件！";
-    const struct { const char *Name; const char *Script; int Seconds; const char *Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        const char *Script;
+        int Seconds;
+        const char *Expected;
+    } Cases[] = {
         {"crash", "kill -SEGV $$", 60, Invalid},
         {"CPU limit", "kill -XCPU $$", 60, Invalid},
         {"wall-clock time-out", "exec sleep 30", 1, Invalid},
         {"not a stream", "printf 'hello'", 60, Invalid},
         {"no end frame", R"(printf 'S\001\000\000\000\001\000')", 60, Invalid},
-        {"failure after a complete stream", R"(printf 'S\001\000\000\000\001\000E\000\000\000\000'; exit 1)", 60, Invalid},
-        {"a cell outside the sheet", R"(printf 'S\001\000\000\000\001\000I\001\000\000\000\000\000\007\000\000\000E\001\000\000\000')", 60, Invalid},
-        {"sound", R"(printf 'S\001\000\000\000\001\000T\000\000\000\000\000\000\002\000\000\000okE\001\000\000\000')", 60, "ok"},
+        {"failure after a complete stream", R"(printf 'S\001\000\000\000\001\000E\000\000\000\000'; exit 1)", 60,
+         Invalid},
+        {"a cell outside the sheet",
+         R"(printf 'S\001\000\000\000\001\000I\001\000\000\000\000\000\007\000\000\000E\001\000\000\000')", 60,
+         Invalid},
+        {"sound", R"(printf 'S\001\000\000\000\001\000T\000\000\000\000\000\000\002\000\000\000okE\001\000\000\000')",
+         60, "ok"},
     };
     for (const auto &C : Cases) {
         const QString Program = Path("reader.sh");
@@ -445,7 +485,8 @@ TEST_F(HostileFiles, ReaderCrashLimitTimeOutAndBadStreamsGiveTheInvalidFileMessa
         TdsXlsReader::ReadWith(Missing, Xls, {}, {});
         ADD_FAILURE() << "read without a reader";
     } catch (const EdsError &Error) {
-        EXPECT_EQ(Error.Message(), U("找不到读取.xls文件的程序“") + Missing + U("”，无法导入“any.xls”！请重新安装本程序。"));
+        EXPECT_EQ(Error.Message(),
+                  U("找不到读取.xls文件的程序“") + Missing + U("”，无法导入“any.xls”！请重新安装本程序。"));
     }
 }
 
@@ -460,27 +501,45 @@ QByteArray Frame(char Kind, std::initializer_list<std::pair<quint64, int>> Field
     }
     return Bytes + Tail;
 }
-QByteArray SizeFrame(quint64 Rows, quint64 Cols) { return Frame('S', {{Rows, 4}, {Cols, 2}}); }
-QByteArray IntFrame(quint64 Row, quint64 Col, qint32 Value) { return Frame('I', {{Row, 4}, {Col, 2}, {quint32(Value), 4}}); }
+QByteArray SizeFrame(quint64 Rows, quint64 Cols)
+{
+    return Frame('S', {{Rows, 4}, {Cols, 2}});
+}
+QByteArray IntFrame(quint64 Row, quint64 Col, qint32 Value)
+{
+    return Frame('I', {{Row, 4}, {Col, 2}, {quint32(Value), 4}});
+}
 QByteArray TextFrame(quint64 Row, quint64 Col, const QByteArray &Text, quint64 Length)
 {
     return Frame('T', {{Row, 4}, {Col, 2}, {Length, 4}}, Text);
 }
-QByteArray TextFrame(quint64 Row, quint64 Col, const QByteArray &Text) { return TextFrame(Row, Col, Text, quint64(Text.size())); }
+QByteArray TextFrame(quint64 Row, quint64 Col, const QByteArray &Text)
+{
+    return TextFrame(Row, Col, Text, quint64(Text.size()));
+}
 QByteArray DoubleFrame(quint64 Row, quint64 Col, double Value)
 {
     quint64 Bits;
     std::memcpy(&Bits, &Value, sizeof Bits);
     return Frame('D', {{Row, 4}, {Col, 2}, {Bits, 8}});
 }
-QByteArray EndFrame(quint64 Cells) { return Frame('E', {{Cells, 4}}); }
+QByteArray EndFrame(quint64 Cells)
+{
+    return Frame('E', {{Cells, 4}});
+}
 
 TEST(HostileXlsStreams, EveryFrameIsCheckedBeforeItsCellIsTaken)
 {
     using S = TdsXlsCellStream;
-    const QByteArray Sound = SizeFrame(3, 2) + IntFrame(0, 0, -7) + DoubleFrame(0, 1, 2.25) + TextFrame(2, 1, "软件")
-        + EndFrame(3);
-    const struct { const char *Name; QByteArray Bytes; S::TState State; qsizetype MaxCells = 100; } Cases[] = {
+    const QByteArray Sound =
+        SizeFrame(3, 2) + IntFrame(0, 0, -7) + DoubleFrame(0, 1, 2.25) + TextFrame(2, 1, "软件") + EndFrame(3);
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        S::TState State;
+        qsizetype MaxCells = 100;
+    } Cases[] = {
         {"sound", Sound, S::csComplete},
         {"cut short", Sound.chopped(1), S::csReading},
         {"bytes after the end", Sound + 'E', S::csMalformed},
@@ -491,7 +550,8 @@ TEST(HostileXlsStreams, EveryFrameIsCheckedBeforeItsCellIsTaken)
         {"a column outside the sheet", SizeFrame(1, 1) + IntFrame(0, 1, 1), S::csMalformed},
         {"cells out of order", SizeFrame(2, 2) + IntFrame(1, 0, 1) + IntFrame(0, 1, 1), S::csMalformed},
         {"a cell twice", SizeFrame(2, 2) + IntFrame(0, 1, 1) + IntFrame(0, 1, 1), S::csMalformed},
-        {"a text longer than a cell holds", SizeFrame(1, 1) + TextFrame(0, 0, "", TdsXlsFrames::MaxTextBytes + 1), S::csMalformed},
+        {"a text longer than a cell holds", SizeFrame(1, 1) + TextFrame(0, 0, "", TdsXlsFrames::MaxTextBytes + 1),
+         S::csMalformed},
         {"a text that claims 4 GB", SizeFrame(1, 1) + TextFrame(0, 0, "x", 0xFFFFFFFF), S::csMalformed},
         {"a wrong cell count", SizeFrame(1, 1) + IntFrame(0, 0, 1) + EndFrame(2), S::csMalformed},
         {"an unknown frame", SizeFrame(1, 1) + 'X', S::csMalformed},
@@ -518,18 +578,24 @@ TEST(HostileXlsStreams, EveryFrameIsCheckedBeforeItsCellIsTaken)
 
 TEST(ExcelValues, TypedAsAnAssignmentWouldStoreThem)
 {
-    const struct { const char *Text; TdsExportFormat Format; TdsExcelValue::TKind Kind; double Number; } Cases[] = {
+    const struct
+    {
+        const char *Text;
+        TdsExportFormat Format;
+        TdsExcelValue::TKind Kind;
+        double Number;
+    } Cases[] = {
         {"", efGeneral, TdsExcelValue::vkBlank, 0},
-        {"12345", efText, TdsExcelValue::vkText, 0},         // a text column keeps texts
+        {"12345", efText, TdsExcelValue::vkText, 0}, // a text column keeps texts
         {"12345", efGeneral, TdsExcelValue::vkNumber, 12345},
         {" -1,234.50 ", efCurrency, TdsExcelValue::vkNumber, -1234.5},
         {"1e3", efGeneral, TdsExcelValue::vkNumber, 1000},
         {".5", efGeneral, TdsExcelValue::vkNumber, 0.5},
         {"0.5", efGeneral, TdsExcelValue::vkNumber, 0.5},
-        {"=1+1", efGeneral, TdsExcelValue::vkText, 0},       // never a formula
-        {"1,23", efGeneral, TdsExcelValue::vkText, 0},       // not a thousands group
-        {"00123", efGeneral, TdsExcelValue::vkText, 0},      // leading zeros would be lost
-        {"123456789012345678", efGeneral, TdsExcelValue::vkText, 0},   // beyond 15 digits
+        {"=1+1", efGeneral, TdsExcelValue::vkText, 0},               // never a formula
+        {"1,23", efGeneral, TdsExcelValue::vkText, 0},               // not a thousands group
+        {"00123", efGeneral, TdsExcelValue::vkText, 0},              // leading zeros would be lost
+        {"123456789012345678", efGeneral, TdsExcelValue::vkText, 0}, // beyond 15 digits
         {"100000000000000000000", efGeneral, TdsExcelValue::vkNumber, 1e20},
         {"2024-01-05", efDate, TdsExcelValue::vkDate, 45296},
         {"2024/1/5", efGeneral, TdsExcelValue::vkDate, 45296},
@@ -550,13 +616,18 @@ TEST(ExcelValues, TypedAsAnAssignmentWouldStoreThem)
 
 TEST(ExcelValues, WidthCountsEastAsianCharactersTwice)
 {
-    const struct { const char *Text; TdsExportFormat Format; int Width; } Cases[] = {
+    const struct
+    {
+        const char *Text;
+        TdsExportFormat Format;
+        int Width;
+    } Cases[] = {
         {"abc", efText, 3},
         {"软件", efText, 4},
-        {"ａ１", efText, 4},                  // full-width forms
-        {"第一行\nab", efGeneral, 6},          // the longest line
-        {"1234567.891", efCurrency, 14},       // "￥1,234,567.89"
-        {"-5", efCurrency, 7},                 // "￥-5.00"
+        {"ａ１", efText, 4},             // full-width forms
+        {"第一行\nab", efGeneral, 6},    // the longest line
+        {"1234567.891", efCurrency, 14}, // "￥1,234,567.89"
+        {"-5", efCurrency, 7},           // "￥-5.00"
         {"45296", efDate, 10},
         {"2024-01-05", efGeneral, 10},
         {"", efGeneral, 0},
@@ -570,7 +641,10 @@ TdsExportPlan SamplePlan()
     TdsExportPlan Plan;
     Plan.Title = U("软件产品清单");
     Plan.Orientation = poLandscape;
-    Plan.Columns = {{U("名称"), efText}, {U("数量"), efGeneral}, {U("金额"), efCurrency}, {U("日期"), efDate},
+    Plan.Columns = {{U("名称"), efText},
+                    {U("数量"), efGeneral},
+                    {U("金额"), efCurrency},
+                    {U("日期"), efDate},
                     {U("备注"), efGeneral}};
     Plan.Rows = {
         {U("软件甲"), U("12345"), U("1234.5"), U("2024-01-05"), U("=1+1")},
@@ -605,7 +679,14 @@ TEST_F(ExcelFiles, WritesTheExportLayout)
     EXPECT_EQ(Title[U("h")].toString(), U("center"));
 
     const QString General = U("General"), Text = U("@"), Money = U("￥#,##0.00;￥-#,##0.00"), Day = U("yyyy-mm-dd");
-    const struct { const char *Cell; QJsonValue Value; const char *Type; QString Format; const char *Align; } Expected[] = {
+    const struct
+    {
+        const char *Cell;
+        QJsonValue Value;
+        const char *Type;
+        QString Format;
+        const char *Align;
+    } Expected[] = {
         {"A2", U("序号"), "s", General, "center"},
         {"B2", U("名称"), "s", General, "center"},
         {"A3", 1, "n", Text, "center"},
@@ -641,10 +722,11 @@ TEST_F(ExcelFiles, WritesTheExportLayout)
         for (const char Col : {'A', 'B', 'C', 'D', 'E', 'F'}) {
             const QString Name = QChar::fromLatin1(Col) + QString::number(Row);
             EXPECT_EQ(Cells[Name].toObject()[U("border")].toArray(),
-                      (QJsonArray{U("thin"), U("thin"), U("thin"), U("thin")})) << Name.toStdString();
+                      (QJsonArray{U("thin"), U("thin"), U("thin"), U("thin")}))
+                << Name.toStdString();
         }
     const QJsonObject Widths = Dump[U("widths")].toObject();
-    EXPECT_GT(Widths[U("B")].toDouble(), 22);   // eleven Chinese characters count as 22
+    EXPECT_GT(Widths[U("B")].toDouble(), 22); // eleven Chinese characters count as 22
     EXPECT_LT(Widths[U("C")].toDouble(), Widths[U("B")].toDouble());
 }
 
@@ -673,9 +755,16 @@ TEST_F(ExcelFiles, ExportReadsBack)
 TEST_F(ExcelFiles, ExportKeepsControlCharactersAndEscapeLookalikes)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
-    const struct { QString Text; const char *Stored; } Cases[] = {
+    const struct
+    {
+        QString Text;
+        const char *Stored;
+    } Cases[] = {
         {QString::fromUtf16(u"C\0D", 3), "C_x0000_D"},
-        {QStringLiteral("a\x01" "b\x1F" "c\rd"), "a_x0001_b_x001F_c_x000D_d"},
+        {QStringLiteral("a\x01"
+                        "b\x1F"
+                        "c\rd"),
+         "a_x0001_b_x001F_c_x000D_d"},
         {QStringLiteral("tab\tand\nline"), "tab\tand\nline"},
         {QStringLiteral("_x0041_ stays"), "_x005F_x0041_ stays"},
         {QStringLiteral("_x005F_ and _x12_ and _xZZZZ_"), "_x005F_x005F_ and _x12_ and _xZZZZ_"},
@@ -746,4 +835,4 @@ TEST_F(ExcelFiles, WritesAPlanWithoutColumnsOrRows)
     EXPECT_EQ(Dump[U("cells")].toObject()[U("A2")].toObject()[U("v")].toString(), U("序号"));
 }
 
-}   // namespace
+} // namespace

@@ -66,7 +66,7 @@ TEST_F(GridCoreTest, FillTrimsAllButTextColumnsFormatsDatesAndLeavesUnknownField
     Table.SetFields({u"name"_s, u"AMOUNT"_s, u"day"_s});
     Table.AppendRow({u"  甲  "_s, u" 12.5 "_s, u"2011/9/1"_s});
     Table.AppendRow({u"\u3000乙\u3000"_s, qint64(7), QVariant()});
-    Table.AppendRow({u"丙"_s, 1.0, u"2011-02-30"_s});   // no such day: the text stays
+    Table.AppendRow({u"丙"_s, 1.0, u"2011-02-30"_s}); // no such day: the text stays
     Table.AppendRow({u"丁"_s, 1.0, u" 2011-03-05 "_s});
     Grid.AddColumn(u"Missing"_s, u"无"_s);
     Grid.AddColumn(QString(), u"空"_s);
@@ -86,7 +86,8 @@ TEST_F(GridCoreTest, FillTrimsAllButTextColumnsFormatsDatesAndLeavesUnknownField
     EXPECT_EQ(Grid.Cell(4, 2), QString());
     EXPECT_EQ(Grid.Cell(4, 3), u"2011-02-30"_s);
     EXPECT_EQ(Grid.Cell(4, 4), u"2011-03-05"_s);
-    EXPECT_EQ(Log, (QStringList{u"filled 1"_s, u"filled 2"_s, u"filled 3"_s, u"filled 4"_s, u"select 0"_s, u"after"_s}));
+    EXPECT_EQ(Log,
+              (QStringList{u"filled 1"_s, u"filled 2"_s, u"filled 3"_s, u"filled 4"_s, u"select 0"_s, u"after"_s}));
     EXPECT_EQ(Grid.CurrentDataRow(), 1);
     EXPECT_TRUE(Grid.RowSelected(1));
 }
@@ -104,7 +105,7 @@ TEST_F(GridCoreTest, FillFromEmptyOrClosedTable)
     EXPECT_EQ(Grid.Col(2).SortPicture, spNone);
 
     FillNames({u"a"_s});
-    ResultTable Closed;   // no fields: a query that never ran
+    ResultTable Closed; // no fields: a query that never ran
     Grid.FillData(Closed);
     EXPECT_EQ(Grid.Rows(), 1);
     EXPECT_TRUE(Log.isEmpty());
@@ -156,9 +157,10 @@ TEST_F(GridCoreTest, FieldLookupIgnoresCaseAndRaisesForUnknownNames)
 
 TEST_F(GridCoreTest, LeftClickOnTheCheckColumnPerMode)
 {
-    const struct {
+    const struct
+    {
         TdsCheckRowMode Mode;
-        const char *Before;       // check cells of rows 1..4
+        const char *Before; // check cells of rows 1..4
         int Clicked;
         const char *After;
         QStringList Events;
@@ -168,7 +170,7 @@ TEST_F(GridCoreTest, LeftClickOnTheCheckColumnPerMode)
         // Row 3 is read-only: it keeps its tick; no True fires for the clicked row.
         {crmSingle, "1010", 2, "0110", {u"checked 1 0"_s, u"checked 2 0"_s, u"checked 4 0"_s}},
         {crmNone, "1000", 1, "1000", {}},
-        {crmMulti, "0010", 3, "0010", {}},   // a read-only row is left alone
+        {crmMulti, "0010", 3, "0010", {}}, // a read-only row is left alone
     };
     for (const auto &C : Cases) {
         FillNames({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
@@ -193,7 +195,9 @@ TEST_F(GridCoreTest, LeftClickOnOtherCheckBoxColumns)
     Grid.Col(Flag).ControlType = ctCheck;
     Grid.Col(Flag).CheckBoxValues = u"True|False"_s;
     QStringList Cells;
-    Grid.OnDataCellChecked = [&](int Row, int Col, bool Checked) { Cells << u"%1 %2 %3"_s.arg(Row).arg(Col).arg(Checked); };
+    Grid.OnDataCellChecked = [&](int Row, int Col, bool Checked) {
+        Cells << u"%1 %2 %3"_s.arg(Row).arg(Col).arg(Checked);
+    };
     Grid.ClickCell(Flag, 1, Flag, 1);
     EXPECT_EQ(Grid.Cell(Flag, 1), u"True"_s) << "an empty cell becomes True";
     Grid.ClickCell(Flag, 1, Flag, 1);
@@ -219,7 +223,7 @@ TEST_F(GridCoreTest, RightButtonSetsTheSelectedRowsToTheInverseOfThePressedRow)
 {
     FillNames({u"a"_s, u"b"_s, u"c"_s});
     Grid.SetCheckColumnVisible(true);
-    Grid.CheckRowMode = crmNone;   // the right button ignores the mode
+    Grid.CheckRowMode = crmNone; // the right button ignores the mode
     Grid.SelectDisplayRows(1, 3, false);
     Grid.SetRowSelected(3, true);
     Tick({1});
@@ -241,7 +245,7 @@ TEST_F(GridCoreTest, RightButtonSetsTheSelectedRowsToTheInverseOfThePressedRow)
 TEST_F(GridCoreTest, CheckRowsAndCheckRange)
 {
     FillNames({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s});
-    Grid.SortByColumn(2, 1);   // shown f e d c b a: display position p holds data row 7 - p
+    Grid.SortByColumn(2, 1); // shown f e d c b a: display position p holds data row 7 - p
     Tick({1, 5});
     Log.clear();
     Grid.CheckRange(2, 4, true);
@@ -266,7 +270,7 @@ TEST_F(GridCoreTest, CheckedRowsFollowTheDisplayOrder)
 {
     FillNames({u"b"_s, u"c"_s, u"a"_s});
     Tick({1, 3});
-    Grid.SetCell(1, 2, QString());   // an empty check cell counts in the list, not as ticked
+    Grid.SetCell(1, 2, QString()); // an empty check cell counts in the list, not as ticked
     EXPECT_EQ(Grid.GetCheckedRows(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     EXPECT_FALSE(Grid.IsRowChecked(2));
     Grid.SetCell(1, 2, u"0"_s);
@@ -387,23 +391,20 @@ TEST_F(GridCoreTest, TotalTextsPerOperationAndFormat)
 {
     FillAmounts({u"3"_s, u"1.5"_s, u"x"_s, u"4"_s});
     Tick({2, 4});
-    Grid.SetCell(1, 3, QString());   // counts as ticked for a count, not for the others
-    const struct {
+    Grid.SetCell(1, 3, QString()); // counts as ticked for a count, not for the others
+    const struct
+    {
         TdsSummaryOp Op;
         const char *TotalFormat;
         const char *DisplayFormat;
         const char *AllRows;
         const char *Ticked;
     } Cases[] = {
-        {gsoNone, "%d", "", "", ""},
-        {gsoCount, "%d", "", "4", "3"},
-        {gsoCount, "  ", "", "4", "3"},
-        {gsoCount, "共%d条", "", "共4条", "共3条"},
-        {gsoSum, "%d", "", "8.5", "5.5"},
-        {gsoSum, "%d", "0.00", "8.50", "5.50"},
-        {gsoMax, "%d", "", "4", "4"},       // its own operation over the ticked rows, not their sum
-        {gsoMin, "%d", "", "1.5", "1.5"},
-        {gsoAvg, "%d", "", "2.83333333333333", "2.75"},
+        {gsoNone, "%d", "", "", ""},      {gsoCount, "%d", "", "4", "3"},
+        {gsoCount, "  ", "", "4", "3"},   {gsoCount, "共%d条", "", "共4条", "共3条"},
+        {gsoSum, "%d", "", "8.5", "5.5"}, {gsoSum, "%d", "0.00", "8.50", "5.50"},
+        {gsoMax, "%d", "", "4", "4"}, // its own operation over the ticked rows, not their sum
+        {gsoMin, "%d", "", "1.5", "1.5"}, {gsoAvg, "%d", "", "2.83333333333333", "2.75"},
     };
     for (const auto &C : Cases) {
         Grid.Col(3).GroupSummaryOp = C.Op;
@@ -434,7 +435,12 @@ TEST_F(GridCoreTest, TotalsFollowCellChangesAndDeletions)
 
 TEST(GridCoreFormatCount, PrintfLikeWithoutPrintf)
 {
-    const struct { const char *Format; qint64 Value; const char *Expected; } Cases[] = {
+    const struct
+    {
+        const char *Format;
+        qint64 Value;
+        const char *Expected;
+    } Cases[] = {
         {"%d", 42, "42"},
         {"%5d", 42, "   42"},
         {"%-5d|", 42, "42   |"},
@@ -442,10 +448,10 @@ TEST(GridCoreFormatCount, PrintfLikeWithoutPrintf)
         {"%.4d", 7, "0007"},
         {"%6.3d", -7, "  -007"},
         {"100%% %d", 3, "100% 3"},
-        {"%s %n %d", 1, "%s %n 1"},     // nothing but %d is ever read as a conversion
+        {"%s %n %d", 1, "%s %n 1"}, // nothing but %d is ever read as a conversion
         {"%", 1, "%"},
         {"%d/%d", 2, "2/2"},
-        {"%99999999999d", 1, nullptr},  // a width is bounded
+        {"%99999999999d", 1, nullptr}, // a width is bounded
     };
     for (const auto &C : Cases) {
         const QString Out = TdsGridCore::FormatCount(QString::fromLatin1(C.Format), C.Value);
@@ -532,12 +538,15 @@ private:
 
 TEST(GridCoreNotifications, ColumnAndTotalChangesFollowTheBracketTheyWereMadeIn)
 {
-    const struct {
+    const struct
+    {
         const char *Name;
         std::function<void(TListeningCore &)> Act;
         QStringList Heard;
     } Cases[] = {
-        {"a column added", [](TListeningCore &G) { G.AddColumn(u"C"_s, u"丙"_s); }, {u"reset"_s, u"end"_s, u"columns"_s}},
+        {"a column added",
+         [](TListeningCore &G) { G.AddColumn(u"C"_s, u"丙"_s); },
+         {u"reset"_s, u"end"_s, u"columns"_s}},
         {"columns dropped", [](TListeningCore &G) { G.SetCols(2); }, {u"reset"_s, u"end"_s, u"columns"_s}},
         {"rows deleted", [](TListeningCore &G) { G.DeleteRows(1, 1); }, {u"reset"_s, u"end"_s, u"totals"_s}},
         {"a fill after a sort clears the arrow",
@@ -550,7 +559,8 @@ TEST(GridCoreNotifications, ColumnAndTotalChangesFollowTheBracketTheyWereMadeIn)
              G.FillData(Table);
          },
          {u"reset"_s, u"end"_s, u"columns"_s, u"totals"_s}},
-        {"a sort", [](TListeningCore &G) { G.SortByColumn(2, 1); },
+        {"a sort",
+         [](TListeningCore &G) { G.SortByColumn(2, 1); },
          {u"columns"_s, u"layout"_s, u"end"_s, u"selection"_s}},
         {"one update for rows, cells, columns, totals and a located row",
          [](TListeningCore &G) {
@@ -573,7 +583,7 @@ TEST(GridCoreNotifications, ColumnAndTotalChangesFollowTheBracketTheyWereMadeIn)
              G.EndUpdate();
              EXPECT_EQ(G.Heard, QStringList{u"reset"_s});
              G.EndUpdate();
-             G.EndUpdate();   // one too many: nothing more
+             G.EndUpdate(); // one too many: nothing more
          },
          {u"reset"_s, u"end"_s, u"totals"_s}},
     };
@@ -621,7 +631,7 @@ TEST(ReportOptions, DefaultsAndAssign)
     EXPECT_EQ(Options.Orientation, poPortrait);
     for (double Margin : {Options.MarginLeft, Options.MarginRight, Options.MarginTop, Options.MarginBottom})
         EXPECT_DOUBLE_EQ(Margin, 1.0);
-    EXPECT_EQ(Options.FontTitle, (TdsReportFont{u"楷体_GB2312"_s, 16 * dsUnitsPerInch / 72, true}));   // 16 points
+    EXPECT_EQ(Options.FontTitle, (TdsReportFont{u"楷体_GB2312"_s, 16 * dsUnitsPerInch / 72, true})); // 16 points
 
     TdsReportOptions Other;
     Other.Title = u"软件产品信息"_s;

@@ -34,14 +34,19 @@ void WriteFile(const QString &FileName, const QByteArray &Bytes)
 
 TEST(IOUtils, FileNameParts)
 {
-    const struct { const char *FileName; const char *Name; const char *Title; } Cases[] = {
+    const struct
+    {
+        const char *FileName;
+        const char *Name;
+        const char *Title;
+    } Cases[] = {
         {"C:\\a\\b.c.mdb", "b.c.mdb", "b.c"},
         {"C:\\a\\readme", "readme", ""},
-        {"C:b.txt", "b.txt", "b"},                      // a drive without a folder
+        {"C:b.txt", "b.txt", "b"}, // a drive without a folder
         {"\\\\server\\share\\x.doc", "x.doc", "x"},
         {"a\\b.txt", "b.txt", "b"},
         {"b.txt", "b.txt", "b"},
-        {"/home/u/a:b.txt", "a:b.txt", "a:b"},          // ":" is no separator without a drive
+        {"/home/u/a:b.txt", "a:b.txt", "a:b"}, // ":" is no separator without a drive
         {"/home/u/Help.chm", "Help.chm", "Help"},
         {"dir/", "", ""},
     };
@@ -55,7 +60,11 @@ TEST(IOUtils, FileNameParts)
 
 TEST(IOUtils, Base64)
 {
-    const struct { QByteArray Bytes; const char *Text; } Cases[] = {
+    const struct
+    {
+        QByteArray Bytes;
+        const char *Text;
+    } Cases[] = {
         {"", ""},
         {"f", "Zg=="},
         {"fo", "Zm8="},
@@ -114,7 +123,7 @@ TEST(IOUtils, InflateAWholeStream)
 {
     const QByteArray Plain = VariedText();
     EXPECT_EQ(TdsIOUtils::DecompressString(Compress(Plain)), Plain);
-    EXPECT_EQ(TdsIOUtils::DecompressString(Compress(Plain), Plain.size()), Plain);   // exactly at the cap
+    EXPECT_EQ(TdsIOUtils::DecompressString(Compress(Plain), Plain.size()), Plain); // exactly at the cap
     EXPECT_EQ(TdsIOUtils::DecompressString(Compress(QByteArray())), QByteArray());
 }
 
@@ -126,7 +135,12 @@ TEST(IOUtils, InflateFailsCleanlyOnBadStreams)
     Damaged[Damaged.size() / 2] = char(Damaged[Damaged.size() / 2] ^ 0x55);
     QByteArray BadChecksum = Stream;
     BadChecksum[BadChecksum.size() - 1] = char(BadChecksum[BadChecksum.size() - 1] ^ 1);
-    const struct { const char *What; QByteArray Bytes; qsizetype Cap; } Cases[] = {
+    const struct
+    {
+        const char *What;
+        QByteArray Bytes;
+        qsizetype Cap;
+    } Cases[] = {
         {"empty", QByteArray(), TdsIOUtils::DefaultInflateLimit},
         {"truncated", Stream.left(Stream.size() - 4), TdsIOUtils::DefaultInflateLimit},
         {"half", Stream.left(Stream.size() / 2), TdsIOUtils::DefaultInflateLimit},
@@ -155,7 +169,7 @@ TEST_F(IOUtilsFiles, StringToFileWritesExactBytes)
     static const char Raw[] = "<BEGIN>\r\n\xd6\xd0\0tail";
     const QByteArray Bytes(Raw, sizeof Raw - 1);
     ASSERT_TRUE(TdsIOUtils::StringToFile(Bytes, Path(u"a.dat"_s)));
-    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"a.dat"_s)), Bytes);   // no line break added
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"a.dat"_s)), Bytes); // no line break added
     ASSERT_TRUE(TdsIOUtils::StringToFile("short", Path(u"a.dat"_s)));
     EXPECT_EQ(TdsIOUtils::FileToString(Path(u"a.dat"_s)), QByteArray("short"));
     ASSERT_TRUE(TdsIOUtils::StringToFile(QByteArray(), Path(u"empty.dat"_s)));
@@ -168,14 +182,14 @@ TEST_F(IOUtilsFiles, StringToFileReplacesAReadOnlyFile)
     QFile::setPermissions(Path(u"ro.dat"_s), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     ASSERT_TRUE(TdsIOUtils::StringToFile("new", Path(u"ro.dat"_s)));
     EXPECT_EQ(TdsIOUtils::FileToString(Path(u"ro.dat"_s)), QByteArray("new"));
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{u"ro.dat"_s});   // no temporary left behind
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{u"ro.dat"_s}); // no temporary left behind
 }
 
 TEST_F(IOUtilsFiles, StringToFileReportsWhatItCannotWrite)
 {
     EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path(u"missing/a.dat"_s)));
     QDir(FDir.path()).mkdir(u"folder"_s);
-    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path(u"folder"_s)));   // a folder is not replaced
+    EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path(u"folder"_s))); // a folder is not replaced
     EXPECT_TRUE(QFileInfo(Path(u"folder"_s)).isDir());
 }
 

@@ -8,14 +8,14 @@ using namespace Qt::StringLiterals;
 
 TEST(StrUtils, CharacterClassTests)
 {
-    const struct { const char *Text; bool AlphaNumeric; bool Digits; } Cases[] = {
-        {"", true, true},
-        {"0123456789", true, true},
-        {"abcXYZ09", true, false},
-        {"a b", false, false},
-        {"a_b", false, false},
-        {"中文", false, false},
-        {"１２", false, false},                          // full-width digits are not ASCII
+    const struct
+    {
+        const char *Text;
+        bool AlphaNumeric;
+        bool Digits;
+    } Cases[] = {
+        {"", true, true},      {"0123456789", true, true}, {"abcXYZ09", true, false}, {"a b", false, false},
+        {"a_b", false, false}, {"中文", false, false},     {"１２", false, false}, // full-width digits are not ASCII
     };
     for (const auto &C : Cases) {
         EXPECT_EQ(TdsStrUtils::IsAlphaNumeric(QString::fromUtf8(C.Text)), C.AlphaNumeric) << C.Text;
@@ -25,15 +25,14 @@ TEST(StrUtils, CharacterClassTests)
 
 TEST(StrUtils, IsNumeric)
 {
-    const struct { const char *Text; bool Plain; bool WithNegative; } Cases[] = {
-        {"-1.5", false, true},
-        {"1.5", true, true},
-        {"1e3", true, true},
-        {"1e-3", false, true},                          // holds a minus sign
-        {"abc", false, false},
-        {"", false, false},
-        {"1,5", false, false},
-        {" 1", false, false},
+    const struct
+    {
+        const char *Text;
+        bool Plain;
+        bool WithNegative;
+    } Cases[] = {
+        {"-1.5", false, true}, {"1.5", true, true}, {"1e3", true, true},   {"1e-3", false, true}, // holds a minus sign
+        {"abc", false, false}, {"", false, false},  {"1,5", false, false}, {" 1", false, false},
     };
     for (const auto &C : Cases) {
         EXPECT_EQ(TdsStrUtils::IsNumeric(QString::fromUtf8(C.Text), false), C.Plain) << C.Text;
@@ -43,8 +42,13 @@ TEST(StrUtils, IsNumeric)
 
 TEST(StrUtils, SplitString)
 {
-    const struct { const char *Text; const char *Separator; QStringList Expected; } Cases[] = {
-        {"a,,b", ",", {u"a"_s, u""_s, u"b"_s}},                  // empty fields between separators stay
+    const struct
+    {
+        const char *Text;
+        const char *Separator;
+        QStringList Expected;
+    } Cases[] = {
+        {"a,,b", ",", {u"a"_s, u""_s, u"b"_s}}, // empty fields between separators stay
         {",a", ",", {u"a"_s}},
         {"a,", ",", {u"a"_s}},
         {",,", ",", {u""_s}},
@@ -84,13 +88,13 @@ TEST(StrUtils, JoinQuoted)
 
 TEST(StrUtils, CopyFrom)
 {
-    const struct { const char *Text; int Index; const char *Expected; } Cases[] = {
-        {"abcdef", 4, "def"},
-        {"abc", 4, ""},
-        {"abc", 3, "c"},
-        {"abc", 1, "abc"},
-        {"abc", 0, "abc"},
-        {"abc", -5, "abc"},
+    const struct
+    {
+        const char *Text;
+        int Index;
+        const char *Expected;
+    } Cases[] = {
+        {"abcdef", 4, "def"}, {"abc", 4, ""}, {"abc", 3, "c"}, {"abc", 1, "abc"}, {"abc", 0, "abc"}, {"abc", -5, "abc"},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(TdsStrUtils::CopyFrom(QString::fromUtf8(C.Text), C.Index), QString::fromUtf8(C.Expected))
@@ -99,10 +103,19 @@ TEST(StrUtils, CopyFrom)
 
 TEST(StrUtils, TrimRemovesOnlyControlsAndBlanks)
 {
-    const struct { const char *Text; const char *Expected; } Cases[] = {
+    const struct
+    {
+        const char *Text;
+        const char *Expected;
+    } Cases[] = {
         {"  a b \t\r\n", "a b"},
-        {"\x01\x1f" "a", "a"},
-        {"\xe3\x80\x80" "a\xe3\x80\x80", "\xe3\x80\x80" "a\xe3\x80\x80"},   // a full-width space is data
+        {"\x01\x1f"
+         "a",
+         "a"},
+        {"\xe3\x80\x80"
+         "a\xe3\x80\x80",
+         "\xe3\x80\x80"
+         "a\xe3\x80\x80"}, // a full-width space is data
         {" \t ", ""},
         {"", ""},
     };

@@ -67,7 +67,7 @@ TEST_F(OpenDocumentTest, AFailedOpenerIsToldWithTheFileToOpenByHand)
 TEST_F(OpenDocumentTest, AMissingFileIsReportedByName)
 {
     TdsSysUtils::OpenDocument(Dir.filePath(QStringLiteral("Help.chm")), true);
-    TdsSysUtils::OpenDocument(Dir.path(), false);   // a folder is no document
+    TdsSysUtils::OpenDocument(Dir.path(), false); // a folder is no document
     EXPECT_TRUE(Opened.isEmpty());
     ASSERT_EQ(Dialogs.Shown.size(), 2);
     EXPECT_EQ(Dialogs.Shown[0].Text, QStringLiteral("帮助文件“Help.chm”不存在！"));
@@ -83,8 +83,8 @@ TEST(StartProgram, HandsItsInputOnThroughAPipeOnStandardInput)
     ASSERT_TRUE(Dir.isValid());
     const QString Script = QStringLiteral("cat > input.part; echo \"$0 $*\" > arguments; mv input.part input");
     const QByteArray Input("pbkdf2-sha256$1000$c2FsdA==$ZGlnZXN0\n\x01 end");
-    ASSERT_TRUE(TdsSysUtils::StartProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Script, QStringLiteral("a")},
-                                          Dir.path(), Input));
+    ASSERT_TRUE(TdsSysUtils::StartProgram(QStringLiteral("/bin/sh"),
+                                          {QStringLiteral("-c"), Script, QStringLiteral("a")}, Dir.path(), Input));
     QFile Received(Dir.filePath(QStringLiteral("input")));
     for (int Tries = 0; Tries < 500 && !Received.exists(); ++Tries)
         QThread::msleep(10);
@@ -109,7 +109,9 @@ TEST(RestrictNewFiles, MakesNewFilesAndFoldersOwnerOnlyWhateverTheUmask)
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder")));
     umask(Before);
     const auto Mode = [](const QString &Path) {
-        struct stat Info{};
+        struct stat Info
+        {
+        };
         return stat(Path.toLocal8Bit().constData(), &Info) == 0 ? Info.st_mode & 07777 : 0;
     };
     EXPECT_EQ(Mode(File.fileName()), 0600u);

@@ -22,8 +22,8 @@ QString ToolOutput(const QString &Program, const QStringList &Arguments, int *Ex
 QString InfoField(const QString &FileName, const QString &Field)
 {
     const QString Info = ToolOutput(QStringLiteral("pdfinfo"), {FileName});
-    const auto Match = QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(Field),
-                                          QRegularExpression::MultilineOption).match(Info);
+    const auto Match =
+        QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(Field), QRegularExpression::MultilineOption).match(Info);
     return Match.hasMatch() ? Match.captured(1).trimmed() : QString();
 }
 
@@ -57,16 +57,16 @@ QString PdfText(const QString &FileName)
 bool PdfRendersToPng(const QString &FileName, const QString &Prefix)
 {
     int ExitCode = -1;
-    ToolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                             FileName, Prefix}, &ExitCode);
+    ToolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), FileName, Prefix}, &ExitCode);
     return ExitCode == 0;
 }
 
 QList<TPdfWord> PdfWords(const QString &FileName)
 {
     QList<TPdfWord> Words;
-    QXmlStreamReader Reader(ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), FileName,
-                                                                      QStringLiteral("-")}));
+    QXmlStreamReader Reader(
+        ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), FileName, QStringLiteral("-")}));
     int Page = 0;
     while (!Reader.atEnd()) {
         if (Reader.readNext() != QXmlStreamReader::StartElement)
@@ -75,7 +75,9 @@ QList<TPdfWord> PdfWords(const QString &FileName)
             ++Page;
         else if (Reader.name() == u"word") {
             const auto Attributes = Reader.attributes();
-            const auto Value = [&Attributes](const char *Name) { return Attributes.value(QLatin1String(Name)).toDouble(); };
+            const auto Value = [&Attributes](const char *Name) {
+                return Attributes.value(QLatin1String(Name)).toDouble();
+            };
             const QRectF Box(QPointF(Value("xMin"), Value("yMin")), QPointF(Value("xMax"), Value("yMax")));
             Words.append({Page, Box, Reader.readElementText()});
         }

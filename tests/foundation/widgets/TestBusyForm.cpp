@@ -17,16 +17,33 @@ using namespace Qt::StringLiterals;
 TEST(BusyFormCore, LayoutPerKind)
 {
     const QPoint None;
-    const struct { const char *Name; quint8 Kind; bool Gauge; bool Cancel; TdsBusyLayout Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        quint8 Kind;
+        bool Gauge;
+        bool Cancel;
+        TdsBusyLayout Expected;
+    } Cases[] = {
         {"picture, text only", 0, false, false, {{288, 80}, {16, 16}, {80, 32}, None, None, false, false}},
         {"picture with gauge", 0, true, false, {{288, 80}, {16, 16}, {80, 21}, {80, 41}, None, true, false}},
-        {"picture with gauge and cancel", 0, true, true,
+        {"picture with gauge and cancel",
+         0,
+         true,
+         true,
          {{288, 80}, {16, 16}, {80, 31}, {80, 51}, {212, 4}, true, true}},
         {"picture with cancel alone", 0, false, true, {{288, 80}, {16, 16}, {80, 42}, None, {212, 10}, false, true}},
-        {"small animation beside the text", 1, true, false,
+        {"small animation beside the text",
+         1,
+         true,
+         false,
          {{288, 77}, {16, 16}, {80, 19}, {80, 39}, None, true, false}},
         {"transfer animation", 3, false, false, {{340, 102}, {16, 16}, {132, 43}, None, None, false, false}},
-        {"wide animation: no gauge, no cancel", 4, true, true, {{292, 88}, {16, 32}, {16, 16}, None, None, false, false}},
+        {"wide animation: no gauge, no cancel",
+         4,
+         true,
+         true,
+         {{292, 88}, {16, 32}, {16, 16}, None, None, false, false}},
         {"communicate", 2, false, false, {{356, 120}, {16, 32}, {16, 16}, None, None, false, false}},
         {"scan", 7, false, false, {{303, 96}, {16, 32}, {16, 16}, None, None, false, false}},
     };
@@ -41,8 +58,11 @@ TEST(BusyFormCore, LayoutPerKind)
 
 TEST(BusyFormCore, SuffixesAndCentring)
 {
-    const struct { quint8 Suffix; const char *Expected; } Cases[] = {
-        {0, "导出"}, {1, "导出 ..."}, {2, "导出, 请稍候..."}, {3, "导出"}};
+    const struct
+    {
+        quint8 Suffix;
+        const char *Expected;
+    } Cases[] = {{0, "导出"}, {1, "导出 ..."}, {2, "导出, 请稍候..."}, {3, "导出"}};
     for (const auto &C : Cases)
         EXPECT_EQ(TdsBusyFormCore::ShownText(u"导出"_s, C.Suffix), QString::fromUtf8(C.Expected)) << int(C.Suffix);
     EXPECT_EQ(TdsBusyFormCore::CentredOn(QSize(1024, 768), QSize(291, 87)), QPoint(366, 340));
@@ -77,10 +97,10 @@ TEST_F(BusyFormTest, ThreeShowsAndOneHideLeaveTheOwnerAsItWas)
     Busy.ShowBusy(&Owner, 1, u"正在读取数据"_s, 1);
     EXPECT_FALSE(Edit->isEnabled());
     EXPECT_FALSE(Panel->isEnabled());
-    EXPECT_TRUE(Inner->isEnabledTo(Panel));    // only direct children are switched
+    EXPECT_TRUE(Inner->isEnabledTo(Panel)); // only direct children are switched
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     Busy.ShowProgress(&Owner, 0, u"正在导入"_s, 2);
-    auto *Late = new QPushButton(u"后来"_s, &Owner);   // a child that came between two shows
+    auto *Late = new QPushButton(u"后来"_s, &Owner); // a child that came between two shows
     Busy.ShowBusy(&Owner, 4, u"正在将数据导出到“Excel”"_s, 2);
 
     QCloseEvent Close;

@@ -1,6 +1,6 @@
+#include "UdsResultTable.h"
 #include "dsComboBox.h"
 #include "dsComboBoxCore.h"
-#include "UdsResultTable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ TEST(ComboBoxCore, FillFromRecords)
 {
     const ResultTable Table = Kinds(3);
     EXPECT_EQ(TdsComboBoxCore::ItemsFromDataSet(Table, u"name"_s, u"fcode"_s, u"NOTE"_s),
-              (QList<TdsComboItem>{{u"软件产品"_s, u"01"_s, u"a"_s}, {u"集成电路"_s, u"A2"_s, u""_s},
-                                   {u"其他"_s, u"3"_s, u"c"_s}}));
+              (QList<TdsComboItem>{
+                  {u"软件产品"_s, u"01"_s, u"a"_s}, {u"集成电路"_s, u"A2"_s, u""_s}, {u"其他"_s, u"3"_s, u"c"_s}}));
     // Without a second field every record still gets an empty second value.
     const QList<TdsComboItem> Plain = TdsComboBoxCore::ItemsFromDataSet(Table, u"NAME"_s, u"FCODE"_s);
     ASSERT_EQ(Plain.size(), 3);
@@ -38,7 +38,11 @@ TEST(ComboBoxCore, FillFromRecords)
 TEST(ComboBoxCore, IndexOfValueIgnoresCase)
 {
     const QStringList Values = {u"01"_s, u"a2"_s, u"A2"_s};
-    const struct { const char *Value; int Expected; } Cases[] = {{"A2", 1}, {"a2", 1}, {"01", 0}, {"1", -1}, {"", -1}};
+    const struct
+    {
+        const char *Value;
+        int Expected;
+    } Cases[] = {{"A2", 1}, {"a2", 1}, {"01", 0}, {"1", -1}, {"", -1}};
     for (const auto &C : Cases)
         EXPECT_EQ(TdsComboBoxCore::IndexOfValue(Values, QString::fromUtf8(C.Value)), C.Expected) << C.Value;
 }

@@ -47,7 +47,13 @@ TEST(CoolBar, AdjustBandsSizesTwoToolBarsOnOneRow)
 
 TEST(CoolBar, AdjustBandsLeavesOtherShapesAlone)
 {
-    const struct { const char *Name; int Bands; bool SecondBreaks; bool SecondIsLabel; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        int Bands;
+        bool SecondBreaks;
+        bool SecondIsLabel;
+    } Cases[] = {
         {"one band", 1, false, false},
         {"three bands", 3, false, false},
         {"second band on its own row", 2, true, false},

@@ -35,7 +35,15 @@ void Type(QWidget *Widget, const QString &Text)
 TEST(EditCore, KeyRules)
 {
     const QChar Paste = TdsEditCore::KeyPaste, Copy = TdsEditCore::KeyCopy, Back = TdsEditCore::KeyBackspace;
-    const struct { const char *Name; TdsEditRules Rules; const char *Text; int SelStart; QChar Key; bool Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        TdsEditRules Rules;
+        const char *Text;
+        int SelStart;
+        QChar Key;
+        bool Expected;
+    } Cases[] = {
         {"general takes Chinese", Rules(dekGeneral), "", 0, u'中', true},
         {"letter takes letters", Rules(dekLetter), "", 0, u'a', true},
         {"letter refuses '-'", Rules(dekLetter), "", 0, u'-', false},
@@ -68,7 +76,14 @@ TEST(EditCore, KeyRules)
 
 TEST(EditCore, TypedTextCountsGBKBytes)
 {
-    const struct { const char *Name; TdsEditRules Rules; TdsEditState State; const char *Typed; bool Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        TdsEditRules Rules;
+        TdsEditState State;
+        const char *Typed;
+        bool Expected;
+    } Cases[] = {
         {"Chinese up to the limit", Rules(dekGeneral, 10), {u"中文中文"_s, 4, 0}, "中", true},
         {"one byte short", Rules(dekGeneral, 10), {u"中文中文a"_s, 5, 0}, "中", false},
         {"the selection makes room", Rules(dekGeneral, 10), {u"中文中文a"_s, 4, 1}, "中", true},
@@ -82,7 +97,14 @@ TEST(EditCore, TypedTextCountsGBKBytes)
 
 TEST(EditCore, PasteFilter)
 {
-    const struct { const char *Name; TdsEditRules Rules; TdsEditState State; const char *Pasted; const char *Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        TdsEditRules Rules;
+        TdsEditState State;
+        const char *Pasted;
+        const char *Expected;
+    } Cases[] = {
         {"letter refuses '-'", Rules(dekLetter), {}, "ab-c", ""},
         {"letter takes letters and digits", Rules(dekLetter), {}, "ab1", "ab1"},
         {"numeric refuses letters", Rules(dekNumeric), {}, "12a", ""},
@@ -98,12 +120,27 @@ TEST(EditCore, PasteFilter)
         {"float: a second point", Float, {u"1.5"_s, 3, 0}, ".2", ""},
         {"float: an exponent", Float, {}, "1e3", ""},
         {"float: blanks around", Float, {}, " 1234.56 ", "1234.56"},
-        {"float: ideographic blanks around", Float, {}, "\u3000" "12\u3000", "12"},
+        {"float: ideographic blanks around",
+         Float,
+         {},
+         "\u3000"
+         "12\u3000",
+         "12"},
         {"float: group separators", Float, {}, "1,234.56", "1234.56"},
         {"float: groups of a million", Float, {}, "2,000,000", "2000000"},
-        {"float: a full-width yuan sign", Float, {}, "\uFFE5" "1,234.56", "1234.56"},
+        {"float: a full-width yuan sign",
+         Float,
+         {},
+         "\uFFE5"
+         "1,234.56",
+         "1234.56"},
         {"float: a yen sign and blanks", Float, {}, " \u00A5 1234.56 ", "1234.56"},
-        {"float: a sign after the minus", Float, {}, "-\uFFE5" "5", "-5"},
+        {"float: a sign after the minus",
+         Float,
+         {},
+         "-\uFFE5"
+         "5",
+         "-5"},
         {"float: a minus after the sign", Float, {}, "\uFFE5-5", "-5"},
         {"float: a separator out of place", Float, {}, "12,34.5", ""},
         {"float: a separator in the decimals", Float, {}, "1.234,5", ""},
@@ -119,13 +156,19 @@ TEST(EditCore, PasteFilter)
         {"float: over the whole selection", Float, {u"-12.5"_s, 0, 5}, "7", "7"},
     };
     for (const auto &C : Cases)
-        EXPECT_EQ(TdsEditCore::FilterPaste(C.Rules, C.State, QString::fromUtf8(C.Pasted)), QString::fromUtf8(C.Expected))
+        EXPECT_EQ(TdsEditCore::FilterPaste(C.Rules, C.State, QString::fromUtf8(C.Pasted)),
+                  QString::fromUtf8(C.Expected))
             << C.Name;
 }
 
 TEST(EditCore, ExitFormatting)
 {
-    const struct { TdsEditRules Rules; const char *Text; const char *Expected; } Cases[] = {
+    const struct
+    {
+        TdsEditRules Rules;
+        const char *Text;
+        const char *Expected;
+    } Cases[] = {
         {Float, "", "0.00"},
         {Float, "-", "0.00"},
         {Float, "-0", "0.00"},
@@ -133,7 +176,7 @@ TEST(EditCore, ExitFormatting)
         {Float, "12.3", "12.30"},
         {Float, "-1.5", "-1.50"},
         {Float, "abc", "0.00"},
-        {Float, "1.005", "1.01"},   // halves away from zero on the decimal
+        {Float, "1.005", "1.01"}, // halves away from zero on the decimal
         {Rules(dekCurrency, 15, true, 0), "2.5", "3"},
         {Rules(dekFloat, 15, true, 4), "1", "1.0000"},
         {Rules(dekGeneral), "abc", "abc"},
@@ -145,7 +188,11 @@ TEST(EditCore, ExitFormatting)
 
 TEST(EditCore, PrecisionIsClamped)
 {
-    const struct { int Value; int Expected; } Cases[] = {{-1, 0}, {0, 0}, {2, 2}, {4, 4}, {7, 4}};
+    const struct
+    {
+        int Value;
+        int Expected;
+    } Cases[] = {{-1, 0}, {0, 0}, {2, 2}, {4, 4}, {7, 4}};
     for (const auto &C : Cases)
         EXPECT_EQ(TdsEditCore::ClampPrecision(C.Value), C.Expected) << C.Value;
 }
@@ -249,9 +296,15 @@ TEST_F(EditPasteTest, RefusedPasteInsertsNothing)
 
 TEST_F(EditPasteTest, AnAmountWrittenWithSeparatorsReplacesTheValueAndOtherTextLeavesIt)
 {
-    const struct { const char *Pasted; const char *Shown; } Cases[] = {
+    const struct
+    {
+        const char *Pasted;
+        const char *Shown;
+    } Cases[] = {
         {"1,234.56", "1234.56"},
-        {"\uFFE5" "1,234.56", "1234.56"},
+        {"\uFFE5"
+         "1,234.56",
+         "1234.56"},
         {" 1234.56 ", "1234.56"},
         {"十二元", "0.00"},
         {"1,23", "0.00"},

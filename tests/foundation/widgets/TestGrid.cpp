@@ -54,7 +54,7 @@ protected:
 TEST_F(GridViewTest, ClickInTheCheckColumnTicksTheRowShownThere)
 {
     Grid.SetCheckColumnVisible(true);
-    Grid.SortByColumn(3, 0);                 // shown: 2, 7, 10.5
+    Grid.SortByColumn(3, 0); // shown: 2, 7, 10.5
     QApplication::processEvents();
     QList<int> Events;
     Grid.OnDataRowChecked = [&](int Row, bool Checked) { Events << Row << Checked; };
@@ -62,7 +62,7 @@ TEST_F(GridViewTest, ClickInTheCheckColumnTicksTheRowShownThere)
     EXPECT_EQ(Grid.Cell(1, 3), u"1"_s);
     EXPECT_EQ(Events, (QList<int>{3, 1}));
     EXPECT_EQ(Grid.model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    Click(Grid.viewport(), CellCenter(2, 2));  // another column: no tick
+    Click(Grid.viewport(), CellCenter(2, 2)); // another column: no tick
     EXPECT_EQ(Grid.GetCheckedRows(), QStringList{u"3"_s});
 }
 
@@ -82,8 +82,9 @@ TEST_F(GridViewTest, RightButtonOnTheCheckColumnTicksTheSelectedRowToo)
 TEST_F(GridViewTest, HeadingClickSortsAndShowsTheIndicator)
 {
     QHeaderView *Header = Grid.horizontalHeader();
-    const int Logical = 2;   // data column 3, the amounts
-    const QPoint Point(Header->sectionViewportPosition(Logical) + Header->sectionSize(Logical) / 2, Header->height() / 2);
+    const int Logical = 2; // data column 3, the amounts
+    const QPoint Point(Header->sectionViewportPosition(Logical) + Header->sectionSize(Logical) / 2,
+                       Header->height() / 2);
     Click(Header->viewport(), Point);
     EXPECT_EQ(Grid.Col(3).SortPicture, spUp);
     EXPECT_EQ(Header->sortIndicatorSection(), Logical);
@@ -138,7 +139,7 @@ TEST(GridViewPlacement, FitInPanelKeepsTheMarginAndEndsAtTheStatusBar)
 
 TEST_F(GridViewTest, EditModesWriteTheCellUnderItsDataRow)
 {
-    Grid.SortByColumn(2, 0);                      // shown: 丙 乙 甲 in Chinese order
+    Grid.SortByColumn(2, 0); // shown: 丙 乙 甲 in Chinese order
     Grid.SetGridModeEx(gmxEdit);
     const QModelIndex First = Grid.model()->index(0, 1);
     ASSERT_TRUE(Grid.model()->flags(First) & Qt::ItemIsEditable);

@@ -22,7 +22,8 @@ QString U(const char *Text)
 
 TEST(GridCheckModel, RangeRules)
 {
-    const struct {
+    const struct
+    {
         int Tag;
         const char *Begin;
         const char *End;
@@ -38,7 +39,7 @@ TEST(GridCheckModel, RangeRules)
         {4, "3", "11", "指定范围必须在 1 -- 10 之间！", 3, 1, 10},
         {4, "", "4", "指定范围不能为空！", 3, 1, 10},
         {4, "3", "", "指定范围不能为空！", 3, 1, 10},
-        {2, "x", "", "", 1, 1, 10},   // the range is not looked at outside its mode
+        {2, "x", "", "", 1, 1, 10}, // the range is not looked at outside its mode
         {1, "", "", "", 0, 1, 10},
         {3, "9", "2", "", 2, 1, 10},
     };
@@ -148,16 +149,17 @@ TEST(GridOptionsModel, ListsOfferedColumnsInDisplayOrder)
 
 TEST(GridOptionsModel, ClickRulesKeepPrintedColumnsShown)
 {
-    const struct {
+    const struct
+    {
         bool Show, Print;
         int Column;
         bool ShowAfter, PrintAfter;
     } Cases[] = {
-        {true, true, TdsGridOptionsModel::ocShow, false, false},    // hidden: not printed either
-        {false, false, TdsGridOptionsModel::ocPrint, true, true},   // printed: shown too
-        {true, true, TdsGridOptionsModel::ocPrint, true, false},    // unprinted: still shown
+        {true, true, TdsGridOptionsModel::ocShow, false, false},  // hidden: not printed either
+        {false, false, TdsGridOptionsModel::ocPrint, true, true}, // printed: shown too
+        {true, true, TdsGridOptionsModel::ocPrint, true, false},  // unprinted: still shown
         {false, false, TdsGridOptionsModel::ocShow, true, false},
-        {true, false, TdsGridOptionsModel::ocTitle, true, false},   // the title is read-only
+        {true, false, TdsGridOptionsModel::ocTitle, true, false}, // the title is read-only
     };
     for (const auto &C : Cases) {
         TOptionsGrid Grid;
@@ -172,14 +174,17 @@ TEST(GridOptionsModel, ClickRulesKeepPrintedColumnsShown)
 
 TEST(GridOptionsModel, MoveButtons)
 {
-    const struct { int Row; int Tag; int NewRow; QList<int> Order; } Cases[] = {
-        {0, 2, 0, {2, 3, 5, 6}},    // up on the first row
-        {3, 3, 3, {2, 3, 5, 6}},    // down on the last row
-        {2, 1, 0, {5, 2, 3, 6}},
-        {1, 4, 3, {2, 5, 6, 3}},
-        {1, 3, 2, {2, 5, 3, 6}},
-        {2, 2, 1, {2, 5, 3, 6}},
-        {-1, 1, -1, {2, 3, 5, 6}},  // no current row
+    const struct
+    {
+        int Row;
+        int Tag;
+        int NewRow;
+        QList<int> Order;
+    } Cases[] = {
+        {0, 2, 0, {2, 3, 5, 6}}, // up on the first row
+        {3, 3, 3, {2, 3, 5, 6}}, // down on the last row
+        {2, 1, 0, {5, 2, 3, 6}}, {1, 4, 3, {2, 5, 6, 3}},   {1, 3, 2, {2, 5, 3, 6}},
+        {2, 2, 1, {2, 5, 3, 6}}, {-1, 1, -1, {2, 3, 5, 6}}, // no current row
     };
     for (const auto &C : Cases) {
         TOptionsGrid Grid;
@@ -193,17 +198,17 @@ TEST(GridOptionsModel, AppliesEachRowToItsOwnColumn)
 {
     TOptionsGrid Grid;
     TdsGridOptionsModel Model(Grid);
-    Model.Move(3, 1);                           // the second "名称" first
+    Model.Move(3, 1); // the second "名称" first
     Model.Click(0, TdsGridOptionsModel::ocPrint);
-    Model.Click(1, TdsGridOptionsModel::ocShow);   // the first "名称" hidden
+    Model.Click(1, TdsGridOptionsModel::ocShow); // the first "名称" hidden
     Model.Apply(Grid);
 
-    EXPECT_EQ(Grid.Order(), (QList<int>{6, 2, 3, 5, 4}));   // the column not offered goes last
+    EXPECT_EQ(Grid.Order(), (QList<int>{6, 2, 3, 5, 4})); // the column not offered goes last
     EXPECT_TRUE(Grid.Col(6).Visible);
     EXPECT_TRUE(Grid.Col(6).Printable);
     EXPECT_FALSE(Grid.Col(2).Visible);
     EXPECT_FALSE(Grid.Col(2).Printable);
-    EXPECT_TRUE(Grid.Col(4).Visible);    // never offered, never changed
+    EXPECT_TRUE(Grid.Col(4).Visible); // never offered, never changed
     EXPECT_TRUE(Grid.Col(4).Printable);
 }
 
@@ -236,4 +241,4 @@ TEST(GridOptionsForm, ChangesTheGridOnlyOnOk)
     EXPECT_EQ(Grid.Order(), (QList<int>{2, 5, 3, 6, 4}));
 }
 
-}   // namespace
+} // namespace

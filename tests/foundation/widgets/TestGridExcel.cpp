@@ -1,7 +1,7 @@
 #include "TScriptedDialogs.h"
 #include "TSpreadsheetFiles.h"
-#include "UdsEncoding.h"
 #include "UdsBusyForm.h"
+#include "UdsEncoding.h"
 #include "UdsResultTable.h"
 #include "dsGrid.h"
 #include "dsGridExcel.h"
@@ -49,9 +49,10 @@ void AddRows(TdsGridCore &Grid, const QList<QStringList> &Rows)
 
 void AddSampleRows(TdsGridCore &Grid)
 {
-    AddRows(Grid, {{U("软件甲"), U("3"), U("100.5"), U("2024-01-05"), U("1.5")},
-                   {U("软件乙"), U("1"), U("20"), U("2024-02-01"), U("2")},
-                   {U("软件丙"), U("2"), U("7.25"), U(""), U("3")}});
+    AddRows(Grid,
+            {{U("软件甲"), U("3"), U("100.5"), U("2024-01-05"), U("1.5")},
+             {U("软件乙"), U("1"), U("20"), U("2024-02-01"), U("2")},
+             {U("软件丙"), U("2"), U("7.25"), U(""), U("3")}});
 }
 
 class TSampleGrid : public TdsGridCore
@@ -115,16 +116,21 @@ QStringList FirstTexts(const TdsExportPlan &Plan)
 
 TEST(GridExportPlan, RowsAndColumnsAsShown)
 {
-    const struct {
+    const struct
+    {
         const char *Name;
         std::function<void(TSampleGrid &)> Setup;
         QStringList Headings;
         QStringList Rows;
     } Cases[] = {
-        {"all rows in display order after a sort", [](TSampleGrid &G) { G.SortByColumn(3, 0); },
-         {U("名称"), U("数量"), U("金额"), U("日期"), U("单价")}, {U("软件乙"), U("软件丙"), U("软件甲")}},
-        {"ticks count only while the check column shows", [](TSampleGrid &G) { G.SetCell(1, 2, U("1")); },
-         {U("名称"), U("数量"), U("金额"), U("日期"), U("单价")}, {U("软件甲"), U("软件乙"), U("软件丙")}},
+        {"all rows in display order after a sort",
+         [](TSampleGrid &G) { G.SortByColumn(3, 0); },
+         {U("名称"), U("数量"), U("金额"), U("日期"), U("单价")},
+         {U("软件乙"), U("软件丙"), U("软件甲")}},
+        {"ticks count only while the check column shows",
+         [](TSampleGrid &G) { G.SetCell(1, 2, U("1")); },
+         {U("名称"), U("数量"), U("金额"), U("日期"), U("单价")},
+         {U("软件甲"), U("软件乙"), U("软件丙")}},
         {"the ticked rows in display order",
          [](TSampleGrid &G) {
              G.SetCheckColumnVisible(true);
@@ -132,19 +138,22 @@ TEST(GridExportPlan, RowsAndColumnsAsShown)
              G.SetCell(1, 3, U("1"));
              G.SortByColumn(3, 0);
          },
-         {U("名称"), U("数量"), U("金额"), U("日期"), U("单价")}, {U("软件丙"), U("软件甲")}},
+         {U("名称"), U("数量"), U("金额"), U("日期"), U("单价")},
+         {U("软件丙"), U("软件甲")}},
         {"moved and hidden columns",
          [](TSampleGrid &G) {
              G.SetDisplayCol(5, 2);
              G.SetColVisible(3, false);
          },
-         {U("日期"), U("名称"), U("金额"), U("单价")}, {U("2024-01-05"), U("2024-02-01"), U("")}},
+         {U("日期"), U("名称"), U("金额"), U("单价")},
+         {U("2024-01-05"), U("2024-02-01"), U("")}},
         {"no columns",
          [](TSampleGrid &G) {
              for (int Col = 2; Col <= G.Cols(); ++Col)
                  G.SetColVisible(Col, false);
          },
-         {}, {U("-"), U("-"), U("-")}},
+         {},
+         {U("-"), U("-"), U("-")}},
     };
     for (const auto &C : Cases) {
         TSampleGrid Grid;
@@ -165,7 +174,8 @@ TEST(GridExportPlan, FormatsByDataType)
     Grid.Col(8).DisplayFormat = U("￥#,##0");
     Grid.AddColumn(U("BL"), U("比例"), 90, dyFloat);
     Grid.Col(9).DisplayFormat = U("0.00");
-    const TdsExportFormat Expected[] = {efText, efGeneral, efCurrency, efDate, efCurrency, efGeneral, efCurrency, efGeneral};
+    const TdsExportFormat Expected[] = {efText,     efGeneral, efCurrency, efDate,
+                                        efCurrency, efGeneral, efCurrency, efGeneral};
     for (int Col = 2; Col <= Grid.Cols(); ++Col)
         EXPECT_EQ(TdsGridExcel::ExportFormat(Grid, Col), Expected[Col - 2]) << Grid.Col(Col).Heading.toStdString();
     Grid.ReportOptions.Title = U("清单");
@@ -177,14 +187,15 @@ TEST(GridExportPlan, FormatsByDataType)
 
 TEST(GridExportPlan, TotalsPerOperation)
 {
-    const struct {
+    const struct
+    {
         bool CheckShown;
         const char *CountText;
         double Sum;
         double AvgColumn;
     } Cases[] = {
-        {false, "3", 127.75, 6.5 / 3},   // over all rows, each operation its own
-        {true, "2", 107.75, 2.25},       // over the ticked rows, as the total band shows them
+        {false, "3", 127.75, 6.5 / 3}, // over all rows, each operation its own
+        {true, "2", 107.75, 2.25},     // over the ticked rows, as the total band shows them
     };
     for (const auto &C : Cases) {
         TSampleGrid Grid;
@@ -257,7 +268,7 @@ TEST_F(GridExcelRun, ExportRefusesWithoutRowsOrTicks)
     EXPECT_TRUE(Dialogs.FileDialogFilters.isEmpty());
 
     Grid.SetCheckColumnVisible(false);
-    TdsGridExcel::ExportToExcel(Grid, Host);   // the save dialog cancelled
+    TdsGridExcel::ExportToExcel(Grid, Host); // the save dialog cancelled
     EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{U("Microsoft Excel 文件(*.xlsx)")});
     EXPECT_EQ(Dialogs.Shown.size(), 2);
     EXPECT_TRUE(Host.Calls.isEmpty());
@@ -310,7 +321,7 @@ TEST_F(GridExcelRun, ARunCannotStartAnotherOnTheSameGrid)
         TdsGridExcel::ExportToExcel(Grid, Host);
         TdsGridExcel::ImportFromExcel(Grid, Host);
     };
-    TdsGridExcel::ImportFromExcel(Grid, Host);   // pumps before its open dialog, then is cancelled
+    TdsGridExcel::ImportFromExcel(Grid, Host); // pumps before its open dialog, then is cancelled
     EXPECT_EQ(Nested, 1);
     EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{U("Microsoft Excel 文件(*.xls *.xlsx)")});
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
@@ -361,10 +372,11 @@ TEST_F(GridExcelRun, ImportAppendsRowsAndClearsTicks)
     EXPECT_EQ(After, 1);
     EXPECT_EQ(Dialogs.Texts(), QStringList{U("共3条数据，导入成功3条，失败0条！")});
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkInformation);
-    EXPECT_EQ(Host.Calls, (QStringList{U("busy 1 2 正在计算有效数据行数"), U("progress 0 2 正在批量导入数据"),
-                                       U("busy 0 1 正在释放创建的Excel资源"), U("hide")}));
+    EXPECT_EQ(Host.Calls,
+              (QStringList{U("busy 1 2 正在计算有效数据行数"), U("progress 0 2 正在批量导入数据"),
+                           U("busy 0 1 正在释放创建的Excel资源"), U("hide")}));
     EXPECT_EQ(Host.Progress, 100);
-    EXPECT_EQ(Contents(ResultIn("program")), QByteArray("old"));   // nothing refused: left alone
+    EXPECT_EQ(Contents(ResultIn("program")), QByteArray("old")); // nothing refused: left alone
     EXPECT_TRUE(Host.Opened.isEmpty());
 }
 
@@ -380,10 +392,12 @@ TEST_F(GridExcelRun, RefusedRowsGoToTheResultFile)
     };
     TdsGridExcel::ImportFromExcel(Grid, Host, File);
     EXPECT_EQ(Grid.ColumnTexts(2), QStringList{U("软件丁")});
-    EXPECT_EQ(Contents(ResultIn("program")),
-              TdsEncoding::ToGB18030(U("软件戊\t7\t0.1\t2024-03-02\t2\t数量不对€\r\n软件己\t1\t1\t\tTRUE\t数量不对€\r\n")));
-    EXPECT_EQ(Dialogs.Texts(), QStringList{U("共3条数据，导入成功1条，失败2条！\n失败的数据及原因见“") + ResultIn("program")
-                                           + U("”。")});
+    EXPECT_EQ(
+        Contents(ResultIn("program")),
+        TdsEncoding::ToGB18030(U("软件戊\t7\t0.1\t2024-03-02\t2\t数量不对€\r\n软件己\t1\t1\t\tTRUE\t数量不对€\r\n")));
+    EXPECT_EQ(
+        Dialogs.Texts(),
+        QStringList{U("共3条数据，导入成功1条，失败2条！\n失败的数据及原因见“") + ResultIn("program") + U("”。")});
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
     EXPECT_EQ(Host.Opened, QStringList{ResultIn("program")});
 }
@@ -394,9 +408,17 @@ TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenBesideTheProgramIsToldWithThe
     const QString File = Path("in.xlsx");
     TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
     Grid.OnDataRowImported = [](int, QString &Error) { Error = U("拒绝"); };
-    const struct { const char *Name; std::function<void()> Block; const char *Reason; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Block;
+        const char *Reason;
+    } Cases[] = {
         {"a file where the program folder should be",
-         [this] { Put(Path("program-file"), "a file, not a folder"); Host.Program = Path("program-file"); },
+         [this] {
+             Put(Path("program-file"), "a file, not a folder");
+             Host.Program = Path("program-file");
+         },
          "无法建立文件夹"},
         {"a folder where the result file should be",
          [this] { QDir(Path("program")).mkpath(U("Temp/ImportResult.txt")); }, ""},
@@ -424,7 +446,8 @@ TEST_F(GridExcelRun, HeadingsAreCheckedInDataColumnOrder)
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
     TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
-    const struct {
+    const struct
+    {
         const char *Name;
         std::function<void(TSampleGrid &)> Setup;
         bool Accepted;
@@ -443,22 +466,25 @@ TEST_F(GridExcelRun, HeadingsAreCheckedInDataColumnOrder)
         Dialogs.Shown.clear();
         TdsGridExcel::ImportFromExcel(Target, Host, File);
         EXPECT_EQ(Target.Rows(), C.Accepted ? 4 : 1) << C.Name;
-        EXPECT_EQ(Target.Cell(1, 1), U("0")) << C.Name;   // ticks cleared on every way out
-        EXPECT_EQ(Dialogs.Texts(), C.Accepted ? QStringList{U("共3条数据，导入成功3条，失败0条！")}
-                                              : QStringList{U("导入文件的格式不符合要求！")})
+        EXPECT_EQ(Target.Cell(1, 1), U("0")) << C.Name; // ticks cleared on every way out
+        EXPECT_EQ(Dialogs.Texts(),
+                  C.Accepted ? QStringList{U("共3条数据，导入成功3条，失败0条！")}
+                             : QStringList{U("导入文件的格式不符合要求！")})
             << C.Name;
     }
 }
 
 TEST(GridImportRules, HeadingMatchIgnoresBlanksAndLatinCase)
 {
-    const struct { const char *Sheet; const char *Heading; bool Match; } Cases[] = {
-        {" 名称\t", "名称", true},
-        {"Code", "CODE", true},
-        {"ｃｏｄｅ", "ＣＯＤＥ", false},   // only a to z
-        {"名称", " 名称", false},        // the grid's heading is not trimmed
-        {"名 称", "名称", false},
-        {"", "", true},
+    const struct
+    {
+        const char *Sheet;
+        const char *Heading;
+        bool Match;
+    } Cases[] = {
+        {" 名称\t", "名称", true}, {"Code", "CODE", true}, {"ｃｏｄｅ", "ＣＯＤＥ", false}, // only a to z
+        {"名称", " 名称", false}, // the grid's heading is not trimmed
+        {"名 称", "名称", false},  {"", "", true},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(TdsGridExcel::HeadingMatches(U(C.Sheet), U(C.Heading)), C.Match) << C.Sheet << '|' << C.Heading;
@@ -478,7 +504,12 @@ wb.active.cell(4, 2, "空行之后")
 wb.save(sys.argv[1])
 )PY"),
                            {Empty});
-    const struct { QString File; QString Message; TdsMessageKind Kind; } Cases[] = {
+    const struct
+    {
+        QString File;
+        QString Message;
+        TdsMessageKind Kind;
+    } Cases[] = {
         {Path("missing.xlsx"), U("文件“") + Path("missing.xlsx") + U("”不存在！"), mkWarning},
         {Path("notes.xlsx"), U("“notes.xlsx”不是一个有效的Excel文件！"), mkError},
         {Empty, U("未发现要导入的数据！"), mkError},
@@ -504,12 +535,12 @@ TEST_F(GridExcelRun, AThrowingHandlerStillGetsCleanUpButNoCountsThatItsOwnerMayH
             throw std::runtime_error("handler failed");
     };
     EXPECT_THROW(TdsGridExcel::ImportFromExcel(Grid, Host, File), std::runtime_error);
-    EXPECT_EQ(Grid.Rows(), 2);   // the rows appended so far stay
+    EXPECT_EQ(Grid.Rows(), 2); // the rows appended so far stay
     EXPECT_EQ(Grid.ColumnTexts(1), (QStringList{U("0"), U("0")}));
     EXPECT_TRUE(Dialogs.Texts().isEmpty()) << Dialogs.Texts().join(u' ').toStdString();
     EXPECT_EQ(Host.Calls.last(), U("hide"));
 
-    Grid.OnDataRowImported = nullptr;   // and the grid is free for the next run
+    Grid.OnDataRowImported = nullptr; // and the grid is free for the next run
     TdsGridExcel::ImportFromExcel(Grid, Host, File);
     EXPECT_EQ(Grid.Rows(), 5);
 }
@@ -676,4 +707,4 @@ TEST(GridView, ColumnsAddedWhileShownThenFilledAndImported)
     EXPECT_TRUE(Button->isEnabled());
 }
 
-}   // namespace
+} // namespace

@@ -12,50 +12,69 @@
 
 TEST(GridPageSettingModel, SizesInCentimetresAndTheMarginLimit)
 {
-    const struct { double Millimetres; const char *Expected; } Sizes[] = {
+    const struct
+    {
+        double Millimetres;
+        const char *Expected;
+    } Sizes[] = {
         {210, "21"}, {297, "29.70"}, {215.9, "21.59"}, {420, "42"}, {148.004, "14.80"},
     };
     for (const auto &C : Sizes)
         EXPECT_EQ(TdsGridPageSettingModel::SizeText(C.Millimetres), QString::fromUtf8(C.Expected)) << C.Millimetres;
 
-    const struct { const char *Width; const char *Height; double Expected; } Limits[] = {
-        {"21", "29.70", 7},     // A4
-        {"29.70", "42", 10},    // A3: 29.7 rounds to 30
-        {"42", "29.70", 10},    // lying the same
-        {"22.5", "30", 7},      // halves go to the even number: 22
-        {"23.5", "30", 8},      // 24
-        {"21,59", "27.94", 7},  // a comma reads as the point
+    const struct
+    {
+        const char *Width;
+        const char *Height;
+        double Expected;
+    } Limits[] = {
+        {"21", "29.70", 7},    // A4
+        {"29.70", "42", 10},   // A3: 29.7 rounds to 30
+        {"42", "29.70", 10},   // lying the same
+        {"22.5", "30", 7},     // halves go to the even number: 22
+        {"23.5", "30", 8},     // 24
+        {"21,59", "27.94", 7}, // a comma reads as the point
     };
     for (const auto &C : Limits)
         EXPECT_EQ(TdsGridPageSettingModel::MaxMarginFor(QString::fromUtf8(C.Width), QString::fromUtf8(C.Height)),
-                  C.Expected) << C.Width << ' ' << C.Height;
+                  C.Expected)
+            << C.Width << ' ' << C.Height;
 }
 
 TEST(GridPageSettingModel, MarginKeysAndLeavingABox)
 {
-    const struct { char16_t Key; const char *Text; int Caret; bool Accepted; } Keys[] = {
-        {u'7', "", 0, true},
-        {u'.', "1", 1, true},
-        {u'.', "1.5", 3, false},   // a second point
-        {u'.', "15", 0, false},    // a leading point
-        {u'-', "1", 1, false},
-        {u'a', "1", 1, false},
-        {22, "1", 1, false},       // Ctrl+V
-        {3, "1", 1, true},         // Ctrl+C
-        {24, "1", 1, true},        // Ctrl+X
-        {8, "1", 1, true},         // Backspace
+    const struct
+    {
+        char16_t Key;
+        const char *Text;
+        int Caret;
+        bool Accepted;
+    } Keys[] = {
+        {u'7', "", 0, true},    {u'.', "1", 1, true},  {u'.', "1.5", 3, false}, // a second point
+        {u'.', "15", 0, false},                                                 // a leading point
+        {u'-', "1", 1, false},  {u'a', "1", 1, false}, {22, "1", 1, false},     // Ctrl+V
+        {3, "1", 1, true},                                                      // Ctrl+C
+        {24, "1", 1, true},                                                     // Ctrl+X
+        {8, "1", 1, true},                                                      // Backspace
     };
     for (const auto &C : Keys)
         EXPECT_EQ(TdsGridPageSettingModel::AcceptsMarginKey(QChar(C.Key), QString::fromUtf8(C.Text), C.Caret),
-                  C.Accepted) << int(C.Key) << ' ' << C.Text;
+                  C.Accepted)
+            << int(C.Key) << ' ' << C.Text;
 
-    const struct { const char *Text; double Max; const char *Expected; } Exits[] = {
-        {"9", 7, "7"}, {"", 7, "1"}, {"  ", 7, "1"}, {" 2 ", 7, "2"}, {"1.234", 7, "1.23"},
+    const struct
+    {
+        const char *Text;
+        double Max;
+        const char *Expected;
+    } Exits[] = {
+        {"9", 7, "7"}, {"", 7, "1"},   {"  ", 7, "1"},    {" 2 ", 7, "2"}, {"1.234", 7, "1.23"},
         {"0", 7, "0"}, {"1.", 7, "1"}, {"7.001", 7, "7"}, {"9", 10, "9"},
     };
     for (const auto &C : Exits)
         EXPECT_EQ(TdsGridPageSettingModel::NormalisedMargin(QString::fromUtf8(C.Text), C.Max),
-                  QString::fromUtf8(C.Expected)) << C.Text;
+                  QString::fromUtf8(C.Expected))
+            << C.Text;
 }
 
 namespace {
@@ -110,7 +129,7 @@ TEST_F(GridPageSettingForm, AnotherPaperStartsAgainFromTheOpenedMargins)
     Form->rbtnLandscape->setChecked(true);
     Choose(*Form, QStringLiteral("A3"));
     EXPECT_EQ(Form->edtMarginLeft->text(), QStringLiteral("1"));
-    EXPECT_EQ(Form->edtWidth->text(), QStringLiteral("42"));     // lying
+    EXPECT_EQ(Form->edtWidth->text(), QStringLiteral("42")); // lying
     EXPECT_EQ(Form->edtHeight->text(), QStringLiteral("29.70"));
     EXPECT_EQ(Form->MaxMargin(), 10);
 }
@@ -118,10 +137,10 @@ TEST_F(GridPageSettingForm, AnotherPaperStartsAgainFromTheOpenedMargins)
 TEST_F(GridPageSettingForm, OkStoresPaperOrientationAndMarginsHeldToTheLimit)
 {
     auto Form = Open(9);
-    Choose(*Form, QStringLiteral("A5"));                  // 14.8 × 21: limit 5
+    Choose(*Form, QStringLiteral("A5")); // 14.8 × 21: limit 5
     Form->rbtnLandscape->setChecked(true);
     Form->edtMarginLeft->setText(QStringLiteral("2"));
-    Form->edtMarginRight->setText(QStringLiteral("9"));   // confirmed by Enter, never left
+    Form->edtMarginRight->setText(QStringLiteral("9")); // confirmed by Enter, never left
     Form->edtMarginBottom->setText(QString());
     Form->btnOkClick();
     EXPECT_EQ(Form->result(), QDialog::Accepted);
@@ -132,7 +151,7 @@ TEST_F(GridPageSettingForm, OkStoresPaperOrientationAndMarginsHeldToTheLimit)
 
 TEST_F(GridPageSettingForm, APaperThePrinterDoesNotKnowStaysTheSame)
 {
-    auto Form = Open(5);                                   // not offered by this printer
+    auto Form = Open(5); // not offered by this printer
     EXPECT_EQ(Form->cbxPaper->currentIndex(), -1);
     EXPECT_EQ(Form->edtWidth->text(), QStringLiteral("21"));
     EXPECT_EQ(Form->MaxMargin(), 7);

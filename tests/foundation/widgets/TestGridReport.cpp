@@ -59,10 +59,10 @@ protected:
 
 TEST_F(GridReport, TickedRowsPrintInDisplayOrderNumberedFromOne)
 {
-    Grid.SortByColumn(Count, 1);             // display order 6, 5, ..., 1
+    Grid.SortByColumn(Count, 1); // display order 6, 5, ..., 1
     Grid.SetCheckColumnVisible(true);
-    Grid.SetCell(1, Grid.DataRowAt(2), QStringLiteral("1"));   // 戊
-    Grid.SetCell(1, Grid.DataRowAt(5), QStringLiteral("1"));   // 乙
+    Grid.SetCell(1, Grid.DataRowAt(2), QStringLiteral("1")); // 戊
+    Grid.SetCell(1, Grid.DataRowAt(5), QStringLiteral("1")); // 乙
     TdsReport Report = TdsGridReportDM::BuildReport(Grid);
     const auto &Records = Report.Pages.at(0).Records;
     ASSERT_EQ(Records.size(), 2);
@@ -78,7 +78,7 @@ TEST_F(GridReport, TickedRowsPrintInDisplayOrderNumberedFromOne)
     EXPECT_EQ(Items.at(Items.indexOf(QStringLiteral("戊")) - 1), QStringLiteral("1"));
     EXPECT_EQ(Items.at(Items.indexOf(QStringLiteral("乙")) - 1), QStringLiteral("2"));
 
-    Grid.SetCheckColumnVisible(false);        // hidden ticks: every row, display order
+    Grid.SetCheckColumnVisible(false); // hidden ticks: every row, display order
     const auto All = Build().Records;
     ASSERT_EQ(All.size(), 6);
     EXPECT_EQ(All.first().at(0), QStringLiteral("己"));
@@ -88,7 +88,7 @@ TEST_F(GridReport, TickedRowsPrintInDisplayOrderNumberedFromOne)
 TEST_F(GridReport, PrintsVisiblePrintableColumnsInDisplayOrderOnTheirAbscissas)
 {
     Grid.SetColVisible(Count, false);
-    Grid.SetDisplayCol(Rate, 2);              // moved to the front
+    Grid.SetDisplayCol(Rate, 2); // moved to the front
     QList<double> Abscissas;
     double Usable = 0;
     TdsGridReportEvents Events;
@@ -97,12 +97,14 @@ TEST_F(GridReport, PrintsVisiblePrintableColumnsInDisplayOrderOnTheirAbscissas)
         Usable = U;
     };
     const TdsReportPage Page = Build(Events);
-    EXPECT_EQ(Texts(*Page.FindBand(bkColumnHeader)),
-              (QStringList{QStringLiteral("序号"), QStringLiteral("税率"), QStringLiteral("名称"), QStringLiteral("金额")}));
+    EXPECT_EQ(
+        Texts(*Page.FindBand(bkColumnHeader)),
+        (QStringList{QStringLiteral("序号"), QStringLiteral("税率"), QStringLiteral("名称"), QStringLiteral("金额")}));
     EXPECT_EQ(Abscissas, (QList<double>{0, 40, 110, 210, 330}));
     EXPECT_NEAR(Usable, 190 * dsUnitsPerMM, 1e-9);
     EXPECT_EQ(Page.FindBand(bkPageHeader)->Height, 25);
-    EXPECT_EQ(Page.Records.at(0), (QStringList{QStringLiteral("0.13"), QStringLiteral("甲"), QStringLiteral("￥1,000.50")}));
+    EXPECT_EQ(Page.Records.at(0),
+              (QStringList{QStringLiteral("0.13"), QStringLiteral("甲"), QStringLiteral("￥1,000.50")}));
     // Data cells: bound by position, aligned as their columns, as tall as the band's tallest.
     const auto &Data = Page.FindBand(bkMasterData)->Elements;
     ASSERT_EQ(Data.size(), 4);
@@ -124,14 +126,19 @@ TEST_F(GridReport, CellsPrintThroughTheirMasksAndTextsThatAreNoNumberAsThemselve
     TdsGridColumn Integer;
     Integer.DataType = dyInteger;
     TdsGridColumn Text;
-    const struct { const TdsGridColumn *Column; const char *Value; const char *Expected; } Cases[] = {
+    const struct
+    {
+        const TdsGridColumn *Column;
+        const char *Value;
+        const char *Expected;
+    } Cases[] = {
         {&Currency, "1234567.5", "￥1,234,567.50"},
-        {&Currency, "", ""},                     // an empty amount prints empty
+        {&Currency, "", ""}, // an empty amount prints empty
         {&Currency, "-0.001", "￥0.00"},
-        {&Currency, "待定", "待定"},             // no number: its text, the printout goes on
+        {&Currency, "待定", "待定"}, // no number: its text, the printout goes on
         {&Masked, "2.25", "2.3"},
         {&Masked, "12 34", "12 34"},
-        {&Integer, "0012", "0012"},              // no mask: as stored
+        {&Integer, "0012", "0012"}, // no mask: as stored
         {&Text, "3.10", "3.10"},
     };
     for (const auto &C : Cases)
@@ -163,9 +170,9 @@ TEST_F(GridReport, TotalsRowOnlyWhenTheTotalBandShows)
     ASSERT_EQ(Footer.Elements.size(), 5);
     EXPECT_EQ(Footer.Elements.at(0).Text, QStringLiteral("合计"));
     EXPECT_EQ(Footer.Elements.at(1).Text, Grid.ShownTotalText(Name));
-    EXPECT_EQ(Footer.Elements.at(1).HAlign, taRightJustify);        // a count takes its total alignment
+    EXPECT_EQ(Footer.Elements.at(1).HAlign, taRightJustify); // a count takes its total alignment
     EXPECT_EQ(Footer.Elements.at(2).Text, Grid.ShownTotalText(Amount));
-    EXPECT_EQ(Footer.Elements.at(2).HAlign, taRightJustify);        // a sum keeps its column's
+    EXPECT_EQ(Footer.Elements.at(2).HAlign, taRightJustify); // a sum keeps its column's
     EXPECT_TRUE(Footer.Elements.at(2).Font.Bold);
 }
 
@@ -175,7 +182,7 @@ TEST_F(GridReport, PageSetupDecidesPaperMarginsAndTheTitlesWidthWithoutScalingTh
     Grid.ReportOptions.Orientation = poLandscape;
     Grid.ReportOptions.MarginLeft = Grid.ReportOptions.MarginRight = 2;
     Grid.ReportOptions.Title = QStringLiteral("软件产品列表");
-    Grid.Col(Name).Width = 2000;              // wider than any paper
+    Grid.Col(Name).Width = 2000; // wider than any paper
     Grid.ColumnsChanged();
     TdsReportPage Page = Build();
     EXPECT_EQ(Page.Paper, (TdsPaper{297, 420, poLandscape}));
@@ -187,7 +194,7 @@ TEST_F(GridReport, PageSetupDecidesPaperMarginsAndTheTitlesWidthWithoutScalingTh
     EXPECT_NEAR(Title->Rect.width(), (420 - 40) * dsUnitsPerMM, 1e-9);
     EXPECT_EQ(Page.Band(bkMasterData).Elements.at(2).Rect.left(), 2040);
 
-    Grid.ReportOptions.PaperSize = 256;        // a custom size without dimensions stays A4
+    Grid.ReportOptions.PaperSize = 256; // a custom size without dimensions stays A4
     Grid.ReportOptions.Orientation = poPortrait;
     EXPECT_EQ(Build().Paper, (TdsPaper{210, 297, poPortrait}));
 }
@@ -260,7 +267,8 @@ TEST_F(GridReport, PreviewAndPrintSayWhyNothingIsPrinted)
     TdsGridReportDM::PreviewReport(Grid, {}, nullptr);
     Grid.SetRows(0);
     TdsGridReportDM::PrintReport(Grid, {}, nullptr);
-    EXPECT_EQ(Dialogs.Texts(), (QStringList{QStringLiteral("请复选要打印的行！"), QStringLiteral("没有数据可供打印！")}));
+    EXPECT_EQ(Dialogs.Texts(),
+              (QStringList{QStringLiteral("请复选要打印的行！"), QStringLiteral("没有数据可供打印！")}));
     EXPECT_EQ(Dialogs.Shown.at(0).Kind, mkWarning);
     EXPECT_TRUE(Output.Previewed.isEmpty());
     EXPECT_TRUE(Output.Printed.isEmpty());
@@ -290,7 +298,7 @@ TEST(GridViewReport, TheGridsHandlersShapeItsPrintout)
     Grid.SetCell(2, 1, QStringLiteral("甲"));
     Grid.OnPrepareReportSummary = [](TdsReportBand &Band, double, double Width) {
         TdsReportElement &Sign = Band.Add(TdsGrid::CreateReportMemo(Band, QStringLiteral("制表人：")));
-        EXPECT_EQ(Sign.Rect, QRectF(0, 0, 90, 14));   // 90 wide, one line of the band's 12 high
+        EXPECT_EQ(Sign.Rect, QRectF(0, 0, 90, 14)); // 90 wide, one line of the band's 12 high
         Sign.Rect.setWidth(Width);
     };
     Grid.PreviewReport();
@@ -308,8 +316,8 @@ TEST_F(GridReport, LongHeadingsCellsAndTitleStayInsideTheirCells)
         GTEST_SKIP() << "poppler-utils missing";
     Grid.Col(Name).Heading = QStringLiteral("《软件产品登记证书》的字号及证件发放部门");
     Grid.SetCell(Name, 1, QStringLiteral("华林企业资源计划（Professional Edition）V5.0 财务管理系统　国家版权局"));
-    Grid.ReportOptions.Title =
-        QStringLiteral("软件产品增值税优惠政策审批确认表所列全部软件产品及其检测证明、登记证书、著作权登记证书的字号和发放部门一览");
+    Grid.ReportOptions.Title = QStringLiteral(
+        "软件产品增值税优惠政策审批确认表所列全部软件产品及其检测证明、登记证书、著作权登记证书的字号和发放部门一览");
     TdsFontTextMeasurer Measurer;
     const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(TdsGridReportDM::BuildReport(Grid));
     for (const auto &Page : Prepared.Pages)

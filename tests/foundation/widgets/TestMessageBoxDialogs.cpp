@@ -77,7 +77,7 @@ TEST_F(MessageBoxDialogs, YesNoBoxDefaultsToNo)
     EXPECT_EQ(Seen.DefaultButton, QStringLiteral("否(&N)"));
     EXPECT_EQ(Seen.Caption, QStringLiteral("提示"));
     EXPECT_EQ(Seen.Text, QStringLiteral("您确定要删除当前用户吗？"));
-    EXPECT_EQ(Seen.Icon, QMessageBox::Warning);   // kind 1 without a kind given
+    EXPECT_EQ(Seen.Icon, QMessageBox::Warning); // kind 1 without a kind given
 }
 
 TEST_F(MessageBoxDialogs, EscapeAndCloseAnswerNo)
@@ -109,11 +109,16 @@ TEST_F(MessageBoxDialogs, YesAnswersYes)
 
 TEST_F(MessageBoxDialogs, KindSelectsTheIcon)
 {
-    const struct { TdsMessageKind Kind; QMessageBox::Icon OkBox; QMessageBox::Icon YesNoBox; } Cases[] = {
+    const struct
+    {
+        TdsMessageKind Kind;
+        QMessageBox::Icon OkBox;
+        QMessageBox::Icon YesNoBox;
+    } Cases[] = {
         {0, QMessageBox::Information, QMessageBox::Question},
         {1, QMessageBox::Warning, QMessageBox::Warning},
         {2, QMessageBox::Critical, QMessageBox::Critical},
-        {5, QMessageBox::Warning, QMessageBox::Warning},   // any other kind warns
+        {5, QMessageBox::Warning, QMessageBox::Warning}, // any other kind warns
     };
     for (const auto &C : Cases) {
         TBoxSeen OkBox;

@@ -113,9 +113,9 @@ TEST(ReportPaginator, WrappedTextStretchesTheBandAndItsStretchedNeighbours)
     const auto *Line1 = FindItem(Page, QStringLiteral("1"));
     const auto *Line2 = FindItem(Page, QStringLiteral("2"));
     ASSERT_TRUE(Line1 && Line2);
-    EXPECT_DOUBLE_EQ(Line1->Rect.height(), 3 * 12 + 2);     // took the wrapped cell's height
+    EXPECT_DOUBLE_EQ(Line1->Rect.height(), 3 * 12 + 2); // took the wrapped cell's height
     EXPECT_DOUBLE_EQ(Line2->Rect.top() - Line1->Rect.top(), 38);
-    EXPECT_DOUBLE_EQ(Line2->Rect.height(), 20);             // a short row keeps the band's height
+    EXPECT_DOUBLE_EQ(Line2->Rect.height(), 20); // a short row keeps the band's height
     EXPECT_DOUBLE_EQ(FindItem(Page, QStringLiteral("定"))->Rect.height(), 20);
 }
 
@@ -143,7 +143,7 @@ TEST(ReportPaginator, ColumnHeaderNeverEndsAPageAloneAndFollowsTotalsOntoTheirPa
 
 TEST(ReportPaginator, AppendedReportsEachCountTheirOwnPages)
 {
-    TdsReport Form;                 // one page without bands of data, printed once
+    TdsReport Form; // one page without bands of data, printed once
     TdsReportPage FormPage;
     FormPage.Band(bkReportTitle).Height = 30;
     FormPage.Band(bkReportTitle).Add(Text(PageInfo, 0, 300, 20));
@@ -203,7 +203,7 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
         GTEST_SKIP() << "poppler-utils missing";
     TdsReport Report;
     TdsReportPage Table = TablePage(60);
-    Table.Paper = {297, 420, poLandscape};   // A3 landscape
+    Table.Paper = {297, 420, poLandscape}; // A3 landscape
     auto &Title = Table.Band(bkReportTitle);
     TdsReportElement Amount;
     Amount.Kind = ekCells;
@@ -231,7 +231,7 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
     ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, Prepared));
 
     EXPECT_EQ(PdfPageCount(FileName), Prepared.Pages.size());
-    EXPECT_TRUE(PdfPageSize(FileName).startsWith(QStringLiteral("1191 x 842 pts")));   // A3 landscape
+    EXPECT_TRUE(PdfPageSize(FileName).startsWith(QStringLiteral("1191 x 842 pts"))); // A3 landscape
     const QString Text = PdfText(FileName);
     for (const auto &Expected : {QStringLiteral("标题"), QStringLiteral("序号"), QStringLiteral("行60"),
                                  QStringLiteral("￥"), QStringLiteral("第 1 页")})
@@ -246,10 +246,15 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
 
 TEST(ReportRenderer, BoldWithoutABoldFaceIsStrokedNotLeftToQtsDoubleDraw)
 {
-    const struct { const char16_t *Name; bool Bold; bool Emboldened; } Cases[] = {
-        {u"宋体", true, true},          // AR PL UMing has no bold face
+    const struct
+    {
+        const char16_t *Name;
+        bool Bold;
+        bool Emboldened;
+    } Cases[] = {
+        {u"宋体", true, true}, // AR PL UMing has no bold face
         {u"宋体", false, false},
-        {u"DejaVu Sans", true, false},  // its own bold face
+        {u"DejaVu Sans", true, false}, // its own bold face
     };
     for (const auto &C : Cases) {
         const TdsReportFont Font{QString::fromUtf16(C.Name), 15, C.Bold};

@@ -41,7 +41,7 @@ TEST(ReportPreviewForm, NavigatesThePagesAndShowsWhereItIs)
     Form.actLastPage->trigger();
     EXPECT_EQ(Form.CurrentPage(), 3);
     EXPECT_FALSE(Form.actNextPage->isEnabled());
-    Form.actNextPage->trigger();                 // past the end stays on the last page
+    Form.actNextPage->trigger(); // past the end stays on the last page
     EXPECT_EQ(Form.CurrentPage(), 3);
     Form.actFirstPage->trigger();
     EXPECT_EQ(Form.CurrentPage(), 1);
@@ -67,7 +67,7 @@ TEST(ReportPreviewForm, ExportsEveryPageWithItsOwnPaperOrSaysWhyNot)
     EXPECT_TRUE(Dialogs.Shown.at(0).Text.startsWith(QStringLiteral("PDF 文件“x.pdf”保存失败：")))
         << Dialogs.Shown.at(0).Text.toStdString();
 
-    Form.actExportPdf->trigger();                // cancelled: nothing happens
+    Form.actExportPdf->trigger(); // cancelled: nothing happens
     EXPECT_EQ(Dialogs.Shown.size(), 1);
 }
 
@@ -109,7 +109,7 @@ TEST(ReportPreviewForm, ExportsAddTheirExtensionToANameTypedWithout)
     TdsReportPreviewForm Form(ThreePages());
     Form.actExportPdf->trigger();
     Form.actExportTiff->trigger();
-    Form.actExportTiff->trigger();              // a typed extension stays
+    Form.actExportTiff->trigger(); // a typed extension stays
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
     EXPECT_EQ(PdfPageCount(Dir.filePath(QStringLiteral("报表.pdf"))), 3);
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("报表.tif"))).size() > 0);

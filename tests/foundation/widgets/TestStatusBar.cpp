@@ -10,12 +10,23 @@ using namespace Qt::StringLiterals;
 
 TEST(StatusBarCore, PartRectangles)
 {
-    const struct { const char *Name; QList<int> Widths; int BarWidth; QList<QRect> Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QList<int> Widths;
+        int BarWidth;
+        QList<QRect> Expected;
+    } Cases[] = {
         {"no panels: one part to the end", {}, 300, {QRect(0, 2, 300, 18)}},
-        {"running sums, gap of 2", {60, 45, 60}, 400, {QRect(0, 2, 60, 18), QRect(62, 2, 43, 18), QRect(107, 2, 293, 18)}},
+        {"running sums, gap of 2",
+         {60, 45, 60},
+         400,
+         {QRect(0, 2, 60, 18), QRect(62, 2, 43, 18), QRect(107, 2, 293, 18)}},
         {"last part stretches whatever its width", {50, 10}, 300, {QRect(0, 2, 50, 18), QRect(52, 2, 248, 18)}},
         {"last part wider than the room keeps the room", {50, 900}, 300, {QRect(0, 2, 50, 18), QRect(52, 2, 248, 18)}},
-        {"parts beyond a narrow bar are empty", {100, 100, 100}, 150,
+        {"parts beyond a narrow bar are empty",
+         {100, 100, 100},
+         150,
          {QRect(0, 2, 100, 18), QRect(102, 2, 48, 18), QRect(150, 2, 0, 18)}},
     };
     for (const auto &C : Cases)
@@ -34,7 +45,13 @@ TEST(StatusBarCore, AtMost128PartsAndTheLastReachesTheEnd)
 
 TEST(StatusBarCore, SizeGripOnlyInTheCornerOfASizeableWindow)
 {
-    const struct { const char *Name; bool Sizeable; QPoint BottomRight; bool Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        bool Sizeable;
+        QPoint BottomRight;
+        bool Expected;
+    } Cases[] = {
         {"corner of a sizeable window", true, QPoint(400, 300), true},
         {"fixed-size window", false, QPoint(400, 300), false},
         {"not at the right edge", true, QPoint(399, 300), false},

@@ -1,6 +1,6 @@
+#include "UdsSysUtilsWidgets.h"
 #include "dsCoolBarCore.h"
 #include "dsHyperlink.h"
-#include "UdsSysUtilsWidgets.h"
 
 #include <QAction>
 #include <QTest>
@@ -11,12 +11,17 @@ using namespace Qt::StringLiterals;
 
 TEST(HyperlinkCore, LinkBuilding)
 {
-    const struct { TdsHyperlinkType Type; const char *Text; const char *Expected; } Cases[] = {
+    const struct
+    {
+        TdsHyperlinkType Type;
+        const char *Text;
+        const char *Expected;
+    } Cases[] = {
         {dltUrl, "www.example.cn", "http://www.example.cn"},
         {dltUrl, "HTTP://www.example.cn", "HTTP://www.example.cn"},   // any case of the scheme
         {dltUrl, "https://www.example.cn", "https://www.example.cn"}, // kept, not "http://https://"
         {dltUrl, "HttpS://a.cn", "HttpS://a.cn"},
-        {dltUrl, "ftp://a.cn", "http://ftp://a.cn"},                 // only the web schemes count
+        {dltUrl, "ftp://a.cn", "http://ftp://a.cn"}, // only the web schemes count
         {dltUrl, "", "http://"},
         {dltMail, "someone@example.cn", "mailto:someone@example.cn"},
         {dltMail, "MailTo:someone@example.cn", "MailTo:someone@example.cn"},
@@ -61,16 +66,25 @@ TEST_F(HyperlinkTest, EmptyLinkShowsTheBareSchemeAndOpensNothing)
 TEST(CoolBarCore, BandRows)
 {
     const int G = TdsCoolBarCore::GripperWidth;
-    const struct { const char *Name; QList<TdsCoolBandGeometry> Bands; QList<QRect> Expected; int Height; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QList<TdsCoolBandGeometry> Bands;
+        QList<QRect> Expected;
+        int Height;
+    } Cases[] = {
         {"two bands on one row: the last reaches the end",
          {{true, 100, 51, 0, 0}, {false, 55, 51, 55, 0}},
-         {QRect(1, 1, 100 + G, 51), QRect(1 + 100 + G, 1, 500 - 2 - 100 - G, 51)}, 53},
+         {QRect(1, 1, 100 + G, 51), QRect(1 + 100 + G, 1, 500 - 2 - 100 - G, 51)},
+         53},
         {"a band's width is never below its gripper and least width",
          {{true, 100, 20, 40, 0}, {false, 0, 20, 0, 0}},
-         {QRect(1, 1, 100 + G, 20), QRect(1 + 100 + G, 1, 500 - 2 - 100 - G, 20)}, 22},
+         {QRect(1, 1, 100 + G, 20), QRect(1 + 100 + G, 1, 500 - 2 - 100 - G, 20)},
+         22},
         {"a break starts a new row; rows as high as their highest band",
          {{true, 0, 20, 0, 24}, {true, 0, 51, 0, 0}},
-         {QRect(1, 1, 498, 24), QRect(1, 27, 498, 51)}, 1 + 24 + 2 + 51 + 1},
+         {QRect(1, 1, 498, 24), QRect(1, 27, 498, 51)},
+         1 + 24 + 2 + 51 + 1},
     };
     for (const auto &C : Cases) {
         EXPECT_EQ(TdsCoolBarCore::BandRects(C.Bands, 500, 1), C.Expected) << C.Name;

@@ -92,7 +92,7 @@ TEST(SystemBiz, ProposedBackupNameIsTheFileTitleAndFourteenDigits)
 TEST_F(SystemBizTest, BackupCopiesTheWholeFileAndReopens)
 {
     SetName(u"备份时的名称"_s);
-    Dialogs.FileNames = {Backups() + u"first"_s};  // typed without an extension
+    Dialogs.FileNames = {Backups() + u"first"_s}; // typed without an extension
     TSystemBiz().Backup();
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"数据备份成功！"_s});
     EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{u"数据备份文件 (*.bak)"_s});
@@ -101,7 +101,7 @@ TEST_F(SystemBizTest, BackupCopiesTheWholeFileAndReopens)
     ExpectLiveReopened();
 
     Dialogs.Shown.clear();
-    TSystemBiz().Backup();  // no file chosen
+    TSystemBiz().Backup(); // no file chosen
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
@@ -165,8 +165,9 @@ TEST_F(SystemBizTest, RestoreReplacesTheDatabaseWithABackupOfTheSameTaxpayer)
     Dialogs.FileNames = {Backup};
     EXPECT_TRUE(TSystemBiz().Restore());
     ASSERT_EQ(Dialogs.Shown.size(), 2);
-    EXPECT_EQ(Dialogs.Shown[0].Text, u"您正准备恢复备份数据。\r\n\r\n本操作一旦执行，无法撤消。请确认已经进行了有效的备份！\r\n"
-                                     "您确定要继续吗？"_s);
+    EXPECT_EQ(Dialogs.Shown[0].Text,
+              u"您正准备恢复备份数据。\r\n\r\n本操作一旦执行，无法撤消。请确认已经进行了有效的备份！\r\n"
+              "您确定要继续吗？"_s);
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkWarning);
     EXPECT_EQ(Dialogs.Shown[1].Text, u"数据恢复成功，单击“确定”系统将重新登录！"_s);
     ExpectLiveReopened();
@@ -194,7 +195,12 @@ TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
 
     const QString Invalid = u"您选择了无效的数据备份文件！"_s;
     const QString OtherTaxpayer = u"纳税人识别号不一致！"_s;
-    const struct { const char *Name; QString File; QString Message; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QString File;
+        QString Message;
+    } Cases[] = {
         {"another taxpayer", Other, OtherTaxpayer},
         {"no QYXX row gives an empty number", NoTaxpayer, OtherTaxpayer},
         {"the number differs in letter case", Upper, OtherTaxpayer},
@@ -225,7 +231,7 @@ TEST_F(SystemBizTest, RestoreStopsOnNoOrCancelBeforeAnything)
     Dialogs.FileNames = {Backup};
     EXPECT_FALSE(TSystemBiz().Restore());
     EXPECT_EQ(Dialogs.Shown.size(), 1);
-    EXPECT_EQ(Dialogs.FileNames.size(), 1);  // no file dialog after No
+    EXPECT_EQ(Dialogs.FileNames.size(), 1); // no file dialog after No
 
     Dialogs.Shown.clear();
     Dialogs.Answers = {IDYES};

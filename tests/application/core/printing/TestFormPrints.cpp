@@ -34,8 +34,8 @@ protected:
         TdsPrinters::Install(&Printer);
         ReportDir = GlobalState->PathInfo->GetReportDir();
         for (int ID = 1; ID <= 20; ++ID)
-            Exec(*GlobalState->DBKit, u"INSERT INTO RJXX (ID, JCZMZH, JCJGMC, CPZSZH, ZZQZSZH) VALUES (?, 'T', 'B', 'P', '')"_s,
-                 {ID});
+            Exec(*GlobalState->DBKit,
+                 u"INSERT INTO RJXX (ID, JCZMZH, JCJGMC, CPZSZH, ZZQZSZH) VALUES (?, 'T', 'B', 'P', '')"_s, {ID});
     }
     void TearDown() override
     {
@@ -45,7 +45,8 @@ protected:
 
     bool PrintRefund(const TRefundPrintData &Data)
     {
-        return CheckRefundPrint(Data, *GlobalState->Taxpayer) && PrepareRefundPrint(Data, ReportDir, Measurer, Prepared);
+        return CheckRefundPrint(Data, *GlobalState->Taxpayer)
+            && PrepareRefundPrint(Data, ReportDir, Measurer, Prepared);
     }
     bool PrintConfirmation(const TConfirmPrintData &Data)
     {
@@ -119,10 +120,11 @@ TEST_F(FormPrints, RefundPrintPagesComeInOrderEachReportCountingItsOwn)
     const struct
     {
         int Products, Vouchers;
-        QStringList Pages;   // the title each page shows
+        QStringList Pages; // the title each page shows
     } Cases[] = {
         {8, 2, {u"申请表"_s, u"申请表"_s, u"申请表"_s, u"清单 2/2"_s, u"审批表"_s, u"审批表"_s}},
-        {17, 3,
+        {17,
+         3,
          {u"申请表"_s, u"申请表"_s, u"申请表"_s, u"清单 2/4"_s, u"清单 3/4"_s, u"清单 4/4"_s, u"审批表"_s, u"审批表"_s,
           u"缴款书 2/2"_s}},
     };
@@ -160,9 +162,9 @@ TEST_F(FormPrints, RefundPrintWritesEveryPictureAndPlacesItOnItsPage)
 {
     const TRefundPrintData Data = SampleRefund(17, 3);
     ASSERT_TRUE(PrintRefund(Data));
-    EXPECT_EQ(ReportFiles(), QStringList({u"jks.bmp"_s, u"jks.dat"_s, u"tsrjcp1.bmp"_s, u"tsrjcp1.dat"_s,
-                                          u"tsrjcp2.bmp"_s, u"tsrjcp2.dat"_s, u"tsrjcp3.bmp"_s, u"tsrjcp3.dat"_s,
-                                          u"tssp.bmp"_s, u"tssp.dat"_s}));
+    EXPECT_EQ(ReportFiles(),
+              QStringList({u"jks.bmp"_s, u"jks.dat"_s, u"tsrjcp1.bmp"_s, u"tsrjcp1.dat"_s, u"tsrjcp2.bmp"_s,
+                           u"tsrjcp2.dat"_s, u"tsrjcp3.bmp"_s, u"tsrjcp3.dat"_s, u"tssp.bmp"_s, u"tssp.dat"_s}));
     const auto File = [this](const QString &Name) { return TdsIOUtils::FileToString(ReportDir + Name); };
     for (int PageNo = 1; PageNo <= 3; ++PageNo)
         EXPECT_EQ(Item(PageNo, u"pvBarCode1"_s)->Picture, File(u"tssp.bmp"_s));
@@ -170,10 +172,11 @@ TEST_F(FormPrints, RefundPrintWritesEveryPictureAndPlacesItOnItsPage)
         EXPECT_EQ(Item(3 + PageNo, u"pvBarCodeList"_s)->Picture, File(u"tsrjcp%1.bmp"_s.arg(PageNo)));
     EXPECT_EQ(Item(7, u"pvBarCodeJKS"_s)->Picture, File(u"jks.bmp"_s));
     EXPECT_EQ(Item(8, u"pvBarCodeJKS"_s)->Picture, File(u"jks.bmp"_s));
-    EXPECT_EQ(File(u"tsrjcp3.dat"_s), TdsEncoding::ToGBK(u"2003%$#北京华林软件有限公司%$#110108123456789%$#"
-                                                         u"华林财务软件V17.0#$%检字17号    软件评测中心#$%"
-                                                         u"京DGY-2011-0017    北京市经济和信息化委员会#$%"
-                                                         u"软著登字第1017号    国家版权局#$%%$#"_s));
+    EXPECT_EQ(File(u"tsrjcp3.dat"_s),
+              TdsEncoding::ToGBK(u"2003%$#北京华林软件有限公司%$#110108123456789%$#"
+                                 u"华林财务软件V17.0#$%检字17号    软件评测中心#$%"
+                                 u"京DGY-2011-0017    北京市经济和信息化委员会#$%"
+                                 u"软著登字第1017号    国家版权局#$%%$#"_s));
     if (!HasZbar())
         GTEST_SKIP() << "zbarimg missing";
     for (const auto &Name : {u"tssp"_s, u"jks"_s, u"tsrjcp1"_s, u"tsrjcp2"_s, u"tsrjcp3"_s})
@@ -188,7 +191,7 @@ TEST_F(FormPrints, VoucherRowsOfTheApprovalTable)
         const char16_t *Row1, *Row2, *Total;
         bool Continuation;
     } Cases[] = {
-        {0, u"          ", u"          ", u"          ", false},   // empty rows instead of a failure
+        {0, u"          ", u"          ", u"          ", false}, // empty rows instead of a failure
         {1, u"    ￥10050", u"          ", u"    ￥10050", false},
         {2, u"    ￥10050", u"    ￥20050", u"    ￥30100", false},
         {3, u"          ", u"          ", u"    ￥60150", true},
@@ -222,11 +225,12 @@ TEST_F(FormPrints, RefundAmountCellsAndTheLargeAmountWarning)
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 
     Data.Amounts[1].TSQTHZSS = u"100000000"_s;
-    Data.Amounts[1].XSE = QString();   // an empty amount prints an empty field
+    Data.Amounts[1].XSE = QString(); // an empty amount prints an empty field
     ASSERT_TRUE(PrintRefund(Data));
     ASSERT_EQ(Dialogs.Shown.size(), 1);
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkWarning);
-    EXPECT_TRUE(Dialogs.Shown[0].Text.contains(u"申请退还的增值税：100,000,000.00"_s)) << qPrintable(Dialogs.Shown[0].Text);
+    EXPECT_TRUE(Dialogs.Shown[0].Text.contains(u"申请退还的增值税：100,000,000.00"_s))
+        << qPrintable(Dialogs.Shown[0].Text);
     EXPECT_EQ(Item(5, u"mvC"_s)->Text, u"          "_s);
     EXPECT_EQ(Item(5, u"mvD"_s)->Text, u"          "_s);
     EXPECT_EQ(Item(1, u"Memo113"_s)->Text, QString());
@@ -235,13 +239,13 @@ TEST_F(FormPrints, RefundAmountCellsAndTheLargeAmountWarning)
 TEST_F(FormPrints, FailedFormPictureAloneLeavesItsPlaceEmpty)
 {
     TRefundPrintData Data = SampleRefund(1, 1);
-    Data.Amounts[0].XSE = u"9"_s.repeated(3000);   // only the form's record carries it
+    Data.Amounts[0].XSE = u"9"_s.repeated(3000); // only the form's record carries it
     ASSERT_TRUE(PrintRefund(Data));
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"#2 二维条码生成失败，请检查要打印的内容是否超长！"_s});
     EXPECT_TRUE(Item(1, u"pvBarCode1"_s)->Picture.isEmpty());
     EXPECT_FALSE(Item(5, u"pvBarCodeJKS"_s)->Picture.isEmpty());
 
-    Data.Taxpayer.NSRMC = u"汉"_s.repeated(1500);   // in every record: the voucher picture fails too
+    Data.Taxpayer.NSRMC = u"汉"_s.repeated(1500); // in every record: the voucher picture fails too
     Dialogs.Shown.clear();
     EXPECT_FALSE(PrintRefund(Data));
     EXPECT_EQ(Dialogs.Shown.size(), 2);
@@ -303,10 +307,12 @@ TEST_F(FormPrints, ConfirmationPagesPicturesAndTickedBox)
             EXPECT_EQ(DecodeQR(ReportDir + Name + u".bmp"_s), FramedDat(ReportDir + Name + u".dat"_s))
                 << qPrintable(Name);
     }
-    EXPECT_TRUE(Item(1, u"mvDeclaration"_s)->Text.endsWith(u"选择按照（☑ 实际成本  ☐销售收入）比例确定软件产品应分摊的进项税额。"_s));
+    EXPECT_TRUE(Item(1, u"mvDeclaration"_s)
+                    ->Text.endsWith(u"选择按照（☑ 实际成本  ☐销售收入）比例确定软件产品应分摊的进项税额。"_s));
     TConfirmPrintData BySales = SampleConfirmation(1);
     BySales.Taxpayer.JXSE_FTBZ = u"2"_s;
     ASSERT_TRUE(PrintConfirmation(BySales));
-    EXPECT_TRUE(Item(1, u"mvDeclaration"_s)->Text.endsWith(u"选择按照（☐ 实际成本  ☑销售收入）比例确定软件产品应分摊的进项税额。"_s));
+    EXPECT_TRUE(Item(1, u"mvDeclaration"_s)
+                    ->Text.endsWith(u"选择按照（☐ 实际成本  ☑销售收入）比例确定软件产品应分摊的进项税额。"_s));
     EXPECT_TRUE(TdsIOUtils::FileToString(ReportDir + u"rjcp.dat"_s).contains("%$#2%$#"));
 }

@@ -38,9 +38,9 @@ TEST(AmountCells, FillTenCellsRightAlignedInFen)
         {"0.07", u"        ￥7", u"        V柒", "0.07"},
         {"12345678.90", u"1234567890", u"壹贰叁肆伍陆柒捌玖零", "12345678.90"},
         {"99999999.99", u"9999999999", u"玖玖玖玖玖玖玖玖玖玖", "99999999.99"},
-        {"100000000", u"          ", u"          ", "100000000.00"},   // needs eleven cells: blank
+        {"100000000", u"          ", u"          ", "100000000.00"}, // needs eleven cells: blank
         {"-5", u"          ", u"          ", "-5.00"},
-        {"", u"          ", u"          ", ""},                        // an empty amount prints blank
+        {"", u"          ", u"          ", ""}, // an empty amount prints blank
     };
     for (const auto &C : Cases) {
         const QString Text = QString::fromUtf8(C.Amount);
@@ -51,7 +51,7 @@ TEST(AmountCells, FillTenCellsRightAlignedInFen)
     }
     EXPECT_FALSE(AmountExceedsCells(99999999.99));
     EXPECT_TRUE(AmountExceedsCells(100000000));
-    EXPECT_TRUE(AmountExceedsCells(99999999.996));   // rounds to eleven digits of fen
+    EXPECT_TRUE(AmountExceedsCells(99999999.996)); // rounds to eleven digits of fen
 }
 
 TEST(QRRecord, SeparatesFieldsAndSubFieldsKeepingEmptyOnes)
@@ -72,12 +72,10 @@ TEST(QRRecord, RefusesAFieldThatWouldBeReadAsSplit)
         const char *Value;
         bool Refused;
     } Cases[] = {
-        {"甲%$#乙", true}, {"甲#$%乙", true},
-        {"尾#$", true},    // with the "%$#" after it: "#$%"
-        {"尾%$", true},    // in a list, with "#$%" after it: "%$#"
-        {"$#头", true},    {"$%头", true},
-        {"$", true},       // between two separators: "%$#$%$#" holds "#$%"
-        {"100%", false},  {"#1", false}, {"$$", false}, {"%$ #", false}, {"%", false}, {"", false},
+        {"甲%$#乙", true}, {"甲#$%乙", true}, {"尾#$", true}, // with the "%$#" after it: "#$%"
+        {"尾%$", true},                                       // in a list, with "#$%" after it: "%$#"
+        {"$#头", true},    {"$%头", true},    {"$", true},    // between two separators: "%$#$%$#" holds "#$%"
+        {"100%", false},   {"#1", false},     {"$$", false},  {"%$ #", false}, {"%", false}, {"", false},
     };
     for (const auto &C : Cases) {
         TQRRecord Record(u"1000"_s);
@@ -93,8 +91,8 @@ TEST(QRRecord, RefusesAFieldThatWouldBeReadAsSplit)
 TEST(RefundRecords, ApplicationRecordHoldsTheAmountGridCellsAsTheyAre)
 {
     TRefundPrintData Data = SampleRefund(9, 1);
-    Data.Amounts[0].XSE = u"1234.5"_s;   // not reformatted
-    Data.Amounts[1].JXSEZC = QString();  // an empty cell stays an empty field
+    Data.Amounts[0].XSE = u"1234.5"_s;  // not reformatted
+    Data.Amounts[1].JXSEZC = QString(); // an empty cell stays an empty field
     EXPECT_EQ(ApplicationRecord(Data).Text(),
               u"2000%$#2%$#2011-09%$#北京华林软件有限公司%$#110108123456789%$#软件%$#"
               u"《申请退还增值税款的软件产品清单》%$#1234.5%$#800%$#170%$#136%$#50%$#40%$#0%$#%$#"
@@ -165,13 +163,16 @@ TEST(ConfirmRecords, RecordsCarryTheTaxpayerAndTheProductsInOrder)
 {
     TConfirmPrintData Data = SampleConfirmation(11);
     Data.Taxpayer.JXSE_FTBZ = u"2"_s;
-    const QString Head = u"%$#北京华林软件有限公司%$#110108123456789%$#北京市海淀区中关村大街1号%$#010-12345678%$#2%$#"_s;
+    const QString Head =
+        u"%$#北京华林软件有限公司%$#110108123456789%$#北京市海淀区中关村大街1号%$#010-12345678%$#2%$#"_s;
     EXPECT_EQ(ConfirmFormRecord(Data).Text(),
-              u"1000"_s + Head + u"华林财务软件V1.0#$%检字1号    软件评测中心#$%京DGY-2011-0001    #$%"
-                                 u"软著登字第1001号    国家版权局#$%%$#华林财务软件V2.0#$%检字2号    软件评测中心#$%"
-                                 u"京DGY-2011-0002    北京市经济和信息化委员会#$%软著登字第1002号    国家版权局#$%%$#"_s);
+              u"1000"_s + Head
+                  + u"华林财务软件V1.0#$%检字1号    软件评测中心#$%京DGY-2011-0001    #$%"
+                    u"软著登字第1001号    国家版权局#$%%$#华林财务软件V2.0#$%检字2号    软件评测中心#$%"
+                    u"京DGY-2011-0002    北京市经济和信息化委员会#$%软著登字第1002号    国家版权局#$%%$#"_s);
     EXPECT_TRUE(ConfirmPageRecord(Data, 1).Text().startsWith(u"1001"_s + Head + u"华林财务软件V3.0#$%"_s));
     EXPECT_EQ(ConfirmPageRecord(Data, 2).Text(),
-              u"1002"_s + Head + u"华林财务软件V11.0#$%检字11号    软件评测中心#$%"
-                                 u"京DGY-2011-0011    北京市经济和信息化委员会#$%软著登字第1011号    国家版权局#$%%$#"_s);
+              u"1002"_s + Head
+                  + u"华林财务软件V11.0#$%检字11号    软件评测中心#$%"
+                    u"京DGY-2011-0011    北京市经济和信息化委员会#$%软著登字第1011号    国家版权局#$%%$#"_s);
 }

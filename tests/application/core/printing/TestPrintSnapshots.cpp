@@ -38,15 +38,16 @@ TEST(PrintSnapshots, RefundDataIsReadFromTheListWindowsGrids)
 {
     TdsGridCore Applications, Amounts, Vouchers;
     AddColumns(Applications, {u"TSZL"_s, u"SKSSQ"_s, u"ID"_s, u"TSYY"_s});
-    AddColumns(Amounts, {u"XMMC"_s, u"XSE"_s, u"XSSE"_s, u"JXSE"_s, u"JXSEZC"_s, u"YNZZS"_s, u"HAVEZZS"_s, u"TSQTHZSS"_s});
+    AddColumns(Amounts,
+               {u"XMMC"_s, u"XSE"_s, u"XSSE"_s, u"JXSE"_s, u"JXSEZC"_s, u"YNZZS"_s, u"HAVEZZS"_s, u"TSQTHZSS"_s});
     AddColumns(Vouchers, {u"SZMC"_s, u"YSKM"_s, u"SPHM"_s, u"SE"_s});
     Applications.SetRows(2);
     SetRow(Applications, 1, {u"软件产品"_s, u"2011-08"_s, u"1"_s, u"甲"_s});
     SetRow(Applications, 2, {u"软件产品"_s, u"2011-09"_s, u"2"_s, u"乙"_s});
     Applications.SetCurrentDataRow(2);
     ResultTable Products;
-    Products.SetFields({u"SQRJMC"_s, u"RJID"_s, u"JCZMZH"_s, u"JCJGMC"_s, u"CPZSZH"_s, u"CPZSBM"_s, u"ZZQZSZH"_s,
-                        u"ZZQZSBM"_s});
+    Products.SetFields(
+        {u"SQRJMC"_s, u"RJID"_s, u"JCZMZH"_s, u"JCJGMC"_s, u"CPZSZH"_s, u"CPZSBM"_s, u"ZZQZSZH"_s, u"ZZQZSBM"_s});
     Products.AppendRow({u"财务软件"_s, 7, u"检1"_s, u"评测中心"_s, u"登1"_s, QVariant(), u"著1"_s, u"版权局"_s});
 
     // Right after a delete the amounts grid is empty: nothing is current.
@@ -71,7 +72,7 @@ TEST(PrintSnapshots, RefundDataIsReadFromTheListWindowsGrids)
     EXPECT_EQ(Data.Vouchers[1].SE, u"200"_s);
     ASSERT_EQ(Data.Products.size(), 1);
     EXPECT_EQ(Data.Products[0].RJID, 7);
-    EXPECT_EQ(Data.Products[0].CPZSZHBM(), u"登1    "_s);   // a missing issuer leaves the number
+    EXPECT_EQ(Data.Products[0].CPZSZHBM(), u"登1    "_s); // a missing issuer leaves the number
     EXPECT_EQ(Data.Taxpayer.KHYHZH, u"0200"_s);
     EXPECT_EQ(Data.Today, QDate(2011, 10, 8));
 }
@@ -83,10 +84,11 @@ TEST(PrintSnapshots, ConfirmationTakesTheTickedRowsInDisplayOrder)
     Grid.SetRows(3);
     for (int Row = 1; Row <= 3; ++Row) {
         Grid.SetCell(1, Row, Row == 2 ? u"0"_s : u"1"_s);
-        SetRow(Grid, Row, {QString::number(Row * 10), u"软件%1"_s.arg(Row), u"检%1"_s.arg(Row), u"登%1"_s.arg(Row),
-                           u"著%1"_s.arg(Row)});
+        SetRow(Grid, Row,
+               {QString::number(Row * 10), u"软件%1"_s.arg(Row), u"检%1"_s.arg(Row), u"登%1"_s.arg(Row),
+                u"著%1"_s.arg(Row)});
     }
-    Grid.SortByColumn(3, 1);   // by name, descending: 软件3, 软件2, 软件1
+    Grid.SortByColumn(3, 1); // by name, descending: 软件3, 软件2, 软件1
     EXPECT_EQ(TickedProductIDs(Grid), (QList<qint64>{30, 10}));
     const TConfirmPrintData Data = ConfirmPrintData(Grid, Taxpayer(), QDate(2011, 10, 8));
     ASSERT_EQ(Data.Products.size(), 2);

@@ -32,7 +32,7 @@ TEST_F(QRPictures, PictureDecodesToTheFramedGBKBytesAndTheDatFileHoldsTheRecord)
         GTEST_SKIP() << "zbarimg missing";
     const QString Records[] = {
         u"2000%$#1%$#"_s,
-        u"2001%$#北京华林软件有限公司%$#A#$%#$%C#$%%$#"_s,    // Chinese and an empty sub-field
+        u"2001%$#北京华林软件有限公司%$#A#$%#$%C#$%%$#"_s, // Chinese and an empty sub-field
         u"3000%$#增值税#$%#$%#$%￥#$%1#$%-5.00%$#"_s,
     };
     for (const auto &Record : Records) {
@@ -52,7 +52,7 @@ TEST_F(QRPictures, PictureIsAOneBitBitmapWithAQuietZone)
     ASSERT_GT(Bmp.size(), 62);
     EXPECT_TRUE(Bmp.startsWith("BM"));
     EXPECT_EQ(qFromLittleEndian<quint32>(Bmp.constData() + 2), quint32(Bmp.size()));
-    EXPECT_EQ(qFromLittleEndian<quint16>(Bmp.constData() + 28), 1);   // bits per pixel
+    EXPECT_EQ(qFromLittleEndian<quint16>(Bmp.constData() + 28), 1); // bits per pixel
     const int Side = qFromLittleEndian<qint32>(Bmp.constData() + 18);
     EXPECT_EQ(qFromLittleEndian<qint32>(Bmp.constData() + 22), Side);
     // The top rows (stored last) are the quiet zone: white, palette entry 0.
@@ -68,7 +68,7 @@ TEST_F(QRPictures, FailureShowsItsStatusAndWritesAnEmptyPictureAndTheDatFile)
         QString Record;
         int Status;
     } Cases[] = {
-        {u"汉"_s.repeated(2000), TCommon::qrsTooLong},   // 4000 bytes: more than version 40 holds at M
+        {u"汉"_s.repeated(2000), TCommon::qrsTooLong}, // 4000 bytes: more than version 40 holds at M
         {u"2000%$#😀%$#"_s, TCommon::qrsNotGBK},
     };
     for (const auto &C : Cases) {

@@ -64,13 +64,18 @@ protected:
 TEST_F(SoftWareTest, NameLookupIgnoresLetterCaseThroughTheNamesIndex)
 {
     AddProduct(3, u"Editor 编辑器"_s);
-    const struct { const char16_t *Name; bool Found; } Cases[] = {
+    const struct
+    {
+        const char16_t *Name;
+        bool Found;
+    } Cases[] = {
         {u"Editor 编辑器", true}, {u"editor 编辑器", true}, {u"EDITOR 编辑器", true},
         {u"Editor编辑器", false}, {u"Editor 编辑", false},
     };
     for (const auto &C : Cases) {
         QString ID;
-        EXPECT_EQ(SoftWare.ExistsByName(QString::fromUtf16(C.Name), ID), C.Found) << QString::fromUtf16(C.Name).toStdString();
+        EXPECT_EQ(SoftWare.ExistsByName(QString::fromUtf16(C.Name), ID), C.Found)
+            << QString::fromUtf16(C.Name).toStdString();
         EXPECT_EQ(ID, C.Found ? u"3"_s : QString());
     }
     ResultTable Plan;
@@ -122,12 +127,25 @@ TEST_F(SoftWareTest, InsertStoresEveryFieldWithQuotesIntactAndTheFixedApprovalVa
 
     const ResultTable Row = Stored(5);
     ASSERT_EQ(Row.RecordCount(), 1);
-    const struct { const char *Field; QString Expected; } Cases[] = {
-        {"SQRJMC", u"O'Neil's \"编辑器\"; --"_s}, {"RJMCJC", u"简称"_s}, {"RJFL", u"03"_s},
-        {"JDDW", u""_s}, {"JDRQ", u"1900-01-01"_s}, {"JCZMZH", u"JC-1"_s},
-        {"JCJGMC", u"Kestrow市软件评测中心"_s}, {"CPZSZH", u"CP-1"_s}, {"CPZSBM", u"Kestrow市经济和信息化委员会"_s},
-        {"ZZQZSZH", u""_s}, {"ZZQZSBM", u""_s}, {"DJR_DM", u"u01"_s},
-        {"DJ_RQ", TdsDateUtils::FormatDate(QDate::currentDate())}, {"XGR_DM", u""_s},
+    const struct
+    {
+        const char *Field;
+        QString Expected;
+    } Cases[] = {
+        {"SQRJMC", u"O'Neil's \"编辑器\"; --"_s},
+        {"RJMCJC", u"简称"_s},
+        {"RJFL", u"03"_s},
+        {"JDDW", u""_s},
+        {"JDRQ", u"1900-01-01"_s},
+        {"JCZMZH", u"JC-1"_s},
+        {"JCJGMC", u"Kestrow市软件评测中心"_s},
+        {"CPZSZH", u"CP-1"_s},
+        {"CPZSBM", u"Kestrow市经济和信息化委员会"_s},
+        {"ZZQZSZH", u""_s},
+        {"ZZQZSBM", u""_s},
+        {"DJR_DM", u"u01"_s},
+        {"DJ_RQ", TdsDateUtils::FormatDate(QDate::currentDate())},
+        {"XGR_DM", u""_s},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(Row.Text(0, QString::fromLatin1(C.Field)), C.Expected) << C.Field;
@@ -192,9 +210,16 @@ TEST_F(SoftWareTest, FilterTakesTheNameAsALiteralPrefixAndTheCategoryByCode)
     AddProduct(2, u"50x折扣"_s, u"01"_s);
     AddProduct(3, u"50%x折扣"_s, u"03"_s);
     AddProduct(4, u"O'Neil"_s, u"03"_s);
-    const struct { const char *Name; TSoftWareFilter Filter; QStringList Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        TSoftWareFilter Filter;
+        QStringList Expected;
+    } Cases[] = {
         {"nothing ticked", {}, {u"50%_折扣"_s, u"50%x折扣"_s, u"50x折扣"_s, u"O'Neil"_s}},
-        {"an empty name matches all", {true, u""_s, false, {}}, {u"50%_折扣"_s, u"50%x折扣"_s, u"50x折扣"_s, u"O'Neil"_s}},
+        {"an empty name matches all",
+         {true, u""_s, false, {}},
+         {u"50%_折扣"_s, u"50%x折扣"_s, u"50x折扣"_s, u"O'Neil"_s}},
         {"% is no wildcard", {true, u"50%"_s, false, {}}, {u"50%_折扣"_s, u"50%x折扣"_s}},
         {"_ is no wildcard", {true, u" 50%_ "_s, false, {}}, {u"50%_折扣"_s}},
         {"a quote", {true, u"O'"_s, false, {}}, {u"O'Neil"_s}},

@@ -7,16 +7,20 @@ using namespace Qt::StringLiterals;
 
 TEST(AmountSheet, EvaluatesArithmeticOnAmountTexts)
 {
-    const struct { const char *Text; double Expected; } Cases[] = {
+    const struct
+    {
+        const char *Text;
+        double Expected;
+    } Cases[] = {
         {"1000.00-100.00+0.00", 900},
-        {"1000.00--100.00", 1100},          // a negative amount after a minus: no comment, no error
+        {"1000.00--100.00", 1100}, // a negative amount after a minus: no comment, no error
         {"900.00-2000.00*0.03", 840},
         {"-(2+3)*2", -10},
         {"((1+2)*(3+(4)))/7", 3},
         {"2*-3", -6},
         {"+5", 5},
-        {" 7 / 2 ", 3.5},                   // no integer division
-        {"1/0", 0},                         // a division by zero gives 0
+        {" 7 / 2 ", 3.5}, // no integer division
+        {"1/0", 0},       // a division by zero gives 0
         {"5/(2-2)", 0},
         {".5+1.", 1.5},
     };
@@ -29,9 +33,7 @@ TEST(AmountSheet, EvaluatesArithmeticOnAmountTexts)
 
 TEST(AmountSheet, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
 {
-    const auto Nested = [](int Depth) {
-        return QString(Depth, u'(') + QStringLiteral("1") + QString(Depth, u')');
-    };
+    const auto Nested = [](int Depth) { return QString(Depth, u'(') + QStringLiteral("1") + QString(Depth, u')'); };
     EXPECT_DOUBLE_EQ(EvaluateAmountExpression(Nested(20)), 1);
     EXPECT_DOUBLE_EQ(EvaluateAmountExpression(QString(20, u'-') + QStringLiteral("1")), 1);
     EXPECT_THROW(EvaluateAmountExpression(Nested(200000)), EdsError);
@@ -40,13 +42,13 @@ TEST(AmountSheet, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
 
 TEST(AmountSheet, RoundsToCentsHalvesAwayFromZeroAndTreatsSlashZeroAsZero)
 {
-    const struct { const char *Text; double Expected; } Cases[] = {
-        {"0.005", 0.01},
-        {"-0.005", -0.01},
-        {"2.675", 2.68},
-        {"1.004", 1.0},
-        {"100/0.00", 0},
-        {"100/0.001", 0},                   // the text holds "/0.00"
+    const struct
+    {
+        const char *Text;
+        double Expected;
+    } Cases[] = {
+        {"0.005", 0.01},    {"-0.005", -0.01}, {"2.675", 2.68},
+        {"1.004", 1.0},     {"100/0.00", 0},   {"100/0.001", 0}, // the text holds "/0.00"
         {"100/0.10", 1000},
     };
     for (const auto &C : Cases)
@@ -91,7 +93,12 @@ TEST(AmountSheet, LeavingWithoutAChangeKeepsWhatWasTypedOver)
 
 TEST(AmountSheet, DependentsAndHighlights)
 {
-    const struct { const char *Name; QStringList Dependents; QStringList Highlighted; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QStringList Dependents;
+        QStringList Highlighted;
+    } Cases[] = {
         {"A1", {}, {}},
         {"A2", {u"A5"_s}, {u"A5"_s, u"A6"_s}},
         {"A4", {u"A5"_s}, {u"A5"_s, u"A6"_s}},
@@ -111,12 +118,12 @@ TEST(AmountSheet, DependentsAndHighlights)
 
 TEST(AmountSheet, ShownTextFormatsNumbersButKeepsMinusOneAndThePlaceholder)
 {
-    const struct { const char *Text; const char *Shown; } Cases[] = {
-        {"12", "12.00"},
-        {"840", "840.00"},
-        {"-0.5", "-0.50"},
-        {"-1", "-1"},
-        {" 　       －－－", " 　       －－－"},
+    const struct
+    {
+        const char *Text;
+        const char *Shown;
+    } Cases[] = {
+        {"12", "12.00"}, {"840", "840.00"}, {"-0.5", "-0.50"}, {"-1", "-1"}, {" 　       －－－", " 　       －－－"},
         {"", ""},
     };
     for (const auto &C : Cases)

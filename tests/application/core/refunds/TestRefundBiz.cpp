@@ -48,8 +48,9 @@ protected:
 
     void BufferOneProductAndVoucher(qint64 ApplicationID)
     {
-        Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM) "
-                    "VALUES (4, '记账软件', '03', 'JC-1', '评测中心', NULL, '部门')"_s);
+        Exec(Kit(),
+             u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM) "
+             "VALUES (4, '记账软件', '03', 'JC-1', '评测中心', NULL, '部门')"_s);
         Exec(Kit(), u"INSERT INTO TSCP_Temp (ID, RDID, TYPE, SQCODE) VALUES (1, 4, 1, ?)"_s, {ApplicationID});
         Exec(Kit(), u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, SPHM, SE) VALUES (1, ?, 1, 'T1', 900)"_s,
              {ApplicationID});
@@ -57,8 +58,9 @@ protected:
 
     void FailOn(const QString &Event, const QString &Table)
     {
-        Exec(Kit(), u"CREATE TRIGGER Injected BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s
-                        .arg(Event, Table));
+        Exec(Kit(),
+             u"CREATE TRIGGER Injected BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s.arg(
+                 Event, Table));
     }
 };
 
@@ -81,8 +83,7 @@ TEST_F(RefundBizTest, IdentifiersStartAtOneAndSpanTableAndBuffer)
 
     FillApplication(Application);
     EXPECT_EQ(Application.InsertApplication(), 1);
-    EXPECT_EQ(Column(u"SELECT ID, JZJTSQXX_DM, XM_DM FROM XMSE ORDER BY ID"_s),
-              (QStringList{u"1|1|1"_s, u"2|1|2"_s}));
+    EXPECT_EQ(Column(u"SELECT ID, JZJTSQXX_DM, XM_DM FROM XMSE ORDER BY ID"_s), (QStringList{u"1|1|1"_s, u"2|1|2"_s}));
 }
 
 TEST_F(RefundBizTest, InsertStoresValuesBoundAndOnlyRowOnesMinusOneAsNull)
@@ -109,10 +110,16 @@ TEST_F(RefundBizTest, InsertStoresValuesBoundAndOnlyRowOnesMinusOneAsNull)
 TEST_F(RefundBizTest, ListsFilterByKindAndEscapedPeriodPrefix)
 {
     Exec(Kit(), u"INSERT INTO DM_TSZL (FCODE, NAME) VALUES (2, '其他')"_s);
-    Exec(Kit(), u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM) VALUES (1, '2011-03', 1), (2, '2011-10', 1), "
-                "(3, '2012-03', 2), (4, '2011_03', 1), (5, '2011-04', 9)"_s);
+    Exec(Kit(),
+         u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM) VALUES (1, '2011-03', 1), (2, '2011-10', 1), "
+         "(3, '2012-03', 2), (4, '2011_03', 1), (5, '2011-04', 9)"_s);
     TJZJTSQXXBiz Application;
-    const struct { const char *Name; TApplicationFilter Filter; QStringList IDs; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        TApplicationFilter Filter;
+        QStringList IDs;
+    } Cases[] = {
         {"no condition (an unknown kind is not listed)", {}, {u"1"_s, u"2"_s, u"3"_s, u"4"_s}},
         {"kind", {u"其他"_s, std::nullopt}, {u"3"_s}},
         {"whole year", {std::nullopt, u"2011-"_s}, {u"1"_s, u"2"_s}},
@@ -297,8 +304,9 @@ TEST_F(RefundBizTest, AddingAllProductsIsAllOrNothing)
     EXPECT_EQ(Products.FirstBuffered({3}), 0);
 
     // The second insert fails: the buffer stays as it was.
-    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP_Temp WHEN NEW.RDID = 2 "
-                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    Exec(Kit(),
+         u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP_Temp WHEN NEW.RDID = 2 "
+         "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
     EXPECT_FALSE(Products.InsertBufferedProducts({1, 2, 4}));
     EXPECT_EQ(Column(u"SELECT RDID, SQCODE FROM TSCP_Temp"_s), QStringList{u"3|0"_s});
     Exec(Kit(), u"DROP TRIGGER Injected"_s);

@@ -45,7 +45,8 @@ TEST(RefundRules, ValidationTableRunsInItsOrder)
     const QString Month = u"月份必须在1至12之间！"_s;
     const QString Paid = u"已缴纳增值税应大于或等于对应的应纳税额！"_s;
     const QString Refund = u"申请退还的增值税税额填写不正确！"_s;
-    const struct {
+    const struct
+    {
         const char *Name;
         std::function<void(TRefundInput &)> Change;
         QString Message;
@@ -58,7 +59,8 @@ TEST(RefundRules, ValidationTableRunsInItsOrder)
         {"month 0", [](TRefundInput &I) { I.MonthText = u"0"_s; }, Month, TRefundField::Month},
         {"month 13", [](TRefundInput &I) { I.MonthText = u"13"_s; }, Month, TRefundField::Month},
         {"month blank", [](TRefundInput &I) { I.MonthText.clear(); }, Month, TRefundField::Month},
-        {"no refund kind", [](TRefundInput &I) { I.RefundKind.clear(); }, u"请选择退税种类！"_s, TRefundField::RefundKind},
+        {"no refund kind", [](TRefundInput &I) { I.RefundKind.clear(); }, u"请选择退税种类！"_s,
+         TRefundField::RefundKind},
         {"A6 below A5",
          [](TRefundInput &I) {
              I.Amounts.SetText(u"A5"_s, u"100.00"_s);
@@ -70,13 +72,19 @@ TEST(RefundRules, ValidationTableRunsInItsOrder)
         {"B7 839.99", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"839.99"_s); }, QString(), std::nullopt},
         {"B7 840.01", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"840.01"_s); }, QString(), std::nullopt},
         {"B7 840.02", [](TRefundInput &I) { I.Amounts.SetText(u"B7"_s, u"840.02"_s); }, Refund, TRefundField::B7},
-        {"no vouchers", [](TRefundInput &I) { I.VoucherAmounts.clear(); }, u"缴款书信息不能为空！"_s, TRefundField::SPHM},
+        {"no vouchers", [](TRefundInput &I) { I.VoucherAmounts.clear(); }, u"缴款书信息不能为空！"_s,
+         TRefundField::SPHM},
         {"vouchers 500 + 399.99 against 900.00",
-         [](TRefundInput &I) { I.VoucherAmounts = {u"500.00"_s, u"399.99"_s}; },
+         [](TRefundInput &I) {
+             I.VoucherAmounts = {u"500.00"_s, u"399.99"_s};
+         },
          u"缴款书累计税额应该等于即征即退应纳税额！"_s, TRefundField::Vouchers},
         {"negative voucher sum", [](TRefundInput &I) { I.VoucherAmounts = {u"-5.00"_s}; },
          u"缴款书累计金额不能为负！"_s, TRefundField::Vouchers},
-        {"voucher sum of 100000000", [](TRefundInput &I) { I.VoucherAmounts = {u"99999999.99"_s, u"0.01"_s}; },
+        {"voucher sum of 100000000",
+         [](TRefundInput &I) {
+             I.VoucherAmounts = {u"99999999.99"_s, u"0.01"_s};
+         },
          u"缴款书累计金额要小于100000000！"_s, TRefundField::Vouchers},
     };
     for (const auto &C : Cases) {
@@ -140,7 +148,13 @@ TEST_F(RefundRulesDBTest, DatabaseChecksSeeOtherApplicationsAndTheBufferedProduc
 TEST_F(RefundRulesDBTest, VoucherInputIsCheckedBeforeItReachesTheBuffer)
 {
     const QString Ticket = u"123456789012345678"_s;
-    const struct { const char *Name; const char *SPHM; const char *SE; const char *Message; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        const char *SPHM;
+        const char *SE;
+        const char *Message;
+    } Cases[] = {
         {"17 characters", "12345678901234567", "10", "税票号码长度必须为18位！"},
         {"19 characters once trimmed", " 1234567890123456789 ", "10", "税票号码长度必须为18位！"},
         {"amount abc", "123456789012345678", "abc", "税额不合法！"},

@@ -29,11 +29,13 @@ protected:
             GTEST_SKIP() << "no tmpfs can be mounted here";
         THostTest::SetUp();
         GlobalState->UserInfo->Code = u"clerk"_s;
-        Exec(Kit(), u"INSERT INTO TSCP_Temp (ID, RDID, TYPE, SQCODE, DJR_DM) WITH RECURSIVE N(I) AS "
-                    "(SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) SELECT I, I, 1, 0, printf('%040d', I) FROM N"_s,
+        Exec(Kit(),
+             u"INSERT INTO TSCP_Temp (ID, RDID, TYPE, SQCODE, DJR_DM) WITH RECURSIVE N(I) AS "
+             "(SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) SELECT I, I, 1, 0, printf('%040d', I) FROM N"_s,
              {Rows});
-        Exec(Kit(), u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, SPHM, SE) WITH RECURSIVE N(I) AS "
-                    "(SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) SELECT I, 0, 1, printf('%040d', I), I FROM N"_s,
+        Exec(Kit(),
+             u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, SPHM, SE) WITH RECURSIVE N(I) AS "
+             "(SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) SELECT I, 0, 1, printf('%040d', I), I FROM N"_s,
              {Rows});
         Application.SKSSQ = u"2011-03"_s;
         Application.TSZL_DM = 1;
@@ -64,11 +66,13 @@ protected:
         ResultTable Rows;
         ASSERT_EQ(Kit().OpenQuery(Rows, u"PRAGMA integrity_check"_s), 1);
         EXPECT_EQ(Rows.Text(0, 0), u"ok"_s);
-        ASSERT_EQ(Kit().OpenQuery(Rows, u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) || (SELECT COUNT(*) FROM XMSE) "
-                                        "|| (SELECT COUNT(*) FROM TSCP) || (SELECT COUNT(*) FROM JKSXX)"_s),
+        ASSERT_EQ(Kit().OpenQuery(Rows,
+                                  u"SELECT (SELECT COUNT(*) FROM JZJTSQXX) || (SELECT COUNT(*) FROM XMSE) "
+                                  "|| (SELECT COUNT(*) FROM TSCP) || (SELECT COUNT(*) FROM JKSXX)"_s),
                   1);
         EXPECT_EQ(Rows.Text(0, 0), u"0000"_s);
-        ASSERT_EQ(Kit().OpenQuery(Rows, u"SELECT (SELECT COUNT(*) FROM TSCP_Temp) + (SELECT COUNT(*) FROM JKSXX_Temp)"_s), 1);
+        ASSERT_EQ(
+            Kit().OpenQuery(Rows, u"SELECT (SELECT COUNT(*) FROM TSCP_Temp) + (SELECT COUNT(*) FROM JKSXX_Temp)"_s), 1);
         EXPECT_EQ(Rows.Text(0, 0), QString::number(2 * this->Rows));
     }
 

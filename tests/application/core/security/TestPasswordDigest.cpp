@@ -31,7 +31,13 @@ TEST(PasswordDigest, VerifyAcceptsOnlyThePasswordThatMadeTheText)
 {
     const QString Digest = TPasswordDigest::Make(u" 密码Ab1"_s, 1000);
     const QStringList Parts = Digest.split(u'$');
-    const struct { const char *Name; QString Typed; QString Stored; bool Accepted; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QString Typed;
+        QString Stored;
+        bool Accepted;
+    } Cases[] = {
         {"digest, same text", u" 密码Ab1"_s, Digest, true},
         {"digest, without the leading blank", u"密码Ab1"_s, Digest, false},
         {"digest, other case", u" 密码AB1"_s, Digest, false},

@@ -13,15 +13,17 @@ ResultTable Menu()
 {
     ResultTable Rows;
     Rows.SetFields({u"FCode"_s, u"FParentCode"_s, u"FCaption"_s, u"FOwner"_s});
-    const struct { const char *Code, *Parent; int Owner; } Entries[] = {
-        {"S", " ", 0}, {"B", " ", 0},
-        {"UR", "S", 1}, {"UP", "S", 0}, {"SM", "S", 1},
-        {"ST", "B", 2}, {"MS", "B", 2}, {"XQ", "B", 5},
-        {"S5", "SM", 0}, {"S6", "SM", 1},
+    const struct
+    {
+        const char *Code, *Parent;
+        int Owner;
+    } Entries[] = {
+        {"S", " ", 0},  {"B", " ", 0},  {"UR", "S", 1}, {"UP", "S", 0},  {"SM", "S", 1},
+        {"ST", "B", 2}, {"MS", "B", 2}, {"XQ", "B", 5}, {"S5", "SM", 0}, {"S6", "SM", 1},
     };
     for (const auto &E : Entries)
-        Rows.AppendRow({QString::fromLatin1(E.Code), QString::fromLatin1(E.Parent), QString::fromLatin1(E.Code),
-                        qint64(E.Owner)});
+        Rows.AppendRow(
+            {QString::fromLatin1(E.Code), QString::fromLatin1(E.Parent), QString::fromLatin1(E.Code), qint64(E.Owner)});
     return Rows;
 }
 
@@ -62,11 +64,19 @@ TEST_F(RoleRightsTree, RootAndEntriesInTreeOrder)
 
 TEST_F(RoleRightsTree, RolesShowWhatTheMainWindowGrants)
 {
-    const struct { const char *Name; int Level; QStringList Rights; const char *Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        int Level;
+        QStringList Rights;
+        const char *Expected;
+    } Cases[] = {
         {"level 0 (sa)", 0, {u"XQ"_s}, "S=2 UR=2 UP=2 SM=2 S5=2 S6=2 B=3 ST=2 MS=2 XQ=1"},
         {"level 1 (admin)", 1, {}, "S=2 UR=2 UP=2 SM=2 S5=2 S6=2 B=1 ST=1 MS=1 XQ=1"},
         {"level 2 (user)", 2, {u"UR"_s}, "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=3 ST=2 MS=2 XQ=1"},
-        {"level 3: owner 0 and its rights", 3, {u"MS"_s, u"XQ"_s, u"S6"_s, u"GONE"_s},
+        {"level 3: owner 0 and its rights",
+         3,
+         {u"MS"_s, u"XQ"_s, u"S6"_s, u"GONE"_s},
          "S=3 UR=1 UP=2 SM=1 S5=2 S6=2 B=3 ST=1 MS=2 XQ=2"},
         {"a new role: owner 0 only", 3, {}, "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=1 ST=1 MS=1 XQ=1"},
     };
@@ -78,19 +88,37 @@ TEST_F(RoleRightsTree, RolesShowWhatTheMainWindowGrants)
 
 TEST_F(RoleRightsTree, TickingFollowsTheTreeRules)
 {
-    const struct { const char *Name; QStringList Clicks; const char *Expected; QStringList Granted; } Cases[] = {
-        {"a leaf toggles and its parents follow", {u"MS"_s},
-         "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=3 ST=1 MS=2 XQ=1", {u"MS"_s}},
-        {"a leaf for every role stays ticked", {u"UP"_s, u"S5"_s},
-         "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=1 ST=1 MS=1 XQ=1", {}},
-        {"a parent ticks its whole subtree", {u"B"_s},
-         "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=2 ST=2 MS=2 XQ=2", {u"ST"_s, u"MS"_s, u"XQ"_s}},
-        {"unticking a parent keeps its children for every role", {u"S"_s, u"S"_s},
-         "S=3 UR=1 UP=2 SM=1 S5=1 S6=1 B=1 ST=1 MS=1 XQ=1", {}},
-        {"a partly granted parent ticks all", {u"S"_s},
-         "S=2 UR=2 UP=2 SM=2 S5=2 S6=2 B=1 ST=1 MS=1 XQ=1", {u"UR"_s, u"S6"_s}},
-        {"a grandchild's tick reaches the top entry", {u"S"_s, u"S"_s, u"SM"_s, u"SM"_s, u"S6"_s},
-         "S=3 UR=1 UP=2 SM=2 S5=2 S6=2 B=1 ST=1 MS=1 XQ=1", {u"S6"_s}},
+    const struct
+    {
+        const char *Name;
+        QStringList Clicks;
+        const char *Expected;
+        QStringList Granted;
+    } Cases[] = {
+        {"a leaf toggles and its parents follow",
+         {u"MS"_s},
+         "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=3 ST=1 MS=2 XQ=1",
+         {u"MS"_s}},
+        {"a leaf for every role stays ticked",
+         {u"UP"_s, u"S5"_s},
+         "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=1 ST=1 MS=1 XQ=1",
+         {}},
+        {"a parent ticks its whole subtree",
+         {u"B"_s},
+         "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=2 ST=2 MS=2 XQ=2",
+         {u"ST"_s, u"MS"_s, u"XQ"_s}},
+        {"unticking a parent keeps its children for every role",
+         {u"S"_s, u"S"_s},
+         "S=3 UR=1 UP=2 SM=1 S5=1 S6=1 B=1 ST=1 MS=1 XQ=1",
+         {}},
+        {"a partly granted parent ticks all",
+         {u"S"_s},
+         "S=2 UR=2 UP=2 SM=2 S5=2 S6=2 B=1 ST=1 MS=1 XQ=1",
+         {u"UR"_s, u"S6"_s}},
+        {"a grandchild's tick reaches the top entry",
+         {u"S"_s, u"S"_s, u"SM"_s, u"SM"_s, u"S6"_s},
+         "S=3 UR=1 UP=2 SM=2 S5=2 S6=2 B=1 ST=1 MS=1 XQ=1",
+         {u"S6"_s}},
         {"the root does nothing", {u" "_s}, "S=3 UR=1 UP=2 SM=1 S5=2 S6=1 B=1 ST=1 MS=1 XQ=1", {}},
     };
     for (const auto &C : Cases) {

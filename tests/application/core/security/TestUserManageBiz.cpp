@@ -16,7 +16,8 @@ protected:
     void AddUser(const QString &Code, const QString &RoleCode, const QString &Password = QString(), int Status = 0,
                  int Reserve = 0)
     {
-        Exec(Kit(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES (?, ?, ?, ?, ?, ?)"_s,
+        Exec(Kit(),
+             u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES (?, ?, ?, ?, ?, ?)"_s,
              {Code, Code + u" 名"_s, Password, RoleCode, Status, Reserve});
     }
 
@@ -56,8 +57,7 @@ TEST_F(UserStore, MenusInOrderWithOrWithoutSeparators)
     ResultTable All;
     Store.OpenMenus(All, true);
     EXPECT_EQ(All.RecordCount(), 18);
-    EXPECT_EQ(Column(All, u"FCode"_s).mid(0, 6),
-              (QStringList{u"S"_s, u"B"_s, u"H"_s, u"UR"_s, u"UU"_s, u"S1"_s}));
+    EXPECT_EQ(Column(All, u"FCode"_s).mid(0, 6), (QStringList{u"S"_s, u"B"_s, u"H"_s, u"UR"_s, u"UU"_s, u"S1"_s}));
     ResultTable Entries;
     Store.OpenMenus(Entries, false);
     EXPECT_EQ(Entries.RecordCount(), 15);
@@ -91,8 +91,9 @@ TEST_F(UserStore, RightsAreReplacedWholeOrNotAtAll)
     ASSERT_TRUE(Store.SaveRoleRights(u"clerk"_s, {u"MS"_s}));
     EXPECT_EQ(Rights(u"clerk"_s), QStringList{u"MS"_s});
 
-    Exec(Kit(), u"CREATE TRIGGER Refuse BEFORE INSERT ON S_Authority WHEN NEW.FMenuCode = 'XX' "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    Exec(Kit(),
+         u"CREATE TRIGGER Refuse BEFORE INSERT ON S_Authority WHEN NEW.FMenuCode = 'XX' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
     EXPECT_FALSE(Store.SaveRoleRights(u"clerk"_s, {u"TT"_s, u"XX"_s}));
     EXPECT_EQ(Rights(u"clerk"_s), QStringList{u"MS"_s});
     ASSERT_EQ(Dialogs.Shown.size(), 1);

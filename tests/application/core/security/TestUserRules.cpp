@@ -37,15 +37,42 @@ protected:
 TEST_F(UserRules, UserDialogChecksInOrder)
 {
     const TUserInput Full{u"amy"_s, u"艾米"_s, u"user"_s, u"操作员"_s, u" pw"_s, u" pw"_s};
-    auto With = [&](auto Change) { TUserInput Input = Full; Change(Input); return Input; };
-    const struct { const char *Name; TUserInput Input; bool Adding; const char16_t *Message; std::optional<TUserField> Field; } Cases[] = {
-        {"no code comes first", With([](TUserInput &I) { I.Code.clear(); I.Name.clear(); }), true, u"用户代码不能为空！", TUserField::Code},
-        {"no name", With([](TUserInput &I) { I.Name.clear(); I.RoleCode.clear(); }), true, u"用户名称不能为空！", TUserField::Name},
-        {"no role", With([](TUserInput &I) { I.RoleCode.clear(); I.Password1.clear(); }), true, u"必须指定一个角色！", TUserField::Role},
-        {"a new user needs a password", With([](TUserInput &I) { I.Password1.clear(); }), true, u"密码不能为空！", TUserField::Password1},
-        {"passwords compare as typed", With([](TUserInput &I) { I.Password2 = u"pw"_s; }), true, u"两次输入的密码不一致！", TUserField::Password2},
-        {"a changed user with one blank field", With([](TUserInput &I) { I.Password2.clear(); }), false, u"两次输入的密码不一致！", TUserField::Password2},
-        {"a new code that exists", With([](TUserInput &I) { I.Code = u"sa"_s; }), true, u"用户代码已经存在！", TUserField::Code},
+    auto With = [&](auto Change) {
+        TUserInput Input = Full;
+        Change(Input);
+        return Input;
+    };
+    const struct
+    {
+        const char *Name;
+        TUserInput Input;
+        bool Adding;
+        const char16_t *Message;
+        std::optional<TUserField> Field;
+    } Cases[] = {
+        {"no code comes first", With([](TUserInput &I) {
+             I.Code.clear();
+             I.Name.clear();
+         }),
+         true, u"用户代码不能为空！", TUserField::Code},
+        {"no name", With([](TUserInput &I) {
+             I.Name.clear();
+             I.RoleCode.clear();
+         }),
+         true, u"用户名称不能为空！", TUserField::Name},
+        {"no role", With([](TUserInput &I) {
+             I.RoleCode.clear();
+             I.Password1.clear();
+         }),
+         true, u"必须指定一个角色！", TUserField::Role},
+        {"a new user needs a password", With([](TUserInput &I) { I.Password1.clear(); }), true, u"密码不能为空！",
+         TUserField::Password1},
+        {"passwords compare as typed", With([](TUserInput &I) { I.Password2 = u"pw"_s; }), true,
+         u"两次输入的密码不一致！", TUserField::Password2},
+        {"a changed user with one blank field", With([](TUserInput &I) { I.Password2.clear(); }), false,
+         u"两次输入的密码不一致！", TUserField::Password2},
+        {"a new code that exists", With([](TUserInput &I) { I.Code = u"sa"_s; }), true, u"用户代码已经存在！",
+         TUserField::Code},
         {"a changed code that is gone", Full, false, u"用户代码不存在，可能已经被别的用户删除！", std::nullopt},
     };
     for (const auto &C : Cases) {
@@ -55,7 +82,11 @@ TEST_F(UserRules, UserDialogChecksInOrder)
         EXPECT_EQ(Failure->Field, C.Field) << C.Name;
     }
     EXPECT_FALSE(CheckUserInput(Full, true, Users));
-    EXPECT_FALSE(CheckUserInput(With([](TUserInput &I) { I.Code = u"sa"_s; I.Password1.clear(); I.Password2.clear(); }),
+    EXPECT_FALSE(CheckUserInput(With([](TUserInput &I) {
+                                    I.Code = u"sa"_s;
+                                    I.Password1.clear();
+                                    I.Password2.clear();
+                                }),
                                 false, Users));
 }
 
@@ -68,7 +99,8 @@ TEST_F(UserRules, SavedPasswordsAreDigestsAndBlankFieldsKeepTheStoredOne)
     EXPECT_EQ(Kept.Password, u"stored-digest"_s);
     EXPECT_EQ(Kept.Reserve, 1);
 
-    const TUserInfo Added = UserToSave({u"amy"_s, u"艾米"_s, u"user"_s, u"操作员"_s, u" 新密码"_s, u" 新密码"_s}, Current, true);
+    const TUserInfo Added =
+        UserToSave({u"amy"_s, u"艾米"_s, u"user"_s, u"操作员"_s, u" 新密码"_s, u" 新密码"_s}, Current, true);
     EXPECT_EQ(Added.Reserve, 0);
     EXPECT_TRUE(TPasswordDigest::IsDigest(Added.Password));
     EXPECT_TRUE(TPasswordDigest::Verify(u" 新密码"_s, Added.Password));
@@ -81,11 +113,25 @@ TEST_F(UserRules, SavedPasswordsAreDigestsAndBlankFieldsKeepTheStoredOne)
 TEST_F(UserRules, PasswordChangeChecksInOrder)
 {
     const QString Stored = TPasswordDigest::Make(u"old"_s, 1000);
-    const struct { const char *Name; QString Stored, Current, New1, New2; const char16_t *Message; TPasswordField Field; } Cases[] = {
-        {"a wrong current password comes first", Stored, u"Old"_s, {}, u"x"_s, u"当前密码不正确！", TPasswordField::Current},
+    const struct
+    {
+        const char *Name;
+        QString Stored, Current, New1, New2;
+        const char16_t *Message;
+        TPasswordField Field;
+    } Cases[] = {
+        {"a wrong current password comes first",
+         Stored,
+         u"Old"_s,
+         {},
+         u"x"_s,
+         u"当前密码不正确！",
+         TPasswordField::Current},
         {"an empty new password", Stored, u"old"_s, {}, {}, u"新密码不能为空！", TPasswordField::New1},
-        {"the new passwords differ", Stored, u"old"_s, u"new"_s, u"new "_s, u"两次输入的新密码不一致！", TPasswordField::New2},
-        {"an empty stored password takes an empty current one", QString(), u" "_s, u"n"_s, u"n"_s, u"当前密码不正确！", TPasswordField::Current},
+        {"the new passwords differ", Stored, u"old"_s, u"new"_s, u"new "_s, u"两次输入的新密码不一致！",
+         TPasswordField::New2},
+        {"an empty stored password takes an empty current one", QString(), u" "_s, u"n"_s, u"n"_s, u"当前密码不正确！",
+         TPasswordField::Current},
     };
     for (const auto &C : Cases) {
         const std::optional<TPasswordFailure> Failure = CheckPasswordChange(C.Stored, C.Current, C.New1, C.New2);
@@ -123,8 +169,9 @@ TEST_F(UserRules, RoleAndRightsAreSavedTogetherOrNotAtAll)
     EXPECT_EQ(Rights(u"r3"_s), (QStringList{u"MS"_s, u"TT"_s}));
 
     // Writing the right "ST" fails inside the batch.
-    Exec(Kit(), u"CREATE TRIGGER NoST BEFORE INSERT ON S_Authority WHEN NEW.FMenuCode = 'ST' "
-                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    Exec(Kit(),
+         u"CREATE TRIGGER NoST BEFORE INSERT ON S_Authority WHEN NEW.FMenuCode = 'ST' "
+         "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
     EXPECT_FALSE(Users.SaveRoleWithRights(true, u"r3"_s, u"改名"_s, {u"ST"_s}, Reason));
     EXPECT_EQ(Scalar(u"SELECT FName FROM S_Role WHERE FCode = ?"_s, u"r3"_s), u"查询员"_s);
     EXPECT_EQ(Rights(u"r3"_s), (QStringList{u"MS"_s, u"TT"_s}));

@@ -57,8 +57,9 @@ TEST_F(Databases, BuffersHaveTheColumnsOfTheirTablesInOrder)
 
 TEST_F(Databases, MenuSeedIsTwoLevelsWithCodesUsableInNames)
 {
-    EXPECT_EQ(Column(Sys(), u"SELECT FCode || ':' || FParentCode || ':' || FCaption || ':' || FOwner "
-                             "FROM S_Menu ORDER BY FOrder"_s),
+    EXPECT_EQ(Column(Sys(),
+                     u"SELECT FCode || ':' || FParentCode || ':' || FCaption || ':' || FOwner "
+                     "FROM S_Menu ORDER BY FOrder"_s),
               (QStringList{u"S: :系统管理:0"_s, u"B: :业务管理:0"_s, u"H: :帮助:0"_s, u"UR:S:角色管理:1"_s,
                            u"UU:S:用户管理:1"_s, u"S1:S:-:0"_s, u"UP:S:修改密码:0"_s, u"S2:S:-:0"_s,
                            u"SB:S:数据备份:1"_s, u"SR:S:数据恢复:1"_s, u"S3:S:-:0"_s, u"UL:S:重新登录:0"_s,
@@ -71,7 +72,8 @@ TEST_F(Databases, MenuSeedIsTwoLevelsWithCodesUsableInNames)
 
 TEST_F(Databases, PresetRolesAndTheOnePresetUser)
 {
-    EXPECT_EQ(Column(Sys(), u"SELECT FCode || ':' || FName || ':' || FLevel || ':' || FReserve FROM S_Role ORDER BY FLevel"_s),
+    EXPECT_EQ(Column(Sys(),
+                     u"SELECT FCode || ':' || FName || ':' || FLevel || ':' || FReserve FROM S_Role ORDER BY FLevel"_s),
               (QStringList{u"sa:系统管理员:0:1"_s, u"admin:管理员:1:1"_s, u"user:操作员:2:1"_s}));
     EXPECT_EQ(Column(Sys(), u"SELECT FCode || ':' || FRoleCode || ':' || FStatus || ':' || FReserve FROM S_User"_s),
               QStringList{u"sa:sa:0:1"_s});
@@ -80,7 +82,11 @@ TEST_F(Databases, PresetRolesAndTheOnePresetUser)
 
 TEST_F(Databases, CodeTablesAndTheTaxpayerRow)
 {
-    const struct { const char *SQL; QStringList Expected; } Cases[] = {
+    const struct
+    {
+        const char *SQL;
+        QStringList Expected;
+    } Cases[] = {
         {"SELECT FCODE || ':' || NAME FROM DM_TSZL", {u"1:软件产品"_s}},
         {"SELECT FCODE || ':' || NAME FROM DM_XM ORDER BY FCODE", {u"1:一般货物及劳务"_s, u"2:即征即退货物及劳务"_s}},
         {"SELECT FCODE || ':' || NAME FROM DM_SZXX", {u"1:增值税"_s}},
@@ -90,7 +96,8 @@ TEST_F(Databases, CodeTablesAndTheTaxpayerRow)
         {"SELECT FName FROM DM_RJJCJG",
          {u"Kestrow市软件评测中心"_s, u"Kestrow市软件产品质量监督检验站"_s, u"国家应用软件产品质量监督检验中心"_s}},
         {"SELECT COUNT(*) FROM DBVerInfo", {u"1"_s}},
-        {"SELECT NSRSBH || ':' || NSRMC || ':' || ifnull(JXSE_FTBZ, 'null') FROM QYXX", {THostFolder::NSRSBH + u"::null"_s}},
+        {"SELECT NSRSBH || ':' || NSRMC || ':' || ifnull(JXSE_FTBZ, 'null') FROM QYXX",
+         {THostFolder::NSRSBH + u"::null"_s}},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(Column(Tax(), QString::fromUtf8(C.SQL)), C.Expected) << C.SQL;
@@ -119,7 +126,11 @@ TEST_F(Databases, FilesAreKeyedAndNeverReplaced)
 
 TEST(DatabaseScripts, SplitAtSemicolonsOutsideQuotesAndComments)
 {
-    const struct { const char *Script; QStringList Expected; } Cases[] = {
+    const struct
+    {
+        const char *Script;
+        QStringList Expected;
+    } Cases[] = {
         {"A; B;", {u"A"_s, u"B"_s}},
         {"INSERT INTO T VALUES ('a;b', 'O''Brien;');", {u"INSERT INTO T VALUES ('a;b', 'O''Brien;')"_s}},
         {"-- note; here\nA;\n-- end;", {u"A"_s}},

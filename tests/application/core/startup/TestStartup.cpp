@@ -1,8 +1,8 @@
 #include "THostFolder.h"
 #include "TRecordedStarts.h"
 #include "TStartFiles.h"
-#include "URegionConfig.h"
 #include "UPasswordDigest.h"
+#include "URegionConfig.h"
 #include "UStartup.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         if (!HavePython())
             GTEST_SKIP() << "python3 missing";
-        ASSERT_TRUE(MakeStartableHostFolder(HostDir(), R"(<R ID="11" Code="BJ"><Options><Item Name="a">1</Item></Options></R>)"));
+        ASSERT_TRUE(MakeStartableHostFolder(HostDir(),
+                                            R"(<R ID="11" Code="BJ"><Options><Item Name="a">1</Item></Options></R>)"));
     }
 
     QString HostDir() const { return Dir.path() + u'/'; }
@@ -65,7 +66,11 @@ protected:
 TEST_F(StartupTest, RefusesBadParametersBeforeCreatingAnything)
 {
     QDir(HostDir()).mkdir(u"folder"_s);
-    const struct { const char *Name; QStringList Args; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QStringList Args;
+    } Cases[] = {
         {"two parameters", {u"110"_s, u"sa"_s}},
         {"four parameters", Arguments() << u"extra"_s},
         {"missing host file", {u"110"_s, u"sa"_s, HostDir() + u"missing"_s}},
@@ -101,7 +106,11 @@ TEST_F(StartupTest, OpeningBegunBeforeQtIsTakenOverOrBegunAgain)
 {
     // The program begins with the command line as given; Qt may take options
     // of its own out of it before the check.
-    const struct { const char *Name; QStringList Raw; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QStringList Raw;
+    } Cases[] = {
         {"as given", Arguments()},
         {"Qt took an option out", QStringList{u"-style"_s, u"fusion"_s} + Arguments()},
         // Both opened, the system database exclusively: the new start needs it back.
@@ -110,7 +119,8 @@ TEST_F(StartupTest, OpeningBegunBeforeQtIsTakenOverOrBegunAgain)
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
         Dialogs.Shown.clear();
-        TStartOpening Opening(C.Raw, LoginProof(HostDir(), u"sa"_s), [this](int Milliseconds) { Waits << Milliseconds; });
+        TStartOpening Opening(C.Raw, LoginProof(HostDir(), u"sa"_s),
+                              [this](int Milliseconds) { Waits << Milliseconds; });
         const auto State = TStartup::CheckStart(Opening, Arguments());
         ASSERT_NE(State, nullptr) << Dialogs.Texts().join(u'|').toStdString();
         EXPECT_TRUE(Dialogs.Shown.isEmpty());
@@ -136,14 +146,20 @@ TEST_F(StartupTest, SystemDatabaseHeldElsewhereIsTriedThreeTimes)
     EXPECT_EQ(State, nullptr);
     EXPECT_EQ(Waits, (QList<int>{1000, 1000, 1000}));
     ASSERT_EQ(Dialogs.Shown.size(), 1);
-    EXPECT_TRUE(Dialogs.Shown[0].Text.startsWith(u"打开系统数据库失败！\r\n\r\n"_s)) << Dialogs.Shown[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs.Shown[0].Text.startsWith(u"打开系统数据库失败！\r\n\r\n"_s))
+        << Dialogs.Shown[0].Text.toStdString();
 }
 
 TEST_F(StartupTest, RefusesUnknownAndDeregisteredUsers)
 {
-    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FRoleCode, FStatus) VALUES ('gone', '离职', 'user', 4)"_s);
+    ExecOnSystemDB(HostDir(),
+                   u"INSERT INTO S_User (FCode, FName, FRoleCode, FStatus) VALUES ('gone', '离职', 'user', 4)"_s);
     ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FRoleCode) VALUES ('orphan', '无角色', 'norole')"_s);
-    const struct { const char *User; const char16_t *Message; } Cases[] = {
+    const struct
+    {
+        const char *User;
+        const char16_t *Message;
+    } Cases[] = {
         // No login can prove a user that is not there.
         {"nobody", u"请从登录窗口登录本系统！"},
         {"orphan", u"用户“orphan”不存在或其角色已删除，请以其他用户重新登录！"},
@@ -151,17 +167,25 @@ TEST_F(StartupTest, RefusesUnknownAndDeregisteredUsers)
     };
     for (const auto &C : Cases) {
         Dialogs.Shown.clear();
-        ExpectRefused(Start(Arguments(THostFolder::NSRSBH, QString::fromLatin1(C.User))), QString::fromUtf16(C.Message));
+        ExpectRefused(Start(Arguments(THostFolder::NSRSBH, QString::fromLatin1(C.User))),
+                      QString::fromUtf16(C.Message));
     }
 }
 
 TEST_F(StartupTest, OpensOnlyWithTheProofOfALoginAndOffersTheLoginOtherwise)
 {
-    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode) VALUES ('clerk', '办事员', ?, 'user')"_s,
+    ExecOnSystemDB(HostDir(),
+                   u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode) VALUES ('clerk', '办事员', ?, 'user')"_s,
                    {TPasswordDigest::Make(u"pw"_s, 1000)});
     const QByteArray Admin = LoginProof(HostDir(), u"sa"_s);
     const QByteArray Clerk = LoginProof(HostDir(), u"clerk"_s);
-    const struct { const char *Name; QString User; QByteArray Proof; bool Opens; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QString User;
+        QByteArray Proof;
+        bool Opens;
+    } Cases[] = {
         {"the user's own proof", u"sa"_s, Admin, true},
         {"the code in another case", u"SA"_s, Admin, true},
         {"the command line alone", u"sa"_s, {}, false},
@@ -190,8 +214,10 @@ TEST_F(StartupTest, OpensOnlyWithTheProofOfALoginAndOffersTheLoginOtherwise)
 
 TEST_F(StartupTest, AUserWithoutAPasswordNeedsNoProof)
 {
-    ExecOnSystemDB(HostDir(), u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode) VALUES ('open', '无密码', '', 'user')"_s);
-    EXPECT_NE(Start(Arguments(THostFolder::NSRSBH, u"open"_s), {}), nullptr) << Dialogs.Texts().join(u'|').toStdString();
+    ExecOnSystemDB(HostDir(),
+                   u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode) VALUES ('open', '无密码', '', 'user')"_s);
+    EXPECT_NE(Start(Arguments(THostFolder::NSRSBH, u"open"_s), {}), nullptr)
+        << Dialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_F(StartupTest, TightensTheKeyAndTheDatabasesWhenOthersMayReadThem)
@@ -199,18 +225,25 @@ TEST_F(StartupTest, TightensTheKeyAndTheDatabasesWhenOthersMayReadThem)
     const QStringList Files = {HostDir() + u"MORV.ini"_s, HostDir() + u"dat/Master.db"_s,
                                HostDir() + u"dat/"_s + THostFolder::NSRSBH + u"/MORV.db"_s};
     for (const QString &File : Files)
-        ASSERT_TRUE(QFile::setPermissions(File, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther));
+        ASSERT_TRUE(QFile::setPermissions(File,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther));
     ASSERT_NE(Start(Arguments()), nullptr);
     for (const QString &File : Files)
-        EXPECT_EQ(QFile::permissions(File), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                                | QFileDevice::WriteUser)
+        EXPECT_EQ(QFile::permissions(File),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
             << File.toStdString();
 }
 
 TEST_F(StartupTest, RegionRefusalsReleaseBothDatabases)
 {
-    const struct { const char *Name; QByteArray Regions; bool RemoveFile; const char16_t *Message; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QByteArray Regions;
+        bool RemoveFile;
+        const char16_t *Message;
+    } Cases[] = {
         {"no region matches", R"(<R ID="12" Code="A"/>)", false, u"无法确定纳税人识别号对应的区域！"},
         {"region file missing", {}, true, u"无效的区域配置文件！"},
     };
@@ -224,7 +257,8 @@ TEST_F(StartupTest, RegionRefusalsReleaseBothDatabases)
         // Both databases are open again for anyone, the exclusive one included.
         TdsAdoDBKit Kit;
         QString ErrorText;
-        EXPECT_TRUE(Kit.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true)) << C.Name;
+        EXPECT_TRUE(Kit.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true))
+            << C.Name;
     }
 }
 

@@ -2,8 +2,8 @@
 #include "TPdfTools.h"
 #include "TPrintSamples.h"
 #include "TTestPrinters.h"
-#include "UFormPrinting.h"
 #include "UConfirmForms.h"
+#include "UFormPrinting.h"
 #include "UFormPrints.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
@@ -47,15 +47,16 @@ protected:
         TdsFontTextMeasurer Measurer;
         EXPECT_TRUE(TdsReportRenderer(Measurer).SavePdf(PdfFile, Output.Previewed.first()));
         QStringList Pages = PdfText(PdfFile).split(u'\f');
-        Pages.removeLast();   // after the last page's form feed
+        Pages.removeLast(); // after the last page's form feed
         return Pages;
     }
     // One page rendered as zbarimg reads a printout: 150 dpi.
     QString PagePng(int PageNo)
     {
         const QString Prefix = HostDir() + u"page%1"_s.arg(PageNo);
-        QProcess::execute(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, QString::number(PageNo),
-                                          u"-l"_s, QString::number(PageNo), PdfFile, Prefix});
+        QProcess::execute(u"pdftoppm"_s,
+                          {u"-r"_s, u"150"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, QString::number(PageNo), u"-l"_s,
+                           QString::number(PageNo), PdfFile, Prefix});
         return Prefix + u".png"_s;
     }
     QString ReportFile(const QString &Name) const { return GlobalState->PathInfo->GetReportDir() + Name; }
@@ -83,7 +84,8 @@ void FillProductGrid(TdsGridCore &Grid, int Products)
     for (int Row = 1; Row <= Products; ++Row) {
         const auto &Product = Data.Products.at(Row - 1);
         Grid.SetCell(1, Row, u"1"_s);
-        const QStringList Texts{QString::number(Row), Product.SQRJMC, Product.JCZHJG, Product.CPZSZHBM, Product.ZZQZHBM};
+        const QStringList Texts{QString::number(Row), Product.SQRJMC, Product.JCZHJG, Product.CPZSZHBM,
+                                Product.ZZQZHBM};
         for (int Column = 0; Column < Texts.size(); ++Column)
             Grid.SetCell(Column + 2, Row, Texts.at(Column));
     }
@@ -172,8 +174,8 @@ TEST_F(FormPrinting, RefundPrintExportsToAMultiPageTiffWhoseCodesDecode)
 
     // Three application forms, three product lists, two approval tables; the
     // continuation page has no code.
-    const QStringList Records{u"tssp"_s, u"tssp"_s, u"tssp"_s, u"tsrjcp1"_s, u"tsrjcp2"_s, u"tsrjcp3"_s,
-                              u"jks"_s, u"jks"_s, QString()};
+    const QStringList Records{u"tssp"_s,    u"tssp"_s, u"tssp"_s, u"tsrjcp1"_s, u"tsrjcp2"_s,
+                              u"tsrjcp3"_s, u"jks"_s,  u"jks"_s,  QString()};
     for (int Page = 0; Page < Records.size(); ++Page)
         EXPECT_EQ(DecodeQR(TiffFile + u"[%1]"_s.arg(Page)),
                   Records.at(Page).isEmpty() ? QByteArray() : FramedDat(ReportFile(Records.at(Page) + u".dat"_s)))
@@ -206,7 +208,7 @@ TEST(FormLines, TheDeclarationBreaksAsChineseTypesettingAsksAndKeepsEveryCharact
             Joined += Line.Text;
         }
         EXPECT_EQ(WithoutBlanks(Joined), WithoutBlanks(ConfirmDeclaration(Choice)));
-        EXPECT_TRUE(Fitted.Lines.first().Text.startsWith(u"　　我单位"_s));      // the indent stays
+        EXPECT_TRUE(Fitted.Lines.first().Text.startsWith(u"　　我单位"_s)); // the indent stays
         const QRegularExpression TickedWord(u"[☐☑] ?实际成本"_s);
         bool TickWithWord = false;
         for (const auto &Line : Fitted.Lines)
@@ -226,25 +228,27 @@ TEST_F(FormPrinting, RefundPrintGoesToThePreviewAndToPdf)
     EXPECT_EQ(PdfPageCount(PdfFile), 9);
     EXPECT_TRUE(PdfPageSize(PdfFile).contains(u"A4"_s));
     for (int Copy = 0; Copy < 3; ++Copy)
-        EXPECT_TRUE(HasAll(Pages[Copy], {u"增值税即征即退申请表"_s, u"2011 年 09 月"_s, u"北京华林软件有限公司"_s,
-                                          u"110108123456789"_s, u"1000.00"_s, u"800.00"_s, u"72.00"_s,
-                                          u"见附件《申请退还增值税款的软件产品清单》"_s, u"第 1 页  共 4 页"_s}));
+        EXPECT_TRUE(HasAll(Pages[Copy],
+                           {u"增值税即征即退申请表"_s, u"2011 年 09 月"_s, u"北京华林软件有限公司"_s,
+                            u"110108123456789"_s, u"1000.00"_s, u"800.00"_s, u"72.00"_s,
+                            u"见附件《申请退还增值税款的软件产品清单》"_s, u"第 1 页  共 4 页"_s}));
     for (int List = 1; List <= 3; ++List)
-        EXPECT_TRUE(HasAll(Pages[2 + List], {u"《申请退还增值税款的软件产品清单》"_s, u"2011 年 10 月 08 日"_s,
-                                              u"华林财务软件V%1.0"_s.arg(List * 8 - 7),
-                                              u"第 %1 页　　共 4 页"_s.arg(List + 1)}));
+        EXPECT_TRUE(HasAll(Pages[2 + List],
+                           {u"《申请退还增值税款的软件产品清单》"_s, u"2011 年 10 月 08 日"_s,
+                            u"华林财务软件V%1.0"_s.arg(List * 8 - 7), u"第 %1 页　　共 4 页"_s.arg(List + 1)}));
     for (int Copy = 6; Copy < 8; ++Copy)
-        EXPECT_TRUE(HasAll(Pages[Copy], {u"Hollinvale退税申请审批表"_s, u"2011年10月08日"_s, u"软件产品"_s, u"张三"_s,
-                                          u"010-12345678"_s, u"中国工商银行海淀支行"_s, u"0200001234567890"_s,
-                                          u"软件产品增值税实际税负超过3%的部分即征即退"_s, u"第 1 页  共 2 页"_s}));
-    EXPECT_TRUE(HasAll(Pages[8], {u"缴款书信息"_s, u"32011"_s, u"32012"_s, u"32013"_s, u"合计"_s, u"第 2 页  共 2 页"_s}));
+        EXPECT_TRUE(HasAll(Pages[Copy],
+                           {u"Hollinvale退税申请审批表"_s, u"2011年10月08日"_s, u"软件产品"_s, u"张三"_s,
+                            u"010-12345678"_s, u"中国工商银行海淀支行"_s, u"0200001234567890"_s,
+                            u"软件产品增值税实际税负超过3%的部分即征即退"_s, u"第 1 页  共 2 页"_s}));
+    EXPECT_TRUE(
+        HasAll(Pages[8], {u"缴款书信息"_s, u"32011"_s, u"32012"_s, u"32013"_s, u"合计"_s, u"第 2 页  共 2 页"_s}));
 
     // The barcode as printed on the form page reads back as the framed record.
     if (!HasZbar())
         GTEST_SKIP() << "zbarimg missing";
     ASSERT_TRUE(PdfRendersToPng(PdfFile, HostDir() + u"refund"_s));
-    EXPECT_EQ(DecodeQR(PagePng(1)),
-              FramedDat(ReportFile(u"tssp.dat"_s)));
+    EXPECT_EQ(DecodeQR(PagePng(1)), FramedDat(ReportFile(u"tssp.dat"_s)));
 }
 
 TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
@@ -258,7 +262,8 @@ TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
     GlobalState->Taxpayer->SetData(THostFolder::NSRSBH, Sample.NSRMC, Sample.ZYCPLWMC, Sample.JBR, Sample.JYDZ,
                                    Sample.LXDH, Sample.KHYH, Sample.KHYHZH);
     int Asked = 0;
-    const TConfirmPlan Plan = PrintConfirmationTable(Grid, [&Asked] { return ++Asked > 0; }, nullptr);
+    const TConfirmPlan Plan = PrintConfirmationTable(
+        Grid, [&Asked] { return ++Asked > 0; }, nullptr);
     EXPECT_EQ(Asked, 1);
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
     EXPECT_EQ(Plan.PrintCount, 11);
@@ -266,18 +271,19 @@ TEST_F(FormPrinting, ConfirmationTableGoesToThePreviewAndToPdf)
     EXPECT_EQ(Plan.LastPageCount, 1);
     const QStringList Pages = SavePdf(u"confirmation.pdf"_s);
     ASSERT_EQ(Pages.size(), 3);
-    EXPECT_TRUE(HasAll(Pages[0], {u"软件产品增值税优惠政策审批确认表"_s, u"北京华林软件有限公司"_s, THostFolder::NSRSBH,
-                                  u"北京市海淀区中关村大街1号"_s, u"010-12345678"_s, u"华林财务软件V1.0"_s,
-                                  u"华林财务软件V2.0"_s, u"财税［2011］100号"_s, u"第 1 页　　共 3 页"_s}));
+    EXPECT_TRUE(HasAll(Pages[0],
+                       {u"软件产品增值税优惠政策审批确认表"_s, u"北京华林软件有限公司"_s, THostFolder::NSRSBH,
+                        u"北京市海淀区中关村大街1号"_s, u"010-12345678"_s, u"华林财务软件V1.0"_s, u"华林财务软件V2.0"_s,
+                        u"财税［2011］100号"_s, u"第 1 页　　共 3 页"_s}));
     EXPECT_FALSE(Pages[0].contains(u"华林财务软件V3.0"_s));
-    EXPECT_TRUE(HasAll(Pages[1], {u"纳税人申请享受增值税优惠政策的软件产品清单"_s, u"华林财务软件V3.0"_s,
-                                  u"华林财务软件V10.0"_s, u"第 2 页　　共 3 页"_s}));
+    EXPECT_TRUE(HasAll(Pages[1],
+                       {u"纳税人申请享受增值税优惠政策的软件产品清单"_s, u"华林财务软件V3.0"_s, u"华林财务软件V10.0"_s,
+                        u"第 2 页　　共 3 页"_s}));
     EXPECT_TRUE(HasAll(Pages[2], {u"华林财务软件V11.0"_s, u"第 3 页　　共 3 页"_s}));
     if (!HasZbar())
         GTEST_SKIP() << "zbarimg missing";
     ASSERT_TRUE(PdfRendersToPng(PdfFile, HostDir() + u"confirmation"_s));
-    EXPECT_EQ(DecodeQR(PagePng(2)),
-              FramedDat(ReportFile(u"rjcp1.dat"_s)));
+    EXPECT_EQ(DecodeQR(PagePng(2)), FramedDat(ReportFile(u"rjcp1.dat"_s)));
 }
 
 TEST_F(FormPrinting, ConfirmationStopsBeforeAndAtItsDialog)
@@ -303,7 +309,8 @@ TEST_F(FormPrinting, AFailureEndsInABoxAndNoPreview)
     Dialogs.Shown.clear();
 
     QDir(GlobalState->PathInfo->GetReportDir()).removeRecursively();
-    QFile(GlobalState->PathInfo->GetTaxpayerDir() + u"Report"_s).open(QIODevice::WriteOnly);   // a file in the folder's place
+    QFile(GlobalState->PathInfo->GetTaxpayerDir() + u"Report"_s)
+        .open(QIODevice::WriteOnly); // a file in the folder's place
     PrintRefundForms([] { return SampleRefund(1, 1); }, nullptr);
     EXPECT_TRUE(Output.Previewed.isEmpty());
     ASSERT_EQ(Dialogs.Shown.size(), 1);

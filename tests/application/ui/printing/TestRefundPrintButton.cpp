@@ -23,14 +23,16 @@ protected:
         THostTest::SetUp();
         TdsAdoDBKit &Kit = *GlobalState->DBKit;
         for (int ID = 1; ID <= 9; ++ID) {
-            Exec(Kit, u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM) "
-                      "VALUES (?, ?, '03', ?, '评测中心', ?, '信息产业部')"_s,
+            Exec(Kit,
+                 u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM) "
+                 "VALUES (?, ?, '03', ?, '评测中心', ?, '信息产业部')"_s,
                  {ID, u"财务软件%1"_s.arg(ID), u"检%1"_s.arg(ID), u"登%1"_s.arg(ID)});
             Exec(Kit, u"INSERT INTO TSCP (ID, RDID, TYPE, SQCODE) VALUES (?, ?, 1, 1)"_s, {ID, ID});
         }
         Exec(Kit, u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM, TSYY) VALUES (1, '2011-09', 1, '税负超过3%')"_s);
-        Exec(Kit, u"INSERT INTO XMSE (ID, JZJTSQXX_DM, XM_DM, XSE, XSSE, JXSE, JXSEZC, YNZZS, HAVEZZS, TSQTHZSS) "
-                  "VALUES (1, 1, 1, 1000, 170, 50, 0, 120, 120, NULL), (2, 1, 2, 800, 136, 40, 0, 96, 96, 72)"_s);
+        Exec(Kit,
+             u"INSERT INTO XMSE (ID, JZJTSQXX_DM, XM_DM, XSE, XSSE, JXSE, JXSEZC, YNZZS, HAVEZZS, TSQTHZSS) "
+             "VALUES (1, 1, 1, 1000, 170, 50, 0, 120, 120, NULL), (2, 1, 2, 800, 136, 40, 0, 96, 96, 72)"_s);
         for (int ID = 1; ID <= 3; ++ID)
             Exec(Kit, u"INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (?, 1, 1, '101', ?, ?)"_s,
                  {ID, u"3201%1"_s.arg(ID), ID * 100});

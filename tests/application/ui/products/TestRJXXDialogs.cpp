@@ -67,7 +67,8 @@ TEST_F(RJXXDialogsTest, ALoadedProductReadsBackAsStored)
         Form.Load(Product);
         const TProductFields Read = Form.Input();
         const auto Texts = [](const TProductFields &F) {
-            return QStringList{F.SQRJMC, F.RJMCJC, F.RJFL, F.JCZMZH, F.JCJGMC, F.CPZSZH, F.CPZSBM, F.ZZQZSZH, F.ZZQZSBM};
+            return QStringList{F.SQRJMC, F.RJMCJC, F.RJFL,    F.JCZMZH, F.JCJGMC,
+                               F.CPZSZH, F.CPZSBM, F.ZZQZSZH, F.ZZQZSBM};
         };
         EXPECT_EQ(Texts(Read), Texts(Product)) << Product.SQRJMC.toStdString();
     }
@@ -109,7 +110,11 @@ TEST_F(RJXXDialogsTest, EditsCountCodePage936Bytes)
 {
     TRJXXAddForm Form;
     Form.show();
-    const struct { TdsEdit *Edit; int Chars; } Cases[] = {
+    const struct
+    {
+        TdsEdit *Edit;
+        int Chars;
+    } Cases[] = {
         {Form.edtSQRJMC, 100}, {Form.edtRJMCJC, 50}, {Form.edtJCZMZH, 25}, {Form.edtCPZSZH, 25}, {Form.edtZZQZSZH, 25},
     };
     for (const auto &C : Cases) {
@@ -157,7 +162,7 @@ TEST_F(RJXXDialogsTest, QueryFormBuildsTheFilterFromTheTickedBoxes)
     EXPECT_TRUE(Form.edtSQRJMC->isEnabled());
     TSoftWareFilter Filter = Form.Filter();
     EXPECT_TRUE(Filter.ByName);
-    EXPECT_EQ(Filter.NamePrefix, QString());   // an empty name lists every product
+    EXPECT_EQ(Filter.NamePrefix, QString()); // an empty name lists every product
     EXPECT_FALSE(Filter.ByCategory);
 
     Form.edtSQRJMC->setText(u" 50%_ "_s);
@@ -175,7 +180,11 @@ TEST_F(RJXXDialogsTest, QueryFormBuildsTheFilterFromTheTickedBoxes)
 
 TEST_F(RJXXDialogsTest, QueryFormRunsFromTheKeyboardWithEnterOnOk)
 {
-    const struct { const char *Name; bool ByCategory; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        bool ByCategory;
+    } Cases[] = {
         {"the name box is the last field", false},
         {"the category box follows the name", true},
     };
@@ -216,8 +225,16 @@ TEST_F(RJXXDialogsTest, DialogsAreLargeEnoughForAllTheyHold)
 
 TEST_F(RJXXDialogsTest, ConfirmFormShowsAndStoresTheApportioningMark)
 {
-    const struct { const char *Stored; bool SalesRevenue; bool Pick; const char *Saved; } Cases[] = {
-        {nullptr, false, false, "1"}, {"1", false, true, "2"}, {"2", true, false, "2"},
+    const struct
+    {
+        const char *Stored;
+        bool SalesRevenue;
+        bool Pick;
+        const char *Saved;
+    } Cases[] = {
+        {nullptr, false, false, "1"},
+        {"1", false, true, "2"},
+        {"2", true, false, "2"},
     };
     for (const auto &C : Cases) {
         Exec(*GlobalState->DBKit, u"UPDATE QYXX SET JXSE_FTBZ = ?"_s,

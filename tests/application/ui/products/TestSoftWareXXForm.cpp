@@ -38,14 +38,17 @@ protected:
         THostTest::SetUp();
         GlobalState->UserInfo->Code = u"u01"_s;
         const QList<QVariantList> Products = {
-            {1, u"财务软件"_s, u"01"_s, u"JC-1"_s, u"Kestrow市软件评测中心"_s, u"CP-1"_s, u"Kestrow市经济和信息化委员会"_s},
+            {1, u"财务软件"_s, u"01"_s, u"JC-1"_s, u"Kestrow市软件评测中心"_s, u"CP-1"_s,
+             u"Kestrow市经济和信息化委员会"_s},
             {2, u"进销存"_s, u"03"_s, u"JC-2"_s, u"Kestrow市软件评测中心"_s, u""_s, u""_s},
             {3, u"旧产品"_s, u"03"_s, u"JC-3"_s, u"旧检测中心"_s, u"CP-3"_s, u"其他"_s},
             {4, u"未知分类"_s, u"77"_s, u"JC-4"_s, u""_s, u""_s, u""_s},
         };
         for (const QVariantList &P : Products)
-            Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM, RJMCJC) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, '简称')"_s, P);
+            Exec(Kit(),
+                 u"INSERT INTO RJXX (ID, SQRJMC, RJFL, JCZMZH, JCJGMC, CPZSZH, CPZSBM, RJMCJC) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, '简称')"_s,
+                 P);
         Exec(Kit(), u"INSERT INTO TSCP (ID, RDID) VALUES (1, 2)"_s);
         TdsSysUtils::SetDocumentOpener([this](const QString &FileName, bool) {
             Opened << FileName;
@@ -99,8 +102,12 @@ TEST_F(SoftWareXXFormTest, OpensWithTheListedProductsAndTheirCombinedTexts)
 {
     TSoftWareXXForm Form;
     EXPECT_EQ(Form.windowTitle(), u"软件产品信息"_s);
-    const struct { QToolButton *Button; const char16_t *Caption; } Buttons[] = {
-        {Form.btnFind, u"　查询　"}, {Form.btnADD, u"　添加　"}, {Form.btnMod, u"修改"}, {Form.btnDel, u"删除"},
+    const struct
+    {
+        QToolButton *Button;
+        const char16_t *Caption;
+    } Buttons[] = {
+        {Form.btnFind, u"　查询　"}, {Form.btnADD, u"　添加　"}, {Form.btnMod, u"修改"},      {Form.btnDel, u"删除"},
         {Form.btnPrint, u"打印"},    {Form.btnExport, u"导出"},  {Form.ToolButton1, u"导入"},
     };
     for (const auto &B : Buttons) {
@@ -131,9 +138,10 @@ TEST_F(SoftWareXXFormTest, ProductColumnsFollowTheListLayout)
         else if (Grid.Col(Col).VisibleEx)
             Offered << Grid.Col(Col).Heading;
     }
-    EXPECT_EQ(Shown, (QStringList{u"申请软件名称"_s, u"软件简称"_s, u"软件分类"_s, u"检测证明字号"_s, u"检测机构名称"_s,
-                                  u"《软件产品登记证书》字号"_s, u"证件发放部门"_s,
-                                  u"《计算机软件著作权登记证书》字号"_s, u"证件发放部门"_s}));
+    EXPECT_EQ(Shown,
+              (QStringList{u"申请软件名称"_s, u"软件简称"_s, u"软件分类"_s, u"检测证明字号"_s, u"检测机构名称"_s,
+                           u"《软件产品登记证书》字号"_s, u"证件发放部门"_s, u"《计算机软件著作权登记证书》字号"_s,
+                           u"证件发放部门"_s}));
     EXPECT_EQ(Offered, (QStringList{u"证书编号"_s, u"登记日期"_s, u"申请代码"_s}));
     EXPECT_EQ(Grid.ColumnByFieldName(u"ID"_s), 10);
 
@@ -165,7 +173,7 @@ TEST_F(SoftWareXXFormTest, AddSavesTheDialogsProductAndReloadsTheList)
     Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE ID = 5"_s);
     EXPECT_EQ(Rows.Text(0, u"SQRJMC"_s), u"Editor"_s);
     EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"03"_s);
-    EXPECT_EQ(Rows.Text(0, u"ZZQZSZH"_s), u"Z-9 "_s);   // numbers are kept as typed
+    EXPECT_EQ(Rows.Text(0, u"ZZQZSZH"_s), u"Z-9 "_s); // numbers are kept as typed
     EXPECT_EQ(Rows.Text(0, u"ZZQZSBM"_s), u"中华人民共和国国家版权局"_s);
     EXPECT_EQ(Rows.Text(0, u"DJR_DM"_s), u"u01"_s);
     EXPECT_EQ(Form.dgdMain->Rows(), 4);
@@ -220,8 +228,8 @@ TEST_F(SoftWareXXFormTest, DeleteRefusesTheWholeTickedSetWhileOneIsInUse)
     Tick(*Form.dgdMain, {u"财务软件"_s, u"进销存"_s, u"旧产品"_s});
     Dialogs.Answers = {IDYES};
     Form.btnDel->click();
-    EXPECT_EQ(Dialogs.Texts().mid(1), (QStringList{u"您确认要删除当前复选的记录吗？"_s,
-                                                   u"软件产品“进销存”已添加为退税产品，不允许删除！"_s}));
+    EXPECT_EQ(Dialogs.Texts().mid(1),
+              (QStringList{u"您确认要删除当前复选的记录吗？"_s, u"软件产品“进销存”已添加为退税产品，不允许删除！"_s}));
     EXPECT_EQ(StoredNames().size(), 4);
 
     Dialogs.Answers = {IDNO};
@@ -274,7 +282,8 @@ TEST_F(SoftWareXXFormTest, ExportWritesTheTickedRowsShownColumns)
                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                                    "print(json.dumps([[c if c is not None else '' for c in r] "
                                                    "for r in ws.iter_rows(values_only=True)]))"_s,
-                                                   {File}).toArray();
+                                                   {File})
+                                .toArray();
     ASSERT_EQ(Rows.size(), 4);
     EXPECT_EQ(Rows[0].toArray()[0].toString(), u"软件产品信息"_s);
     const QJsonArray Headings = Rows[1].toArray();
@@ -330,7 +339,7 @@ TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirRe
     const QString File = MakeImportWorkbook();
     TSoftWareXXForm Form;
     Form.show();
-    Form.ToolButton1->click();   // no file chosen
+    Form.ToolButton1->click(); // no file chosen
     EXPECT_FALSE(Kit().Connection()->InTransaction());
 
     // The count box tells rows that are already committed.
@@ -340,13 +349,15 @@ TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirRe
     Form.ToolButton1->click();
 
     const QString ResultFile = QCoreApplication::applicationDirPath() + u"/Temp/ImportResult.txt"_s;
-    EXPECT_EQ(Dialogs.Texts(), QStringList{u"共6条数据，导入成功2条，失败4条！\n失败的数据及原因见“%1”。"_s.arg(ResultFile)});
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{u"共6条数据，导入成功2条，失败4条！\n失败的数据及原因见“%1”。"_s.arg(ResultFile)});
     EXPECT_TRUE(CommittedAtCount);
-    EXPECT_EQ(StoredNames(), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s, u"网关"_s, u"浏览器"_s}));
+    EXPECT_EQ(StoredNames(),
+              (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s, u"未知分类"_s, u"网关"_s, u"浏览器"_s}));
     ResultTable Rows;
     Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE SQRJMC = '网关'"_s);
     EXPECT_EQ(Rows.Text(0, u"ID"_s), u"5"_s);
-    EXPECT_EQ(Rows.Text(0, u"JCZMZH"_s), u"12345"_s);   // a number cell, never "12345.0"
+    EXPECT_EQ(Rows.Text(0, u"JCZMZH"_s), u"12345"_s); // a number cell, never "12345.0"
     EXPECT_EQ(Rows.Text(0, u"RJFL"_s), u"01"_s);
     EXPECT_EQ(GridColumn(*Form.dgdMain, u"SQRJMC"_s).mid(3), (QStringList{u"网关"_s, u"浏览器"_s}));
     EXPECT_EQ(GridColumn(*Form.dgdMain, u"ID"_s).mid(3), (QStringList{u"5"_s, u"6"_s}));
@@ -402,7 +413,8 @@ TEST_F(SoftWareXXFormTest, AnImportWithoutADatabaseSaysSoInOneBox)
 
 TEST_F(SoftWareXXFormTest, AFailedSaveIsToldInOneBoxWithItsReason)
 {
-    const struct {
+    const struct
+    {
         const char *Name;
         const char16_t *Event;
         QToolButton *TSoftWareXXForm::*Button;
@@ -412,8 +424,9 @@ TEST_F(SoftWareXXFormTest, AFailedSaveIsToldInOneBoxWithItsReason)
         {"modify", u"UPDATE", &TSoftWareXXForm::btnMod, u"更新数据失败！"},
     };
     for (const auto &C : Cases) {
-        Exec(Kit(), u"CREATE TRIGGER Injected BEFORE %1 ON RJXX BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s
-                        .arg(QString::fromUtf16(C.Event)));
+        Exec(Kit(),
+             u"CREATE TRIGGER Injected BEFORE %1 ON RJXX BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s.arg(
+                 QString::fromUtf16(C.Event)));
         TSoftWareXXForm Form;
         Form.show();
         WhenShown<TRJXXAddForm>(SaveNewProduct);

@@ -22,8 +22,9 @@ protected:
     {
         THostTest::SetUp();
         GlobalState->UserInfo->Code = u"clerk"_s;
-        Exec(Kit(), u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, '记账软件', '03'), (2, '报表软件', '03'), "
-                    "(3, '记账_100%', '01')"_s);
+        Exec(Kit(),
+             u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, '记账软件', '03'), (2, '报表软件', '03'), "
+             "(3, '记账_100%', '01')"_s);
     }
 
     TdsAdoDBKit &Kit() { return *GlobalState->DBKit; }
@@ -69,8 +70,9 @@ TEST_F(TSCPAddFormTest, ProductsMoveIntoTheBufferOneAtATimeOrAllAtOnce)
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"请选择要删除的退税产品！"_s});
 
     // A failing insert leaves the buffer as it was.
-    Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP_Temp WHEN NEW.RDID = 3 "
-                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+    Exec(Kit(),
+         u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP_Temp WHEN NEW.RDID = 3 "
+         "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
     Dialogs.Shown.clear();
     Form.btnAddAllRJCPClick();
     EXPECT_EQ(Dialogs.Texts().last(), u"添加失败"_s);

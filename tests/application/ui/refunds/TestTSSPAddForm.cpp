@@ -167,8 +167,9 @@ TEST_F(TSSPAddFormTest, AFailedBufferLoadEndsTheDialogBeforeItShows)
 
 TEST_F(TSSPAddFormTest, ExecuteLoadsTheApplicationsRowsAndFormatsTheAmounts)
 {
-    Exec(Kit(), u"INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (5, 3, 1, '101', 'T', 12.5), "
-                "(6, 4, 1, '101', 'U', 1)"_s);
+    Exec(Kit(),
+         u"INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (5, 3, 1, '101', 'T', 12.5), "
+         "(6, 4, 1, '101', 'U', 1)"_s);
     TTSSPAddForm Form;
     Form.ApplicationID = 3;
     Form.edtB1->setText(u"12"_s);
@@ -186,7 +187,11 @@ TEST_F(TSSPAddFormTest, ExecuteLoadsTheApplicationsRowsAndFormatsTheAmounts)
 // What Load puts in, ReadInput reads back; a kind that is not offered selects none.
 TEST_F(TSSPAddFormTest, ALoadedApplicationReadsBackAsGiven)
 {
-    const struct { const char16_t *Kind; const char16_t *Expected; } Cases[] = {
+    const struct
+    {
+        const char16_t *Kind;
+        const char16_t *Expected;
+    } Cases[] = {
         {u"软件产品", u"软件产品"},
         {u"无此种类", u""},
     };
@@ -216,13 +221,38 @@ TEST_F(TSSPAddFormTest, EachRefusedFieldTakesTheFocus)
 {
     TTSSPAddForm Form;
     Show(Form);
-    const struct { const char *Name; std::function<void()> Act; QWidget *Focus; } Cases[] = {
-        {"year", [&] { Form.edtYear->setText(u"1899"_s); Form.btnOKClick(); }, Form.edtYear},
-        {"month", [&] { Form.edtYear->setText(u"2011"_s); Form.edtMonth->setText(u"13"_s); Form.btnOKClick(); },
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Act;
+        QWidget *Focus;
+    } Cases[] = {
+        {"year",
+         [&] {
+             Form.edtYear->setText(u"1899"_s);
+             Form.btnOKClick();
+         },
+         Form.edtYear},
+        {"month",
+         [&] {
+             Form.edtYear->setText(u"2011"_s);
+             Form.edtMonth->setText(u"13"_s);
+             Form.btnOKClick();
+         },
          Form.edtMonth},
-        {"refund kind", [&] { Form.edtMonth->setText(u"3"_s); Form.cmbTSZL->setCurrentIndex(-1); Form.btnOKClick(); },
+        {"refund kind",
+         [&] {
+             Form.edtMonth->setText(u"3"_s);
+             Form.cmbTSZL->setCurrentIndex(-1);
+             Form.btnOKClick();
+         },
          Form.cmbTSZL},
-        {"products", [&] { Form.cmbTSZL->setCurrentIndex(0); Form.btnOKClick(); }, Form.btnRJCP},
+        {"products",
+         [&] {
+             Form.cmbTSZL->setCurrentIndex(0);
+             Form.btnOKClick();
+         },
+         Form.btnRJCP},
         {"ticket number", [&] { AddVoucher(Form, u"12345"_s, u"10"_s); }, Form.edtSPHM},
         {"voucher amount", [&] { AddVoucher(Form, u"123456789012345678"_s, u"0"_s); }, Form.edtSE},
     };

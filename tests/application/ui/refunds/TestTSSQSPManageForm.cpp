@@ -42,8 +42,9 @@ protected:
     void SeedApplication(qint64 ID, const QString &Period, int Kind = 1)
     {
         Exec(Kit(), u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM, TSYY) VALUES (?, ?, ?, '理由')"_s, {ID, Period, Kind});
-        Exec(Kit(), u"INSERT INTO XMSE (ID, JZJTSQXX_DM, XM_DM, XSE, XSSE, JXSE, JXSEZC, YNZZS, HAVEZZS, TSQTHZSS) "
-                    "VALUES (?, ?, 1, 1, 0, 0, 0, 0, 0, NULL), (?, ?, 2, 2000, 1000, 100, 0, 900, 900, 840)"_s,
+        Exec(Kit(),
+             u"INSERT INTO XMSE (ID, JZJTSQXX_DM, XM_DM, XSE, XSSE, JXSE, JXSEZC, YNZZS, HAVEZZS, TSQTHZSS) "
+             "VALUES (?, ?, 1, 1, 0, 0, 0, 0, 0, NULL), (?, ?, 2, 2000, 1000, 100, 0, 900, 900, 840)"_s,
              {ID * 2 - 1, ID, ID * 2, ID});
         Exec(Kit(), u"INSERT INTO TSCP (ID, RDID, TYPE, SQCODE) VALUES (?, 4, 1, ?)"_s, {ID, ID});
         Exec(Kit(), u"INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (?, ?, 1, '101', ?, 900)"_s,
@@ -282,7 +283,8 @@ TEST_F(TSSQSPManageFormTest, MenuEntryOpensTheListOnlyOverACompleteTaxpayer)
     TUserManageBiz Users;
     ASSERT_TRUE(Users.LoadUser(u"sa"_s, *GlobalState->UserInfo));
     TMainForm Main;
-    GlobalState->Taxpayer->SetData(u"110"_s, u"软件公司"_s, u"软件"_s, u"张三"_s, u"北京"_s, u"010-1"_s, u"银行"_s, QString());
+    GlobalState->Taxpayer->SetData(u"110"_s, u"软件公司"_s, u"软件"_s, u"张三"_s, u"北京"_s, u"010-1"_s, u"银行"_s,
+                                   QString());
     Main.MenuItem_Click(u"TT"_s);
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"请首先在“纳税人信息管理”中将纳税人信息填写完整！"_s});
 
@@ -299,7 +301,12 @@ TEST_F(TSSQSPManageFormTest, MenuEntryOpensTheListOnlyOverACompleteTaxpayer)
 TEST_F(TSSQSPManageFormTest, AFailedSaveIsToldInOneBoxWithItsReasonAndKeepsNothing)
 {
     // The product commit fails inside the save: after the kit's statements ran, before its end.
-    const struct { const char *Name; bool Modify; const char16_t *Message; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        bool Modify;
+        const char16_t *Message;
+    } Cases[] = {
         {"add", false, u"添加数据失败！"},
         {"modify", true, u"更新数据失败！"},
     };
@@ -310,10 +317,12 @@ TEST_F(TSSQSPManageFormTest, AFailedSaveIsToldInOneBoxWithItsReasonAndKeepsNothi
         Exec(Kit(), u"DELETE FROM JKSXX"_s);
         if (C.Modify)
             SeedApplication(1, u"2011-09"_s);
-        const QStringList Before = Column(u"SELECT ID || SKSSQ || TSYY FROM JZJTSQXX UNION ALL "
-                                          "SELECT JZJTSQXX_DM || XM_DM || XSE FROM XMSE UNION ALL "
-                                          "SELECT SQCODE || RDID FROM TSCP UNION ALL SELECT JZJTSQXX_DM || SE FROM JKSXX"_s);
-        Exec(Kit(), u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
+        const QStringList Before =
+            Column(u"SELECT ID || SKSSQ || TSYY FROM JZJTSQXX UNION ALL "
+                   "SELECT JZJTSQXX_DM || XM_DM || XSE FROM XMSE UNION ALL "
+                   "SELECT SQCODE || RDID FROM TSCP UNION ALL SELECT JZJTSQXX_DM || SE FROM JKSXX"_s);
+        Exec(Kit(),
+             u"CREATE TRIGGER Injected BEFORE INSERT ON TSCP BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
         TTSSQSPManageForm Form;
         Show(Form);
         WhenShown<TTSSPAddForm>([this](TTSSPAddForm &Dialog) {
@@ -345,7 +354,8 @@ TEST_F(TSSQSPManageFormTest, AFailedSaveIsToldInOneBoxWithItsReasonAndKeepsNothi
         EXPECT_EQ(Column(u"SELECT ID || SKSSQ || TSYY FROM JZJTSQXX UNION ALL "
                          "SELECT JZJTSQXX_DM || XM_DM || XSE FROM XMSE UNION ALL "
                          "SELECT SQCODE || RDID FROM TSCP UNION ALL SELECT JZJTSQXX_DM || SE FROM JKSXX"_s),
-                  Before) << C.Name;
+                  Before)
+            << C.Name;
         EXPECT_EQ(Form.dgdTSSQ->Rows(), C.Modify ? 1 : 0) << C.Name;
         EXPECT_FALSE(Kit().Connection()->InTransaction()) << C.Name;
         Exec(Kit(), u"DROP TRIGGER Injected"_s);

@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         THostTest::SetUp();
-        Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('r3', '查询员', 3, 0)"_s);
+        Exec(*GlobalState->SysDBKit,
+             u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('r3', '查询员', 3, 0)"_s);
         Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES ('r3', 'MS')"_s);
     }
 
@@ -64,8 +65,14 @@ TEST_F(RoleFormTest, TreeShowsEachRolesRightsAsGranted)
     EXPECT_EQ(Form.tvMenu->topLevelItem(0)->text(0), u"系统菜单"_s);
     EXPECT_TRUE(Form.dgdRole->GridOptionEnabled);
     EXPECT_EQ(Form.dgdRole->Rows(), 4);
-    const struct { const char *Role; QStringList Extra; } Cases[] = {
-        {"sa", {u"角色管理"_s, u"用户管理"_s, u"数据备份"_s, u"数据恢复"_s, u"纳税人信息管理"_s, u"软件产品信息"_s, u"退税审批管理"_s}},
+    const struct
+    {
+        const char *Role;
+        QStringList Extra;
+    } Cases[] = {
+        {"sa",
+         {u"角色管理"_s, u"用户管理"_s, u"数据备份"_s, u"数据恢复"_s, u"纳税人信息管理"_s, u"软件产品信息"_s,
+          u"退税审批管理"_s}},
         {"admin", {u"角色管理"_s, u"用户管理"_s, u"数据备份"_s, u"数据恢复"_s}},
         {"user", {u"纳税人信息管理"_s, u"软件产品信息"_s, u"退税审批管理"_s}},
         {"r3", {u"软件产品信息"_s}},
@@ -96,9 +103,9 @@ TEST_F(RoleFormTest, ANewRoleIsSavedWithItsTicks)
     EXPECT_FALSE(Form.btnNew->isEnabled());
     EXPECT_EQ(Ticked(Form), Everyone);
 
-    Item(Form, u"业务管理"_s)->setCheckState(0, Qt::Checked);  // the whole sub-menu
+    Item(Form, u"业务管理"_s)->setCheckState(0, Qt::Checked); // the whole sub-menu
     Item(Form, u"纳税人信息管理"_s)->setCheckState(0, Qt::Unchecked);
-    Item(Form, u"修改密码"_s)->setCheckState(0, Qt::Unchecked);  // for every role: stays
+    Item(Form, u"修改密码"_s)->setCheckState(0, Qt::Unchecked); // for every role: stays
     EXPECT_EQ(Item(Form, u"修改密码"_s)->checkState(0), Qt::Checked);
     EXPECT_EQ(Item(Form, u"业务管理"_s)->checkState(0), Qt::PartiallyChecked);
 
@@ -149,8 +156,9 @@ TEST_F(RoleFormTest, PresetRolesAndRolesWithUsersAreKept)
     Form.btnDelete->click();
     Select(Form, u"r3"_s);
     Form.btnDelete->click();
-    EXPECT_EQ(Dialogs.Texts(), (QStringList{u"不能修改预置角色！"_s, u"不能删除预置角色！"_s,
-                                            u"当前角色中已经建立了用户，不能删除！"_s}));
+    EXPECT_EQ(
+        Dialogs.Texts(),
+        (QStringList{u"不能修改预置角色！"_s, u"不能删除预置角色！"_s, u"当前角色中已经建立了用户，不能删除！"_s}));
     EXPECT_TRUE(Form.btnClose->isVisible());
 
     Exec(*GlobalState->SysDBKit, u"DELETE FROM S_User WHERE FCode = 'amy'"_s);

@@ -63,7 +63,11 @@ TEST_F(UserFormsTest, UserListShowsStatusAndRefusesWhatMayNotBeDeleted)
     EXPECT_EQ(Grid.GetCellText(RowOf(Grid, u"gone"_s), u"FStatusDesc"_s), u"注销"_s);
     EXPECT_EQ(Grid.GetCellText(RowOf(Grid, u"bob"_s), u"FRoleName"_s), u"管理员"_s);
 
-    const struct { const char *Code; const char16_t *Message; } Refused[] = {
+    const struct
+    {
+        const char *Code;
+        const char16_t *Message;
+    } Refused[] = {
         {"sa", u"不能删除系统预置用户！"},
         {"gone", u"该用户已经被注销，不能删除！"},
     };
@@ -86,7 +90,8 @@ TEST_F(UserFormsTest, UserListShowsStatusAndRefusesWhatMayNotBeDeleted)
     EXPECT_EQ(Grid.Rows(), 3);
     Dialogs.Answers = {IDYES};
     Form.btnDelete->click();
-    EXPECT_EQ(Dialogs.Texts(), (QStringList{u"您确定要删除当前用户吗？"_s, u"您确定要删除当前用户吗？"_s, u"用户删除成功！"_s}));
+    EXPECT_EQ(Dialogs.Texts(),
+              (QStringList{u"您确定要删除当前用户吗？"_s, u"您确定要删除当前用户吗？"_s, u"用户删除成功！"_s}));
     EXPECT_EQ(Grid.Rows(), 2);
     EXPECT_FALSE(Users.UserExists(u"bob"_s));
 
@@ -101,7 +106,7 @@ TEST_F(UserFormsTest, AddingAUserSavesADigestAndMakesItCurrent)
     TUserManageForm Form;
     WhenShown<TUserEditForm>([&](TUserEditForm &Edit) {
         EXPECT_EQ(Edit.windowTitle(), u"用户--新增"_s);
-        EXPECT_EQ(Edit.cbxRole->GetSelectedValue(), u"user"_s);  // proposed
+        EXPECT_EQ(Edit.cbxRole->GetSelectedValue(), u"user"_s); // proposed
         Edit.edtUserCode->setText(u" amy "_s);
         Edit.edtUserName->setText(u"艾米"_s);
         Edit.btnSave->click();
@@ -194,12 +199,26 @@ TEST_F(UserFormsTest, EachRefusedFieldTakesTheFocus)
     TUserInfo Working;
     TUserEditForm Edit(0, Working);
     Edit.show();
-    const struct { const char *Name; std::function<void()> Enter; QWidget *Focus; } UserCases[] = {
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Enter;
+        QWidget *Focus;
+    } UserCases[] = {
         {"no code", [] {}, Edit.edtUserCode},
         {"no name", [&] { Edit.edtUserCode->setText(u"amy"_s); }, Edit.edtUserName},
-        {"no role", [&] { Edit.edtUserName->setText(u"艾米"_s); Edit.cbxRole->setCurrentIndex(-1); }, Edit.cbxRole},
+        {"no role",
+         [&] {
+             Edit.edtUserName->setText(u"艾米"_s);
+             Edit.cbxRole->setCurrentIndex(-1);
+         },
+         Edit.cbxRole},
         {"no password", [&] { Edit.cbxRole->SelectByValue(u"user"_s); }, Edit.edtPassword1},
-        {"passwords differ", [&] { Edit.edtPassword1->setText(u"a"_s); Edit.edtPassword2->setText(u"b"_s); },
+        {"passwords differ",
+         [&] {
+             Edit.edtPassword1->setText(u"a"_s);
+             Edit.edtPassword2->setText(u"b"_s);
+         },
          Edit.edtPassword2},
     };
     for (const auto &C : UserCases) {
@@ -211,7 +230,12 @@ TEST_F(UserFormsTest, EachRefusedFieldTakesTheFocus)
 
     TChangePasswordForm Password;
     Password.show();
-    const struct { const char *Name; std::function<void()> Enter; QWidget *Focus; } PasswordCases[] = {
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Enter;
+        QWidget *Focus;
+    } PasswordCases[] = {
         {"wrong current password", [] {}, Password.edtCurrentPwd},
         {"no new password", [&] { Password.edtCurrentPwd->setText(THostFolder::AdminPassword); }, Password.edtNewPwd1},
         {"new passwords differ", [&] { Password.edtNewPwd1->setText(u"a"_s); }, Password.edtNewPwd2},

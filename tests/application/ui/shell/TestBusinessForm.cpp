@@ -58,7 +58,12 @@ TEST(BusinessForm, ShowModalTakesARectangleOnlyWhenItsRightEdgeIsNotZero)
     QWidget Main;
     Main.setGeometry(100, 100, 1000, 800);
     TBusinessForm::SetMainWindow(&Main);
-    const struct { const char *Name; QRect Rect; QSize Expected; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        QRect Rect;
+        QSize Expected;
+    } Cases[] = {
         {"all zero keeps the window's own size", QRect(0, 0, 0, 0), QSize(633, 447)},
         {"right edge 0 with other members set", QRect(-50, 10, 50, 300), QSize(633, 447)},
         {"a list rectangle", QRect(120, 130, 700, 500), QSize(700, 500)},
@@ -100,7 +105,11 @@ TEST(BusinessForm, EnterPressesOnlyTheButtonThatHasTheFocus)
     EXPECT_TRUE(Form.Clicks.isEmpty());
     EXPECT_TRUE(Form.Ok->isDefault()) << "the focused button is drawn as the one Enter presses";
 
-    const struct { const char *Name; Qt::Key Key; } Keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    const struct
+    {
+        const char *Name;
+        Qt::Key Key;
+    } Keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
     for (const auto &K : Keys) {
         Form.Clicks.clear();
         QTest::keyClick(Form.Ok, K.Key);
@@ -116,7 +125,13 @@ TEST(BusinessForm, EnterPressesOnlyTheButtonThatHasTheFocus)
 
 TEST(BusinessForm, EscapeClicksTheCancelButtonOnlyWhereTheWindowHasOne)
 {
-    const struct { const char *Name; bool WithCancelButton; bool HideIt; int CancelClicks; } Cases[] = {
+    const struct
+    {
+        const char *Name;
+        bool WithCancelButton;
+        bool HideIt;
+        int CancelClicks;
+    } Cases[] = {
         {"a window with a cancel button", true, false, 1},
         {"a window without one", false, false, 0},
         {"a cancel button hidden for now", true, true, 0},

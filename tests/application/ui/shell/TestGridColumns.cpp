@@ -12,26 +12,25 @@ using namespace Qt::StringLiterals;
 TEST(GridColumns, EachKindSetsItsColumnUp)
 {
     TdsGrid Grid;
-    AddGridColumns(Grid, {{u"MC"_s, u"名称"_s, 120},
-                          {u"ZT"_s, u"状态"_s, 60, TGridColumnDef::Centred},
-                          {u"SE"_s, u"税额"_s, 120, TGridColumnDef::Amount},
-                          {u"YZ"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox},
-                          {u"BH"_s, u"编号"_s, 90, TGridColumnDef::Optional},
-                          {u"RQ"_s, u"日期"_s, 90, TGridColumnDef::Hidden, dyDate}});
+    AddGridColumns(Grid,
+                   {{u"MC"_s, u"名称"_s, 120},
+                    {u"ZT"_s, u"状态"_s, 60, TGridColumnDef::Centred},
+                    {u"SE"_s, u"税额"_s, 120, TGridColumnDef::Amount},
+                    {u"YZ"_s, u"是否预置"_s, 60, TGridColumnDef::CheckBox},
+                    {u"BH"_s, u"编号"_s, 90, TGridColumnDef::Optional},
+                    {u"RQ"_s, u"日期"_s, 90, TGridColumnDef::Hidden, dyDate}});
     ASSERT_EQ(Grid.Cols(), 7);
-    const struct {
+    const struct
+    {
         const char *Field;
         TdsDataType Type;
         TAlignment Alignment;
         TdsControlType Control;
         bool Visible, Offered;
     } Cases[] = {
-        {"MC", dyString, taLeftJustify, ctText, true, true},
-        {"ZT", dyString, taCenter, ctText, true, true},
-        {"SE", dyCurrency, taRightJustify, ctText, true, true},
-        {"YZ", dyString, taLeftJustify, ctCheck, true, true},
-        {"BH", dyString, taLeftJustify, ctText, false, true},
-        {"RQ", dyDate, taLeftJustify, ctText, false, false},
+        {"MC", dyString, taLeftJustify, ctText, true, true},    {"ZT", dyString, taCenter, ctText, true, true},
+        {"SE", dyCurrency, taRightJustify, ctText, true, true}, {"YZ", dyString, taLeftJustify, ctCheck, true, true},
+        {"BH", dyString, taLeftJustify, ctText, false, true},   {"RQ", dyDate, taLeftJustify, ctText, false, false},
     };
     for (const auto &C : Cases) {
         const TdsGridColumn &Column = Grid.Col(Grid.ColumnByFieldName(QString::fromLatin1(C.Field)));

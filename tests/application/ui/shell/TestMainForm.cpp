@@ -53,11 +53,25 @@ protected:
 
 TEST_F(MainFormTest, RightsFollowTheRoleLevel)
 {
-    Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES ('r3', 'MS'), ('r3', 'UR'), "
-                                 "('r3', 'ZZ'), ('other', 'TT')"_s);
+    Exec(*GlobalState->SysDBKit,
+         u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES ('r3', 'MS'), ('r3', 'UR'), "
+         "('r3', 'ZZ'), ('other', 'TT')"_s);
     const QStringList Everyone{u"UP"_s, u"UL"_s, u"UX"_s, u"HA"_s};
-    const struct { const char *Name; int Level; const char *RoleCode; QStringList Extra; bool MS; bool TT; } Cases[] = {
-        {"level 0: FOwner 0, 1 and 2", 0, "sa", {u"UR"_s, u"UU"_s, u"SB"_s, u"SR"_s, u"ST"_s, u"MS"_s, u"TT"_s}, true, true},
+    const struct
+    {
+        const char *Name;
+        int Level;
+        const char *RoleCode;
+        QStringList Extra;
+        bool MS;
+        bool TT;
+    } Cases[] = {
+        {"level 0: FOwner 0, 1 and 2",
+         0,
+         "sa",
+         {u"UR"_s, u"UU"_s, u"SB"_s, u"SR"_s, u"ST"_s, u"MS"_s, u"TT"_s},
+         true,
+         true},
         {"level 1: FOwner 0 and 1", 1, "admin", {u"UR"_s, u"UU"_s, u"SB"_s, u"SR"_s}, false, false},
         {"level 2: FOwner 0 and 2", 2, "user", {u"ST"_s, u"MS"_s, u"TT"_s}, true, true},
         {"level 3: its S_Authority rows, unknown codes skipped", 3, "r3", {u"UR"_s, u"MS"_s}, true, false},
@@ -87,8 +101,15 @@ TEST_F(MainFormTest, RightsFollowTheRoleLevel)
 TEST_F(MainFormTest, MenuCaptionsCarryTheirAccelerators)
 {
     TMainForm Form;
-    const struct { const char *Name; const char16_t *Text; } Cases[] = {
-        {"miS", u"系统管理(&S)"}, {"miUR", u"角色管理(&R)"}, {"miHA", u"关于(&A)"}, {"miS1", u""},
+    const struct
+    {
+        const char *Name;
+        const char16_t *Text;
+    } Cases[] = {
+        {"miS", u"系统管理(&S)"},
+        {"miUR", u"角色管理(&R)"},
+        {"miHA", u"关于(&A)"},
+        {"miS1", u""},
     };
     for (const auto &C : Cases) {
         const QObject *Entry = Form.findChild<QObject *>(QString::fromLatin1(C.Name));
@@ -106,8 +127,10 @@ TEST_F(MainFormTest, ShowingFillsTheStatusBarAndKeepsTheListRectangle)
     Form.show();
     const TdsStatusPanels &Panels = Form.sbrMain->Panels();
     ASSERT_EQ(Panels.Count(), 7);
-    const QStringList Texts{u"用户代码"_s, u"sa"_s, u"用户名称"_s, GlobalState->UserInfo->Name,
-                            u"用户组"_s, GlobalState->UserInfo->RoleName, QString()};
+    const QStringList Texts{u"用户代码"_s, u"sa"_s,
+                            u"用户名称"_s, GlobalState->UserInfo->Name,
+                            u"用户组"_s,   GlobalState->UserInfo->RoleName,
+                            QString()};
     for (int I = 0; I < Panels.Count(); ++I)
         EXPECT_EQ(Panels.GetItem(I)->Text(), Texts[I]) << I;
     EXPECT_FALSE(GlobalState->UserInfo->Name.isEmpty());
@@ -126,11 +149,15 @@ TEST_F(MainFormTest, StatusPanelsHoldTheLongestValuesTheirFieldsTake)
     TMainForm Form;
     Form.resize(1024, 600);
     Form.show();
-    const struct { int Panel; const char16_t *Longest; } Cases[] = {
-        {1, u"WWWWWWWWWWWWWWW"},  // a user code of 15 letters
+    const struct
+    {
+        int Panel;
+        const char16_t *Longest;
+    } Cases[] = {
+        {1, u"WWWWWWWWWWWWWWW"}, // a user code of 15 letters
         {1, u"MMMMMMMMMMMMMMM"},
-        {3, u"国国国国国国国W"},    // a user name of 15 bytes
-        {5, u"系统管理员角色"},     // a role name
+        {3, u"国国国国国国国W"}, // a user name of 15 bytes
+        {5, u"系统管理员角色"},  // a role name
     };
     for (const auto &C : Cases) {
         const TdsStatusPanel *Panel = Form.sbrMain->Panels().GetItem(C.Panel);

@@ -71,7 +71,8 @@ public:
     TKeyedListForm()
     {
         for (const char *Icon : {"Find", "Add", "Modify", "Delete", "Print", "Export", "Import"}) {
-            QToolButton *Button = AddToolButton(QString::fromLatin1(Icon), QString::fromLatin1(Icon), QString::fromLatin1(Icon));
+            QToolButton *Button =
+                AddToolButton(QString::fromLatin1(Icon), QString::fromLatin1(Icon), QString::fromLatin1(Icon));
             // Listening to the button, as some windows do, the keys must still reach it.
             connect(Button, &QToolButton::clicked, this, [this, Icon] { Pressed.append(QString::fromLatin1(Icon)); });
         }
@@ -84,7 +85,12 @@ public:
 
 TEST(ManagerForm, EveryToolButtonHasItsDesktopKeyShownInItsToolTip)
 {
-    const struct { const char *Button; QKeySequence Key; const char *ToolTip; } Cases[] = {
+    const struct
+    {
+        const char *Button;
+        QKeySequence Key;
+        const char *ToolTip;
+    } Cases[] = {
         {"Find", QKeySequence(u"Ctrl+F"_s), "Find (Ctrl+F)"},
         {"Add", QKeySequence(Qt::Key_Insert), "Add (Ins, Ctrl+N)"},
         {"Add", QKeySequence(u"Ctrl+N"_s), "Add (Ins, Ctrl+N)"},
@@ -110,8 +116,9 @@ TEST(ManagerForm, EveryToolButtonHasItsDesktopKeyShownInItsToolTip)
             EXPECT_TRUE(Form.Pressed.isEmpty()) << C.ToolTip << ": a disabled button's key does nothing";
             Form.findChild<QToolButton *>(QString::fromLatin1(C.Button))->setEnabled(true);
         }
-        QToolButton *Button = C.Button == std::string("Return") ? Form.tbtnClose
-                                                                : Form.findChild<QToolButton *>(QString::fromLatin1(C.Button));
+        QToolButton *Button = C.Button == std::string("Return")
+            ? Form.tbtnClose
+            : Form.findChild<QToolButton *>(QString::fromLatin1(C.Button));
         ASSERT_NE(Button, nullptr) << C.Button;
         EXPECT_EQ(Button->toolTip(), QString::fromUtf8(C.ToolTip));
     }

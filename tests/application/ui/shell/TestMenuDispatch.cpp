@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QFile>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +56,15 @@ TEST_F(MenuDispatchTest, EachCodeOpensItsWindow)
 {
     TMainForm Form;
     Form.show();
-    const struct { const char *Code; const char *Window; } Cases[] = {
-        {"UR", "TRoleManageForm"}, {"UU", "TUserManageForm"}, {"UP", "TChangePasswordForm"}, {"HA", "TAboutForm"},
+    const struct
+    {
+        const char *Code;
+        const char *Window;
+    } Cases[] = {
+        {"UR", "TRoleManageForm"},
+        {"UU", "TUserManageForm"},
+        {"UP", "TChangePasswordForm"},
+        {"HA", "TAboutForm"},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(WindowOf(Form, QString::fromLatin1(C.Code)), QString::fromLatin1(C.Window)) << C.Code;
@@ -73,7 +80,7 @@ TEST_F(MenuDispatchTest, BackupAndRestoreRunFromTheMenuAndOnlyASuccessfulRestore
 {
     TMainForm Form;
     Form.show();
-    Form.MenuItem_Click(u"SB"_s);  // no file chosen
+    Form.MenuItem_Click(u"SB"_s); // no file chosen
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
     const QString Backup = HostDir() + u"b.bak"_s;
     Dialogs.FileNames = {Backup};

@@ -15,7 +15,12 @@ TEST(ProgramEnvironment, QtsOwnDialogsSpeakChineseUnderAnySystemLocale)
     {
         const TProgramEnvironment Environment;
         EXPECT_EQ(QLocale().name(), u"zh_CN"_s);
-        const struct { const char *Context; const char *Text; const char *Chinese; } Cases[] = {
+        const struct
+        {
+            const char *Context;
+            const char *Text;
+            const char *Chinese;
+        } Cases[] = {
             {"QPlatformTheme", "Cancel", "取消"},
             {"QFileDialog", "Look in:", "查找范围："},
         };

@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         THostTest::SetUp();
-        Exec(*GlobalState->DBKit, u"UPDATE QYXX SET NSRMC = '甲公司', ZYCPLWMC = '其他产品', JBR = '张三', "
-                                  "JYDZ = '北京', LXDH = '010-1', KHYH = ?, KHYHZH = '6222'"_s,
+        Exec(*GlobalState->DBKit,
+             u"UPDATE QYXX SET NSRMC = '甲公司', ZYCPLWMC = '其他产品', JBR = '张三', "
+             "JYDZ = '北京', LXDH = '010-1', KHYH = ?, KHYHZH = '6222'"_s,
              {u"工商银行\n北京分行"_s});
     }
 
@@ -56,7 +57,7 @@ TEST_F(NsrxxFormTest, ShowsTheRecordAndSavesItWithTheMainProductsFixed)
     EXPECT_EQ(Form.result(), int(QDialog::Accepted));
     const ResultTable Row = Stored();
     ASSERT_EQ(Row.RecordCount(), 1);
-    EXPECT_EQ(Row.Text(0, u"NSRMC"_s), u"  乙公司"_s);   // leading blanks are kept
+    EXPECT_EQ(Row.Text(0, u"NSRMC"_s), u"  乙公司"_s); // leading blanks are kept
     EXPECT_EQ(Row.Text(0, u"ZYCPLWMC"_s), u"软件产品"_s);
     EXPECT_EQ(Row.Text(0, u"KHYH"_s), u"工商银行\n北京分行"_s);
     EXPECT_EQ(GlobalState->Taxpayer->NSRMC, u"  乙公司"_s);
@@ -119,8 +120,8 @@ TEST_F(NsrxxFormTest, WithoutAStoredRecordTheStartNumberIsShownAndSavingInsertsI
     Form.show();
     EXPECT_EQ(Form.edtNsrsbh->text(), u"110"_s);
     const std::pair<TdsEdit *, QString> Fields[] = {
-        {Form.edtNsrMc, u"丙公司"_s}, {Form.edtJBR, u"李四"_s}, {Form.edtJYDZ, u"上海"_s},
-        {Form.edtLXDH, u"021-2"_s}, {Form.edtKHYHDH, u"6228"_s},
+        {Form.edtNsrMc, u"丙公司"_s}, {Form.edtJBR, u"李四"_s},    {Form.edtJYDZ, u"上海"_s},
+        {Form.edtLXDH, u"021-2"_s},   {Form.edtKHYHDH, u"6228"_s},
     };
     for (const auto &[Edit, Text] : Fields)
         Edit->setText(Text);
@@ -142,7 +143,12 @@ TEST_F(NsrxxFormTest, ProductListOpensFromTheMenuOnlyOverACompleteRecord)
     TMainForm Main;
     Main.show();
     bool Opened = false;
-    WhenShown<TSoftWareXXForm>([&](TSoftWareXXForm &Form) { Opened = true; Form.tbtnClose->click(); }, TModal::Optional, 1);
+    WhenShown<TSoftWareXXForm>(
+        [&](TSoftWareXXForm &Form) {
+            Opened = true;
+            Form.tbtnClose->click();
+        },
+        TModal::Optional, 1);
     Main.MenuItem_Click(u"MS"_s);
     QTest::qWait(50);
     EXPECT_FALSE(Opened);

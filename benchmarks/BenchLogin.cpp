@@ -7,7 +7,6 @@
 #include "TDemoHost.h"
 #include "UHostLogin.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -42,12 +41,3 @@ BENCHMARK(BM_KnownUserWrongPassword)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_UnknownUser)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -153,12 +152,3 @@ BENCHMARK(BM_EmptyQMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_MORVToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication Application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

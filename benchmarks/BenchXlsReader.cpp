@@ -5,7 +5,6 @@
 #include "UdsExcelUtils.h"
 #include "UdsMath.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,12 +102,3 @@ void BM_XlsThroughReaderProgram(benchmark::State &State)
 
 BENCHMARK(BM_XlsInProcess)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_XlsThroughReaderProgram)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication Application(argc, argv); // the reader program is found beside this one
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

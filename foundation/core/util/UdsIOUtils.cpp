@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype CopyChunk = 1024 * 1024;
+constexpr qsizetype CopyChunk = qsizetype(1024) * 1024;
 
 QString SystemErrorText(int Error)
 {

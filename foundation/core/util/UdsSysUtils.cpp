@@ -49,9 +49,11 @@ bool StartDetachedWithInput(const QString &Program, const QStringList &Arguments
                             const QByteArray &Input)
 {
     std::vector<QByteArray> Texts{QFile::encodeName(Program)};
+    Texts.reserve(Arguments.size() + 1);
     for (const QString &Argument : Arguments)
         Texts.push_back(Argument.toLocal8Bit());
     std::vector<char *> Argv;
+    Argv.reserve(Texts.size() + 1);
     for (QByteArray &Text : Texts)
         Argv.push_back(Text.data());
     Argv.push_back(nullptr);

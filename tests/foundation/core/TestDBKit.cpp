@@ -592,7 +592,8 @@ TEST_F(DBKitSmallDisk, AnImportThatFillsTheDiskKeepsNoneOfItsRows)
     {
         qint64 Free;
         int Rows;
-    } Cases[] = {{16 * 1024, 300}, {1024 * 1024, 300}, {2400 * 1024, 300}, {300 * 1024, 40}};
+    } Cases[] = {
+        {qint64(16) * 1024, 300}, {qint64(1024) * 1024, 300}, {qint64(2400) * 1024, 300}, {qint64(300) * 1024, 40}};
     for (const auto &C : Cases) {
         Disk->Empty();
         ASSERT_TRUE(Disk->LeaveFree(C.Free)) << C.Free;

@@ -297,7 +297,7 @@ protected:
     QList<qint64> FreeSpaces() const
     {
         const qint64 Size = QFileInfo(Live()).size();
-        return {0, 4096, 900 * 1024, Size - 4096};
+        return {0, 4096, qint64(900) * 1024, Size - 4096};
     }
 
     // A backup File made of the database under its older name, then the live

@@ -76,3 +76,24 @@ open(path, "wb").write(data)
 )PY"),
         {FileName, Damage});
 }
+
+void TSpreadsheetFiles::MakeProductWorkbook(const QString &FileName, const QJsonArray &Rows)
+{
+    Run(QStringLiteral(R"PY(
+import sys, json, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.cell(1, 1, "软件产品信息")
+heads = ["序号", "申请软件名称", "软件简称", "软件分类", "检测证明字号", "检测机构名称",
+         "《软件产品登记证书》字号", "证件发放部门", "《计算机软件著作权登记证书》字号", "证件发放部门"]
+for i, h in enumerate(heads):
+    ws.cell(2, 1 + i, h)
+for r, row in enumerate(json.loads(sys.argv[2])):
+    ws.cell(3 + r, 1, r + 1)
+    for c, v in enumerate(row):
+        if v != "":
+            ws.cell(3 + r, 2 + c, v)
+wb.save(sys.argv[1])
+)PY"),
+        {FileName, QString::fromUtf8(QJsonDocument(Rows).toJson(QJsonDocument::Compact))});
+}

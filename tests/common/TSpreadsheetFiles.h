@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ public:
     // directory entry whose name length reads 0x1600), "format-length" (a FORMAT record
     // that claims 0xFFFF characters), or "none".
     static void MakeDamagedXls(const QString &FileName, const QString &Damage);
+    // A product workbook as the product list's export lays it out: 软件产品信息 in A1,
+    // 序号 and the nine headings in row 2 from column A, then a numbered row for each of
+    // Rows (nine values each; an empty text leaves its cell empty).
+    static void MakeProductWorkbook(const QString &FileName, const QJsonArray &Rows);
 };
 
 #define REQUIRE_PYTHON_SPREADSHEETS()                                                                                  \

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -27,35 +28,22 @@ public:
     QStringList Files;
 };
 
-// Two good products and two refused: one of a category that does not exist, one whose name is taken.
-const char *const Workbook = R"PY(
-import sys, openpyxl
-wb = openpyxl.Workbook()
-ws = wb.active
-heads = ["申请软件名称", "软件简称", "软件分类", "检测证明字号", "检测机构名称",
-         "《软件产品登记证书》字号", "证件发放部门", "《计算机软件著作权登记证书》字号", "证件发放部门"]
-rows = [
-    ["导入财务软件", "财务", "应用软件", "JC-1", "Kestrow市软件评测中心", "CP-1", "", "", ""],
-    ["导入游戏", "游戏", "游戏软件", "JC-2", "Kestrow市软件评测中心", "CP-2", "", "", ""],
-    ["导入财务软件", "重名", "应用软件", "JC-3", "Kestrow市软件评测中心", "CP-3", "", "", ""],
-    ["导入网关", "网关", "系统软件", "JC-4", "Kestrow市软件评测中心", "CP-4", "", "", ""],
-]
-for i, h in enumerate(heads):
-    ws.cell(2, 2 + i, h)
-for r, row in enumerate(rows):
-    for c, v in enumerate(row):
-        if v != "":
-            ws.cell(3 + r, 2 + c, v)
-wb.save(sys.argv[1])
-)PY";
-
 } // namespace
 
 TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString Book = HostDir() + u"产品.xlsx"_s;
-    TSpreadsheetFiles::Run(QString::fromUtf8(Workbook), {Book});
+    // Two good products and two refused: one of a category that does not exist, one whose name is taken.
+    const QString Centre = u"Kestrow市软件评测中心"_s;
+    TSpreadsheetFiles::MakeProductWorkbook(
+        Book,
+        QJsonArray{
+            QJsonArray{u"导入财务软件"_s, u"财务"_s, u"应用软件"_s, u"JC-1"_s, Centre, u"CP-1"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"导入游戏"_s, u"游戏"_s, u"游戏软件"_s, u"JC-2"_s, Centre, u"CP-2"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"导入财务软件"_s, u"重名"_s, u"应用软件"_s, u"JC-3"_s, Centre, u"CP-3"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"导入网关"_s, u"网关"_s, u"系统软件"_s, u"JC-4"_s, Centre, u"CP-4"_s, u""_s, u""_s, u""_s},
+        });
     // The programs run in this process: beside this executable.
     const QString ResultFile = QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/Temp/ImportResult.txt"_s;
     QFile::remove(ResultFile);

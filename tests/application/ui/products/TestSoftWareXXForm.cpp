@@ -90,7 +90,7 @@ protected:
         Dialog.btnOk->click();
     }
 
-    // The six-row workbook below, in the host's temporary folder.
+    // The six-row workbook of the import cases, in the host's temporary folder.
     QString MakeImportWorkbook();
 
     QStringList Opened;
@@ -295,41 +295,22 @@ TEST_F(SoftWareXXFormTest, ExportWritesTheTickedRowsShownColumns)
     EXPECT_EQ(Rows[3].toArray()[5].toString(), u"旧检测中心"_s);
 }
 
-namespace {
-
-// Headings in row 2 from column B, as the export writes them; the rows below.
-const char *const ImportWorkbook = R"PY(
-import sys, openpyxl
-wb = openpyxl.Workbook()
-ws = wb.active
-ws.cell(1, 1, "软件产品信息")
-heads = ["申请软件名称", "软件简称", "软件分类", "检测证明字号", "检测机构名称",
-         "《软件产品登记证书》字号", "证件发放部门", "《计算机软件著作权登记证书》字号", "证件发放部门"]
-rows = [
-    ["网关", "", "系统软件", 12345, "Kestrow市软件评测中心", "CP-7", "其他", "", ""],
-    ["财务软件", "重", "系统软件", "J", "Kestrow市软件评测中心", "CP", "", "", ""],
-    ["网关", "二", "系统软件", "J", "Kestrow市软件评测中心", "CP", "", "", ""],
-    ["游戏", "", "游戏软件", "J", "Kestrow市软件评测中心", "CP", "", "", ""],
-    ["长号", "", "应用软件", "号" * 26, "Kestrow市软件评测中心", "CP", "", "", ""],
-    ["浏览器", "浏", "应用软件", "", "国家应用软件产品质量监督检验中心", "", "", "ZZ-1", "中华人民共和国国家版权局"],
-]
-ws.cell(2, 1, "序号")
-for i, h in enumerate(heads):
-    ws.cell(2, 2 + i, h)
-for r, row in enumerate(rows):
-    ws.cell(3 + r, 1, r + 1)
-    for c, v in enumerate(row):
-        if v != "":
-            ws.cell(3 + r, 2 + c, v)
-wb.save(sys.argv[1])
-)PY";
-
-} // namespace
-
+// The six rows of the import cases, as the export lays them out.
 QString SoftWareXXFormTest::MakeImportWorkbook()
 {
     const QString File = Dir.filePath(u"导入.xlsx"_s);
-    TSpreadsheetFiles::Run(QString::fromUtf8(ImportWorkbook), {File});
+    const QString Centre = u"Kestrow市软件评测中心"_s;
+    TSpreadsheetFiles::MakeProductWorkbook(
+        File,
+        QJsonArray{
+            QJsonArray{u"网关"_s, u""_s, u"系统软件"_s, 12345, Centre, u"CP-7"_s, u"其他"_s, u""_s, u""_s},
+            QJsonArray{u"财务软件"_s, u"重"_s, u"系统软件"_s, u"J"_s, Centre, u"CP"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"网关"_s, u"二"_s, u"系统软件"_s, u"J"_s, Centre, u"CP"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"游戏"_s, u""_s, u"游戏软件"_s, u"J"_s, Centre, u"CP"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"长号"_s, u""_s, u"应用软件"_s, QString(26, u'号'), Centre, u"CP"_s, u""_s, u""_s, u""_s},
+            QJsonArray{u"浏览器"_s, u"浏"_s, u"应用软件"_s, u""_s, u"国家应用软件产品质量监督检验中心"_s, u""_s, u""_s,
+                       u"ZZ-1"_s, u"中华人民共和国国家版权局"_s},
+        });
     return File;
 }
 

@@ -3,7 +3,6 @@
 #include "URefundBuffer.h"
 #include "URefundDB.h"
 #include "UdsAdoDBKit.h"
-#include "UdsErrors.h"
 #include "UdsTransaction.h"
 
 using namespace Qt::StringLiterals;
@@ -53,18 +52,19 @@ int TTSCPBiz::FirstBuffered(const QList<qint64> &RDIDs)
 
 bool TTSCPBiz::InsertBufferedProducts(const QList<qint64> &RDIDs)
 {
-    try {
-        TdsTransaction Transaction(TRefundDB::Kit());
-        for (qint64 Product : RDIDs) {
-            RDID = Product;
-            if (!InsertBufferedProduct())
-                return false;
-        }
-        Transaction.Commit();
-        return true;
-    } catch (const EdsError &) {
-        return false;
-    }
+    // The caller tells the failure; a failed statement has shown its reason already.
+    QString ErrorText;
+    return TdsTransaction::Run(
+        TRefundDB::Kit(),
+        [&] {
+            for (qint64 Product : RDIDs) {
+                RDID = Product;
+                if (!InsertBufferedProduct())
+                    return false;
+            }
+            return true;
+        },
+        ErrorText);
 }
 
 bool TTSCPBiz::DeleteBufferedProduct(qint64 ID)

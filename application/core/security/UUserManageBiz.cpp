@@ -4,7 +4,6 @@
 #include "UPasswordDigest.h"
 #include "UdsAdoDBKit.h"
 #include "UdsDialogs.h"
-#include "UdsErrors.h"
 #include "UdsTransaction.h"
 
 using namespace Qt::StringLiterals;
@@ -108,20 +107,17 @@ bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &
 bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name,
                                         const QStringList &MenuCodes, QString &ErrorText)
 {
-    ErrorText.clear();
-    try {
-        TdsTransaction Transaction(Kit());
-        const TdsParams Params = PrepareRole(Modify, Code, Name);
-        if (Kit().ExecSQL(SQL, Params, true) == 0)
-            return false;
-        PrepareRights(Code, MenuCodes);
-        Kit().ExecBatch(SQLList, true);
-        Transaction.Commit();
-        return true;
-    } catch (const EdsError &Error) {
-        ErrorText = Error.Message();
-        return false;
-    }
+    return TdsTransaction::Run(
+        Kit(),
+        [&] {
+            const TdsParams Params = PrepareRole(Modify, Code, Name);
+            if (Kit().ExecSQL(SQL, Params, true) == 0)
+                return false;
+            PrepareRights(Code, MenuCodes);
+            Kit().ExecBatch(SQLList, true);
+            return true;
+        },
+        ErrorText);
 }
 
 bool TUserManageBiz::DeleteRole(const QString &Code)

@@ -310,8 +310,7 @@ void TdsConnection::RollbackTrans()
 
 bool TdsConnection::CheckTransaction(QString &ErrorText)
 {
-    if (FOuter && FLostCause.isEmpty() && !InTransaction())
-        FLostCause = u"数据库已经自行中止了当前的事务。"_s;
+    NoteFailure(u"数据库已经自行中止了当前的事务。"_s);
     if (FLostCause.isEmpty())
         return true;
     ErrorText = u"本次操作已被数据库中止，所做的修改都没有保存。\r\n\r\n"_s + FLostCause;

@@ -44,3 +44,18 @@ void TdsTransaction::Commit()
         throw;
     }
 }
+
+bool TdsTransaction::Run(TdsAdoDBKit &Kit, const std::function<bool()> &Steps, QString &ErrorText)
+{
+    ErrorText.clear();
+    try {
+        TdsTransaction Transaction(Kit);
+        if (!Steps())
+            return false;
+        Transaction.Commit();
+        return true;
+    } catch (const EdsError &Error) {
+        ErrorText = Error.Message();
+        return false;
+    }
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class TdsAdoDBKit;
 class TdsConnection;
 
@@ -17,6 +21,11 @@ public:
 
     // Raises EdsError, with everything rolled back, when the commit fails.
     void Commit();
+
+    // Steps in one transaction on Kit, committed when they return true. False,
+    // with everything rolled back, when they return false or anything raises
+    // EdsError; the error's text is then in ErrorText, else ErrorText is empty.
+    static bool Run(TdsAdoDBKit &Kit, const std::function<bool()> &Steps, QString &ErrorText);
 
 private:
     TdsConnection *FConnection;

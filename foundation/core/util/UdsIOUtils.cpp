@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,12 +72,11 @@ bool WriteAll(int Fd, const char *Data, qint64 Size, int &Error)
     return true;
 }
 
-// Size and SHA-256 of what Fd holds from its start; false on a read error.
-bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
+// Reads Fd to its end in chunks, each handed to Take (which may stop the read
+// by returning false); false on a read error, with Error set.
+bool ReadChunks(int Fd, const std::function<bool(QByteArrayView Chunk)> &Take, int &Error)
 {
-    QCryptographicHash Hash(QCryptographicHash::Sha256);
     QByteArray Buffer(CopyChunk, Qt::Uninitialized);
-    Size = 0;
     for (;;) {
         const ssize_t Read = ::read(Fd, Buffer.data(), size_t(Buffer.size()));
         if (Read < 0 && errno == EINTR)
@@ -85,13 +85,26 @@ bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
             Error = errno;
             return false;
         }
-        if (Read == 0)
-            break;
-        Hash.addData(QByteArrayView(Buffer.constData(), Read));
-        Size += Read;
+        if (Read == 0 || !Take(QByteArrayView(Buffer.constData(), Read)))
+            return true;
     }
+}
+
+// Size and SHA-256 of what Fd holds from its start; false on a read error.
+bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
+{
+    QCryptographicHash Hash(QCryptographicHash::Sha256);
+    Size = 0;
+    const bool Read = ReadChunks(
+        Fd,
+        [&](QByteArrayView Chunk) {
+            Hash.addData(Chunk);
+            Size += Chunk.size();
+            return true;
+        },
+        Error);
     Digest = Hash.result();
-    return true;
+    return Read;
 }
 
 // The copy beside the target until it is renamed over it; removed otherwise.
@@ -306,30 +319,31 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     }
     const QString Failed = u"复制文件“%1”时出错。"_s.arg(Source);
     QCryptographicHash Hash(QCryptographicHash::Sha256);
-    QByteArray Buffer(CopyChunk, Qt::Uninitialized);
     qint64 Size = 0;
     int Error = 0;
-    for (;;) {
-        const ssize_t Read = ::read(Input.Fd(), Buffer.data(), size_t(Buffer.size()));
-        if (Read < 0 && errno == EINTR)
-            continue;
-        if (Read < 0) {
-            ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(errno));
-            return false;
-        }
-        if (Read == 0)
-            break;
-        if (!WriteAll(Part.Fd(), Buffer.constData(), Read, Error)) {
-            ErrorText = WriteErrorText(Error, Target);
-            return false;
-        }
-        if (Fails(csWrite)) {
-            ErrorText = Failed;
-            return false;
-        }
-        Hash.addData(QByteArrayView(Buffer.constData(), Read));
-        Size += Read;
-    }
+    bool Written = true;
+    const bool Read = ReadChunks(
+        Input.Fd(),
+        [&](QByteArrayView Chunk) {
+            Written = WriteAll(Part.Fd(), Chunk.data(), Chunk.size(), Error);
+            if (!Written) {
+                ErrorText = WriteErrorText(Error, Target);
+                return false;
+            }
+            if (Fails(csWrite)) {
+                Written = false;
+                ErrorText = Failed;
+                return false;
+            }
+            Hash.addData(Chunk);
+            Size += Chunk.size();
+            return true;
+        },
+        Error);
+    if (!Read)
+        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(Error));
+    if (!Read || !Written)
+        return false;
     if (::fsync(Part.Fd()) != 0 || !Part.Close()) {
         ErrorText = WriteErrorText(errno, Target);
         return false;

@@ -7,7 +7,6 @@
 #include "TDemoHost.h"
 #include "UHostLogin.h"
 
-
 namespace {
 
 TDemoHost &Host()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git clang-format
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6svg6 qt6-svg-dev
     libgl-dev libxkbcommon-dev
     libsqlcipher-dev sqlcipher libssl-dev zlib1g-dev

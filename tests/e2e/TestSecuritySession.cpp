@@ -2,19 +2,37 @@
 
 using namespace Qt::StringLiterals;
 
-TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
+namespace {
+
+// From the open user list: a new user through the dialog, saved. The role box
+// proposes 操作员; Role, when given, is the one just above it, one arrow key up.
+void AddUser(TUserSession &Session, const QString &Code, const QString &Name, const QString &Password,
+             const QString &Role = QString())
 {
-    LogInAndOpen(u"miUU"_s, u"UserManageForm"_s);
     Session.Click(u"btnAdd"_s);
     Session.WaitForWindow(u"UserEditForm"_s);
     Session.ExpectText(u"cbxRole"_s, u"操作员"_s);
-    Session.TypeInto(u"edtUserCode"_s, u"op1"_s);
-    Session.TypeInto(u"edtUserName"_s, u"张会计"_s);
-    Session.TypeInto(u"edtPassword1"_s, u"first-pw"_s);
-    Session.TypeInto(u"edtPassword2"_s, u"first-pw"_s);
+    Session.TypeInto(u"edtUserCode"_s, Code);
+    Session.TypeInto(u"edtUserName"_s, Name);
+    if (!Role.isEmpty()) {
+        Session.PressKey(Qt::Key_Return);
+        Session.ExpectFocus(u"cbxRole"_s);
+        Session.PressKey(Qt::Key_Up);
+        Session.ExpectText(u"cbxRole"_s, Role);
+    }
+    Session.TypeInto(u"edtPassword1"_s, Password);
+    Session.TypeInto(u"edtPassword2"_s, Password);
     Session.Screenshot(u"user-edit"_s);
     Session.Click(u"btnSave"_s);
     Session.AnswerBox(u"确定"_s, u"用户信息保存成功！"_s);
+}
+
+} // namespace
+
+TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
+{
+    LogInAndOpen(u"miUU"_s, u"UserManageForm"_s);
+    AddUser(Session, u"op1"_s, u"张会计"_s, u"first-pw"_s);
     Session.Click(u"btnClose"_s);
     Session.Click(u"tbUL"_s);
 
@@ -47,4 +65,36 @@ TEST_F(E2ETest, NewUserLogsInWithItsRoleChangesItsPasswordAndLogsInAgain)
     EXPECT_EQ(
         Session.Runs(),
         (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s}));
+}
+
+TEST_F(E2ETest, AnAdministratorIsOfferedNoHigherRoleAndCannotChangeTheSystemAdministrator)
+{
+    LogInAndOpen(u"miUU"_s, u"UserManageForm"_s);
+    AddUser(Session, u"adm1"_s, u"李管理"_s, u"adm-pw"_s, u"管理员"_s);
+    Session.Click(u"btnClose"_s);
+    Session.Click(u"tbUL"_s);
+
+    Session.Login(u"adm1"_s, u"adm-pw"_s);
+    Session.WaitForWindow(u"MainForm"_s);
+    Session.ClickMenu(u"miUU"_s);
+    Session.WaitForWindow(u"UserManageForm"_s);
+    // The list opens on sa, preset users coming first.
+    Session.Click(u"btnModify"_s);
+    Session.AnswerBox(u"确定"_s, u"您不能修改权限比自己高的用户！"_s);
+    Session.Click(u"btnAdd"_s);
+    Session.WaitForWindow(u"UserEditForm"_s);
+    // Only the roles he may grant: his own and the ones below it.
+    Session.TypeInto(u"edtUserName"_s, u"x"_s);
+    Session.PressKey(Qt::Key_Return);
+    Session.ExpectFocus(u"cbxRole"_s);
+    Session.PressKey(Qt::Key_Up);
+    Session.PressKey(Qt::Key_Up);
+    Session.ExpectText(u"cbxRole"_s, u"管理员"_s);
+    Session.Screenshot(u"admin-roles"_s);
+    Session.Click(u"btnCancel"_s);
+    Session.Click(u"btnClose"_s);
+    Session.Click(u"tbUX"_s);
+    Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
+
+    ASSERT_TRUE(Session.Run());
 }

@@ -43,8 +43,10 @@ QString THostLogin::CheckLogin(const QString &UserCode, const QString &Password,
     }
     // Unknown user and wrong password read alike, so that the box does not tell which codes exist.
     const bool Known = User.RecordCount() > 0;
-    const QString Stored = Known ? User.Text(0, u"FPassword"_s) : TPasswordDigest::UnknownUserDigest();
-    if (!TPasswordDigest::Verify(Password, Stored) || !Known)
+    const QString Stored = Known ? User.Text(0, u"FPassword"_s) : QString();
+    // Verified even for an unknown code: the check costs the same in every case.
+    const bool Matches = TPasswordDigest::Verify(Password, Stored);
+    if (!Matches || !Known)
         return u"用户代码或密码不正确，请重新输入！"_s;
     if (User.Integer(0, u"FStatus"_s) == TUserManageBiz::DeregisteredStatus)
         return u"用户“%1”已注销，请以其他用户登录！"_s.arg(UserCode);

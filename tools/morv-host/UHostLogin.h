@@ -17,8 +17,9 @@ public:
     QStringList Taxpayers() const;
     // Empty when the user may log in, otherwise the message to show. Proof
     // receives what the main program needs to believe the login: the stored
-    // password text that the typed password matched. An unknown user code
-    // costs the same digest work as a known one, so timing tells no codes.
+    // password text that the typed password matched. Every check costs one
+    // digest, for an unknown code as for an older-form or empty stored
+    // password, so timing tells neither codes nor password forms.
     QString CheckLogin(const QString &UserCode, const QString &Password, QByteArray *Proof = nullptr) const;
     // The main program beside the launcher's real executable (links resolved).
     static QString MainProgram();

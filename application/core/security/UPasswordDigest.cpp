@@ -17,8 +17,11 @@ const QString Scheme = u"pbkdf2-sha256"_s;
 constexpr int SaltBytes = 16;
 constexpr int DigestBytes = 32;
 
+thread_local qint64 DerivedIterations = 0;
+
 QByteArray Derive(const QString &Typed, const QByteArray &Salt, int Iterations)
 {
+    DerivedIterations += Iterations;
     const QByteArray Bytes = Typed.toUtf8();
     QByteArray Digest(DigestBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(Bytes.constData(), int(Bytes.size()),
@@ -43,13 +46,9 @@ bool TPasswordDigest::SameBytes(const QByteArray &Left, const QByteArray &Right)
         && CRYPTO_memcmp(Left.constData(), Right.constData(), size_t(Left.size())) == 0;
 }
 
-QString TPasswordDigest::UnknownUserDigest()
+qint64 TPasswordDigest::IterationsRun()
 {
-    // A digest of all zero bytes: PBKDF2 yielding it is as unlikely as finding a key.
-    static const QString Dummy = u"%1$%2$%3$%4"_s.arg(Scheme, QString::number(DefaultIterations),
-                                                      TdsIOUtils::EncodeBase64(QByteArray(SaltBytes, '\x5a')),
-                                                      TdsIOUtils::EncodeBase64(QByteArray(DigestBytes, '\0')));
-    return Dummy;
+    return DerivedIterations;
 }
 
 QString TPasswordDigest::Make(const QString &Typed, int Iterations)
@@ -73,20 +72,28 @@ bool TPasswordDigest::IsDigest(const QString &Stored)
 
 bool TPasswordDigest::Verify(const QString &Typed, const QString &Stored)
 {
-    if (Stored.isEmpty())
-        return Typed.isEmpty();
-    if (!IsDigest(Stored))
-        return SameBytes(OlderText(Typed).toLatin1(), Stored.toLatin1());
-    const QStringList Parts = Stored.split(u'$');
-    bool IterationsOk = false;
-    const int Iterations = Parts.value(1).toInt(&IterationsOk);
-    bool SaltOk = false;
-    bool DigestOk = false;
-    const QByteArray Salt = TdsIOUtils::DecodeBase64(Parts.value(2), &SaltOk);
-    const QByteArray Expected = TdsIOUtils::DecodeBase64(Parts.value(3), &DigestOk);
-    if (Parts.size() != 4 || !IterationsOk || Iterations < 1 || !SaltOk || !DigestOk)
-        return false;
-    return SameBytes(Derive(Typed, Salt, Iterations), Expected);
+    // One digest of the default cost whatever is stored, so that the time of a
+    // check tells neither whether a user exists nor the form of his password.
+    QByteArray Salt(SaltBytes, '\x5a');
+    int Iterations = DefaultIterations;
+    QByteArray Expected;
+    if (IsDigest(Stored)) {
+        const QStringList Parts = Stored.split(u'$');
+        bool IterationsOk = false;
+        bool SaltOk = false;
+        bool DigestOk = false;
+        const int Given = Parts.value(1).toInt(&IterationsOk);
+        const QByteArray GivenSalt = TdsIOUtils::DecodeBase64(Parts.value(2), &SaltOk);
+        const QByteArray GivenDigest = TdsIOUtils::DecodeBase64(Parts.value(3), &DigestOk);
+        if (Parts.size() == 4 && IterationsOk && Given > 0 && SaltOk && DigestOk) {
+            Salt = GivenSalt;
+            Iterations = Given;
+            Expected = GivenDigest;
+        }
+    }
+    const bool DigestMatches = SameBytes(Derive(Typed, Salt, Iterations), Expected);
+    const bool OlderMatches = !IsDigest(Stored) && SameBytes(OlderText(Typed).toLatin1(), Stored.toLatin1());
+    return DigestMatches || OlderMatches || (Stored.isEmpty() && Typed.isEmpty());
 }
 
 QString TPasswordDigest::Upgrade(const QString &Stored)

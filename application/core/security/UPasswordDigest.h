@@ -15,15 +15,16 @@ public:
 
     // A fresh salt on every call; "" for the empty password.
     static QString Make(const QString &Typed, int Iterations = DefaultIterations);
-    // Constant-time comparison of the digests.
+    // Costs one digest of the stored cost, or of the default cost when the
+    // stored text is no digest (older form, empty, unknown user), and compares
+    // in constant time.
     static bool Verify(const QString &Typed, const QString &Stored);
     static bool IsDigest(const QString &Stored);
-    // A stored text that no password matches, at the default cost: verified
-    // for an unknown user code, so that it takes as long as a known one.
-    static QString UnknownUserDigest();
     // Constant-time comparison of two texts of bytes; false when either is empty.
     static bool SameBytes(const QByteArray &Left, const QByteArray &Right);
     // The stored text to write: an older base64 text becomes a digest; a
     // digest or "" stays as it is.
     static QString Upgrade(const QString &Stored);
+    // The PBKDF2 iterations this thread has run so far: the work of the checks.
+    static qint64 IterationsRun();
 };

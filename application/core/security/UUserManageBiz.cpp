@@ -28,6 +28,53 @@ qint64 TUserManageBiz::QueryInteger(const QString &Statement, const QString &Val
     return DataTable.Value(0, 0).toLongLong();
 }
 
+std::optional<int> TUserManageBiz::QueryLevel(const QString &Statement, const QString &Value)
+{
+    SQL = Statement;
+    if (Kit().OpenQuery(DataTable, SQL, TdsParams{Value}) < 1 || DataTable.IsNull(0, 0))
+        return std::nullopt;
+    return int(DataTable.Value(0, 0).toLongLong());
+}
+
+std::optional<int> TUserManageBiz::UserLevel(const QString &Code)
+{
+    return QueryLevel(u"SELECT R.FLevel FROM S_User AS U INNER JOIN S_Role AS R ON U.FRoleCode = R.FCode "
+                      "WHERE U.FCode = ?"_s,
+                      Code);
+}
+
+std::optional<int> TUserManageBiz::RoleLevel(const QString &Code)
+{
+    return QueryLevel(u"SELECT FLevel FROM S_Role WHERE FCode = ?"_s, Code);
+}
+
+TRoleAccess TUserManageBiz::Access()
+{
+    // Read again, not taken from the start: another user may have lowered the role since.
+    const QString Code = Global().UserInfo->Code;
+    return TRoleAccess(IsUserDeregistered(Code) ? std::nullopt : UserLevel(Code));
+}
+
+bool TUserManageBiz::Allowed(TAccessAct Act, std::optional<int> TargetLevel)
+{
+    if (!TargetLevel)
+        return true;
+    const std::optional<QString> Refusal = Access().Refusal(Act, *TargetLevel);
+    if (Refusal)
+        TdsDialogs::ShowMessage(*Refusal, mkWarning);
+    return !Refusal;
+}
+
+bool TUserManageBiz::CheckUserAccess(TAccessAct Act, const QString &Code)
+{
+    return Allowed(Act, UserLevel(Code));
+}
+
+bool TUserManageBiz::CheckRoleAccess(TAccessAct Act, const QString &Code)
+{
+    return Allowed(Act, RoleLevel(Code));
+}
+
 bool TUserManageBiz::RunBatch(const QString &FailurePrefix)
 {
     SQL = SQLList.isEmpty() ? QString() : SQLList.last().SQL;
@@ -42,6 +89,23 @@ void TUserManageBiz::OpenRoles(ResultTable &DataSet)
 {
     SQL = u"SELECT * FROM S_Role ORDER BY FLevel, FCode"_s;
     Kit().OpenQuery(DataSet, SQL);
+}
+
+void TUserManageBiz::OpenGrantableRoles(ResultTable &DataSet)
+{
+    ResultTable All;
+    OpenRoles(All);
+    const TRoleAccess Rights = Access();
+    DataSet.Clear();
+    DataSet.SetFields(All.Fields());
+    for (int Row = 0; Row < All.RecordCount(); ++Row) {
+        if (!Rights.May(int(All.Integer(Row, u"FLevel"_s))))
+            continue;
+        QList<QVariant> Values;
+        for (int Column = 0; Column < All.FieldCount(); ++Column)
+            Values << All.Value(Row, Column);
+        DataSet.AppendRow(std::move(Values));
+    }
 }
 
 void TUserManageBiz::OpenMenus(ResultTable &DataSet, bool WithSeparators)
@@ -94,12 +158,16 @@ void TUserManageBiz::PrepareRights(const QString &RoleCode, const QStringList &M
 
 bool TUserManageBiz::SaveRole(bool Modify, const QString &Code, const QString &Name)
 {
+    if (Modify && !CheckRoleAccess(TAccessAct::ChangeRole, Code))
+        return false;
     const TdsParams Params = PrepareRole(Modify, Code, Name);
     return Kit().ExecSQL(SQL, Params) > 0;
 }
 
 bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes)
 {
+    if (!CheckRoleAccess(TAccessAct::ChangeRole, RoleCode))
+        return false;
     PrepareRights(RoleCode, MenuCodes);
     return RunBatch(QString());
 }
@@ -107,6 +175,14 @@ bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &
 bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name,
                                         const QStringList &MenuCodes, QString &ErrorText)
 {
+    if (Modify) {
+        if (const std::optional<int> Level = RoleLevel(Code)) {
+            if (const std::optional<QString> Refusal = Access().Refusal(TAccessAct::ChangeRole, *Level)) {
+                ErrorText = *Refusal;
+                return false;
+            }
+        }
+    }
     return TdsTransaction::Run(
         Kit(),
         [&] {
@@ -122,6 +198,8 @@ bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const 
 
 bool TUserManageBiz::DeleteRole(const QString &Code)
 {
+    if (!CheckRoleAccess(TAccessAct::DeleteRole, Code))
+        return false;
     SQLList.clear();
     SQLList.append({u"DELETE FROM S_Role WHERE FCode = ?"_s, TdsParams{Code}});
     SQLList.append({u"DELETE FROM S_Authority WHERE FRoleCode = ?"_s, TdsParams{Code}});
@@ -130,6 +208,8 @@ bool TUserManageBiz::DeleteRole(const QString &Code)
 
 bool TUserManageBiz::DeleteUser(const QString &Code)
 {
+    if (!CheckUserAccess(TAccessAct::DeleteUser, Code))
+        return false;
     SQL = u"DELETE FROM S_User WHERE FCode = ?"_s;
     return Kit().ExecSQL(SQL, TdsParams{Code}) >= 0;
 }
@@ -145,8 +225,34 @@ bool TUserManageBiz::UserExists(const QString &Code)
     return QueryInteger(u"SELECT COUNT(*) FROM S_User WHERE FCode = ?"_s, Code) > 0;
 }
 
+std::optional<QString> TUserManageBiz::UserSaveRefusal(bool Modify, const TUserInfo &UserInfo)
+{
+    const TRoleAccess Rights = Access();
+    const bool Own = UserInfo.Code.compare(Global().UserInfo->Code, Qt::CaseInsensitive) == 0;
+    if (Modify && !Own) {
+        SQL = UserWithRole + u" WHERE U.FCode = ?"_s;
+        if (Kit().OpenQuery(DataTable, SQL, TdsParams{UserInfo.Code}) > 0) {
+            const bool PasswordOnly = DataTable.Text(0, u"FName"_s) == UserInfo.Name
+                && DataTable.Text(0, u"FRoleCode"_s).compare(UserInfo.RoleCode, Qt::CaseInsensitive) == 0
+                && DataTable.Text(0, u"FPassword"_s) != UserInfo.Password;
+            if (const std::optional<QString> Refusal =
+                    Rights.Refusal(PasswordOnly ? TAccessAct::SetPassword : TAccessAct::ChangeUser,
+                                   int(DataTable.Integer(0, u"FRoleLevel"_s))))
+                return Refusal;
+        }
+    }
+    const std::optional<int> Granted = RoleLevel(UserInfo.RoleCode);
+    if (!Granted)
+        return u"所选角色不存在，可能已经被别的用户删除！"_s;
+    return Rights.Refusal(TAccessAct::GrantRole, *Granted);
+}
+
 bool TUserManageBiz::SaveUser(bool Modify, TUserInfo &UserInfo)
 {
+    if (const std::optional<QString> Refusal = UserSaveRefusal(Modify, UserInfo)) {
+        TdsDialogs::ShowMessage(*Refusal, mkWarning);
+        return false;
+    }
     UserInfo.Password = TPasswordDigest::Upgrade(UserInfo.Password);
     if (Modify) {
         SQL = u"UPDATE S_User SET FName = ?, FPassword = ?, FRoleCode = ? WHERE FCode = ?"_s;

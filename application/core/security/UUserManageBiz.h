@@ -1,8 +1,11 @@
 #pragma once
 
 #include "UBusiness.h"
+#include "URoleAccess.h"
 
 #include <QStringList>
+
+#include <optional>
 
 struct TUserInfo;
 
@@ -11,17 +14,28 @@ class TUserManageBiz : public TBusiness
 {
 public:
     void OpenRoles(ResultTable &DataSet);
+    // The roles that the logged-in user may grant, in the order of OpenRoles.
+    void OpenGrantableRoles(ResultTable &DataSet);
+    // What the logged-in user may do, by the role level stored for him now.
+    TRoleAccess Access();
+    // False, after a warning box that says why, when the logged-in user may
+    // not do Act to the user or role of that code; true for a code without a row.
+    bool CheckUserAccess(TAccessAct Act, const QString &Code);
+    bool CheckRoleAccess(TAccessAct Act, const QString &Code);
     void OpenMenus(ResultTable &DataSet, bool WithSeparators);
     int OpenAuthorities(ResultTable &DataSet);
     void OpenRoleAuthorities(ResultTable &DataSet, const QString &RoleCode);
     bool RoleHasUsers(const QString &RoleCode);
     bool RoleExists(const QString &Code);
     // Modify updates the name; otherwise a new role of level 3, not preset.
+    // Changing a role above the logged-in user's level is refused, as in the
+    // other role and user writes below.
     bool SaveRole(bool Modify, const QString &Code, const QString &Name);
     // Replaces every right of the role in one transaction.
     bool SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes);
     // The role and its rights in one transaction: both stored, or neither and
-    // ErrorText says why (empty when a changed role was no longer there).
+    // ErrorText says why (empty when a changed role was no longer there; the
+    // refusal when the logged-in user may not change it).
     bool SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name, const QStringList &MenuCodes,
                             QString &ErrorText);
     // The role and its rights, in one transaction.
@@ -30,7 +44,9 @@ public:
     int OpenUsers(ResultTable &DataSet);
     bool UserExists(const QString &Code);
     // Writes UserInfo.Password as a digest: an older base64 text is replaced,
-    // and UserInfo then holds the text written.
+    // and UserInfo then holds the text written. Refused with a box when the
+    // logged-in user may not grant the role, or may not change the user or set
+    // his password; his own record he may always change, short of a higher role.
     bool SaveUser(bool Modify, TUserInfo &UserInfo);
     QString GetPassword(const QString &Code);
     // Saves UserInfo with a digest of NewPassword; UserInfo takes it only when the save succeeded.
@@ -45,6 +61,15 @@ public:
 private:
     // The first field of the first row as an integer, 0 when there is none.
     qint64 QueryInteger(const QString &Statement, const QString &Value);
+    // The same, none when there is no row.
+    std::optional<int> QueryLevel(const QString &Statement, const QString &Value);
+    // The role level stored for a user; none for an unknown code or a missing role.
+    std::optional<int> UserLevel(const QString &Code);
+    std::optional<int> RoleLevel(const QString &Code);
+    // A box with the refusal of Act on TargetLevel, if any; true when allowed.
+    bool Allowed(TAccessAct Act, std::optional<int> TargetLevel);
+    // The refusal of a write of UserInfo; none when allowed.
+    std::optional<QString> UserSaveRefusal(bool Modify, const TUserInfo &UserInfo);
     // A batch in one transaction; on failure the error box shows Prefix and the kit's text.
     bool RunBatch(const QString &FailurePrefix);
     // Into SQL: the role's insert or, with Modify, the change of its name.

@@ -225,7 +225,7 @@ void TRoleManageForm::btnModifyClick()
 {
     if (dgdRole->GetCurrentCellText(u"FReserve"_s) != u"0"_s)
         TdsDialogs::ShowMessage(u"不能修改预置角色！"_s, mkWarning);
-    else
+    else if (FUserManageBiz->CheckRoleAccess(TAccessAct::ChangeRole, dgdRole->GetCurrentCellText(u"FCode"_s)))
         SetMode(2);
 }
 
@@ -236,7 +236,8 @@ void TRoleManageForm::btnDeleteClick()
         TdsDialogs::ShowMessage(u"不能删除预置角色！"_s, mkWarning);
     else if (FUserManageBiz->RoleHasUsers(Code))
         TdsDialogs::ShowMessage(u"当前角色中已经建立了用户，不能删除！"_s, mkWarning);
-    else if (TdsDialogs::Confirm(u"您确定要删除当前角色吗？"_s, mkWarning) == IDYES
+    else if (FUserManageBiz->CheckRoleAccess(TAccessAct::DeleteRole, Code)
+             && TdsDialogs::Confirm(u"您确定要删除当前角色吗？"_s, mkWarning) == IDYES
              && FUserManageBiz->DeleteRole(Code)) {
         OpenRoles();
         FUserManageBiz->OpenAuthorities(adsAuthority);

@@ -96,6 +96,8 @@ void TUserManageForm::btnModifyClick()
         TdsDialogs::ShowMessage(u"该用户已经被注销，不能修改！"_s, mkWarning);
         return;
     }
+    if (!FUserManageBiz->CheckUserAccess(TAccessAct::ChangeUser, FUserInfo.Code))
+        return;
     if (ShowEditDialog(FUserInfo, 2) == QDialog::Accepted)
         dgdUser->LocateRow(u"FCode"_s, FUserInfo.Code);
 }
@@ -112,7 +114,8 @@ void TUserManageForm::btnDeleteClick()
         TdsDialogs::ShowMessage(u"该用户已经被注销，不能删除！"_s, mkWarning);
     else if (Code == Global().UserInfo->Code)
         TdsDialogs::ShowMessage(u"不能删除当前登录的用户！"_s, mkWarning);
-    else if (TdsDialogs::Confirm(u"您确定要删除当前用户吗？"_s, mkWarning) == IDYES
+    else if (FUserManageBiz->CheckUserAccess(TAccessAct::DeleteUser, Code)
+             && TdsDialogs::Confirm(u"您确定要删除当前用户吗？"_s, mkWarning) == IDYES
              && FUserManageBiz->DeleteUser(Code)) {
         dgdUser->DeleteRows(Row, Row);
         TdsDialogs::ShowMessage(u"用户删除成功！"_s);

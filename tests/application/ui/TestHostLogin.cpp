@@ -5,6 +5,8 @@
 #include "ULoginForm.h"
 #include "UPasswordDigest.h"
 #include "UdsAdoDBKit.h"
+#include "UdsEncoding.h"
+#include "UdsIOUtils.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -69,6 +71,31 @@ TEST_F(HostLoginTest, ChecksThePasswordAgainstTheSystemDatabase)
     QString ErrorText;
     ASSERT_TRUE(Holder.ConnectAccess(HostDir() + u"dat/Master.db"_s, THostFolder::Password, ErrorText, true));
     EXPECT_TRUE(Login.CheckLogin(u"sa"_s, THostFolder::AdminPassword).startsWith(u"打开系统数据库失败！"_s));
+}
+
+TEST_F(HostLoginTest, EveryLoginCostsOneDigestWhateverIsStored)
+{
+    const QString Insert =
+        u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus) VALUES (?, ?, ?, 'user', 0)"_s;
+    ExecOnSystemDB(HostDir(), Insert, {u"older"_s, u"旧"_s, TdsIOUtils::EncodeBase64(TdsEncoding::ToGBK(u"旧"_s))});
+    ExecOnSystemDB(HostDir(), Insert, {u"blank"_s, u"空"_s, QString()});
+    ExecOnSystemDB(HostDir(), Insert,
+                   {u"full"_s, u"满"_s, TPasswordDigest::Make(u"pw"_s, TPasswordDigest::DefaultIterations)});
+    const struct
+    {
+        const char *User;
+        QString Password;
+        bool Accepted;
+    } Cases[] = {
+        {"nobody", u"wrong"_s, false}, {"nobody", QString(), false}, {"full", u"wrong"_s, false},
+        {"full", u"pw"_s, true},       {"older", u"wrong"_s, false}, {"older", u"旧"_s, true},
+        {"blank", u"wrong"_s, false},  {"blank", QString(), true},
+    };
+    for (const auto &C : Cases) {
+        const qint64 Before = TPasswordDigest::IterationsRun();
+        EXPECT_EQ(Login.CheckLogin(QString::fromLatin1(C.User), C.Password).isEmpty(), C.Accepted) << C.User;
+        EXPECT_EQ(TPasswordDigest::IterationsRun() - Before, TPasswordDigest::DefaultIterations) << C.User;
+    }
 }
 
 TEST_F(HostLoginTest, StartedPathKeepsTheLinkItWasStartedBy)

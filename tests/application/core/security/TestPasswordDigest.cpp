@@ -67,3 +67,29 @@ TEST(PasswordDigest, UpgradeTurnsOnlyOlderTextsIntoDigests)
     EXPECT_EQ(TPasswordDigest::Upgrade(Digest), Digest);
     EXPECT_EQ(TPasswordDigest::Upgrade(QString()), QString());
 }
+
+TEST(PasswordDigest, EveryCheckCostsOneWholeDigest)
+{
+    // Forms that hold no digest of their own cost one at the default cost, so
+    // that the time of a login tells neither the form nor whether the user exists.
+    const QString Digest = TPasswordDigest::Make(u"pw"_s, 1000);
+    const struct
+    {
+        const char *Name;
+        QString Typed;
+        QString Stored;
+        qint64 Iterations;
+    } Cases[] = {
+        {"empty stored, empty typed", QString(), QString(), TPasswordDigest::DefaultIterations},
+        {"empty stored, typed", u"pw"_s, QString(), TPasswordDigest::DefaultIterations},
+        {"older base64, right password", u"pw"_s, OlderText(u"pw"_s), TPasswordDigest::DefaultIterations},
+        {"older base64, wrong password", u"x"_s, OlderText(u"pw"_s), TPasswordDigest::DefaultIterations},
+        {"digest not readable", u"pw"_s, u"pbkdf2-sha256$x$$"_s, TPasswordDigest::DefaultIterations},
+        {"digest, its own cost", u"x"_s, Digest, 1000},
+    };
+    for (const auto &C : Cases) {
+        const qint64 Before = TPasswordDigest::IterationsRun();
+        TPasswordDigest::Verify(C.Typed, C.Stored);
+        EXPECT_EQ(TPasswordDigest::IterationsRun() - Before, C.Iterations) << C.Name;
+    }
+}

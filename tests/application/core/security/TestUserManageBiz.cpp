@@ -11,6 +11,12 @@ using namespace Qt::StringLiterals;
 class UserStore : public THostTest
 {
 protected:
+    // The writes below are checked against the logged-in user's role level.
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        ASSERT_TRUE(Store.LoadUser(u"sa"_s, *GlobalState->UserInfo));
+    }
     TdsAdoDBKit &Kit() { return *GlobalState->SysDBKit; }
 
     void AddUser(const QString &Code, const QString &RoleCode, const QString &Password = QString(), int Status = 0,

@@ -12,6 +12,12 @@ namespace {
 class UserRules : public THostTest
 {
 protected:
+    // The writes below are checked against the logged-in user's role level.
+    void SetUp() override
+    {
+        THostTest::SetUp();
+        ASSERT_TRUE(Users.LoadUser(u"sa"_s, *GlobalState->UserInfo));
+    }
     TdsAdoDBKit &Kit() { return *GlobalState->SysDBKit; }
     QString Scalar(const QString &SQL, const QString &Value)
     {

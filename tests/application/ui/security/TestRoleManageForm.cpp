@@ -23,6 +23,7 @@ protected:
         Exec(*GlobalState->SysDBKit,
              u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('r3', '查询员', 3, 0)"_s);
         Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES ('r3', 'MS')"_s);
+        ASSERT_TRUE(TUserManageBiz().LoadUser(u"sa"_s, *GlobalState->UserInfo));
     }
 
     static QTreeWidgetItem *Item(TRoleManageForm &Form, const QString &Caption)
@@ -184,4 +185,25 @@ TEST_F(RoleFormTest, EscapeNeverDropsARoleBeingEdited)
     EXPECT_TRUE(Form.btnSave->isVisible()) << "the new role is still being edited";
     EXPECT_EQ(Form.edtRoleCode->text(), u"r5"_s);
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(RoleFormTest, AnAdministratorCannotChangeOrDeleteARoleAboveHim)
+{
+    Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('top', '总管', 0, 0)"_s);
+    Exec(*GlobalState->SysDBKit,
+         u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES ('bob', '鲍勃', '', "
+         "'admin', 0, 0)"_s);
+    ASSERT_TRUE(TUserManageBiz().LoadUser(u"bob"_s, *GlobalState->UserInfo));
+    TRoleManageForm Form;
+    Form.show();
+    Select(Form, u"top"_s);
+    Form.btnModify->click();
+    EXPECT_TRUE(Form.btnClose->isVisible()) << "still browsing";
+    Form.btnDelete->click();
+    EXPECT_EQ(Dialogs.Texts(), (QStringList{u"您不能修改权限比自己高的角色！"_s, u"您不能删除权限比自己高的角色！"_s}));
+    EXPECT_TRUE(TUserManageBiz().RoleExists(u"top"_s));
+
+    Select(Form, u"r3"_s);
+    Form.btnModify->click();
+    EXPECT_TRUE(Form.btnSave->isVisible()) << "a role below him he may change";
 }

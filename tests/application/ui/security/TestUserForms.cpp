@@ -264,3 +264,39 @@ TEST_F(UserFormsTest, EscapeClosesOnlyTheDialogsWithACancelButton)
     EXPECT_EQ(Password.result(), int(QDialog::Rejected));
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
+
+TEST_F(UserFormsTest, AnAdministratorReachesNoUserAndNoRoleAboveHim)
+{
+    Exec(*GlobalState->SysDBKit,
+         u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES ('root', '根', '', 'sa', "
+         "0, 0)"_s);
+    ASSERT_TRUE(Users.LoadUser(u"bob"_s, *GlobalState->UserInfo));
+    TUserInfo Working;
+    TUserEditForm Edit(0, Working);
+    EXPECT_EQ(Edit.cbxRole->Values(), (QStringList{u"admin"_s, u"user"_s}));
+
+    TUserManageForm Form;
+    const QString SaPassword = Users.GetPassword(u"sa"_s);
+    const struct
+    {
+        const char *Code;
+        QPushButton *Button;
+        const char16_t *Message;
+    } Cases[] = {
+        {"sa", Form.btnModify, u"您不能修改权限比自己高的用户！"}, // not even to set the password
+        {"root", Form.btnModify, u"您不能修改权限比自己高的用户！"},
+        {"root", Form.btnDelete, u"您不能删除权限比自己高的用户！"}, // refused before the question
+    };
+    for (const auto &C : Cases) {
+        Dialogs.Shown.clear();
+        bool Opened = false;
+        WhenShown<TUserEditForm>([&](TUserEditForm &) { Opened = true; }, TModal::Optional, 5);
+        Select(*Form.dgdUser, QString::fromLatin1(C.Code));
+        C.Button->click();
+        QTest::qWait(100);
+        EXPECT_FALSE(Opened) << C.Code;
+        EXPECT_EQ(Dialogs.Texts(), QStringList{QString::fromUtf16(C.Message)}) << C.Code;
+    }
+    EXPECT_TRUE(Users.UserExists(u"root"_s));
+    EXPECT_EQ(Users.GetPassword(u"sa"_s), SaPassword);
+}

@@ -59,7 +59,7 @@ TEST_F(E2ETest, BackupThenRestoreBringsTheBackedUpRecordBackAndLogsInAgain)
     EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s}));
     EXPECT_TRUE(QFileInfo(BackupFile).isFile());
     // Nothing of the restore is left beside the live database.
-    EXPECT_EQ(QDir(Paths().GetTaxpayerDir()).entryList(QDir::Files), QStringList{u"MORV.db"_s});
+    EXPECT_EQ(QDir(Paths().GetTaxpayerDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"MORV.db"_s});
     TdsAdoDBKit Kit;
     ASSERT_TRUE(OpenTaxpayerDB(Kit));
     ResultTable Rows;

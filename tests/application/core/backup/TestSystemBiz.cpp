@@ -352,6 +352,19 @@ TEST_F(SystemBizTest, ABackupTakesAwayOnlyThePartFilesOfThisProgram)
     }
 }
 
+TEST_F(SystemBizTest, ALinkAtTheBackupTargetIsReplacedNotWrittenThrough)
+{
+    const QString Victim = HostDir() + u"victim.txt"_s;
+    WriteBytes(Victim, "not a backup");
+    const QString Target = Backups() + u"linked.bak"_s;
+    ASSERT_TRUE(QFile::link(Victim, Target));
+    Dialogs.Answers = {IDYES}; // it exists: the question comes first
+    MakeBackup(u"linked.bak"_s);
+    EXPECT_EQ(Bytes(Victim), "not a backup");
+    EXPECT_FALSE(QFileInfo(Target).isSymLink());
+    EXPECT_EQ(Bytes(Target), Bytes(Live()));
+}
+
 TEST_F(SystemBizTest, RestoreStopsOnNoOrCancelBeforeAnything)
 {
     const QString Backup = MakeBackup(u"b.bak"_s);

@@ -1,5 +1,6 @@
 #include "USystemBiz.h"
 
+#include "UDatabaseBuilder.h"
 #include "UGlobal.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
@@ -11,6 +12,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -35,29 +41,85 @@ QString TaxpayerDBFile()
     return Global().PathInfo->GetTaxpayerDBFile();
 }
 
+const QString InvalidBackup = u"您选择了无效的数据备份文件！"_s;
+const QString RestoreFailed = u"数据恢复失败，当前数据没有改动。\r\n\r\n"_s;
+const QString Journals[] = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
+
+bool HasJournal(const QString &DBFile)
+{
+    return std::any_of(std::begin(Journals), std::end(Journals),
+                       [&DBFile](const QString &Tail) { return QFileInfo::exists(DBFile + Tail); });
+}
+
+void RemoveJournals(const QString &DBFile)
+{
+    for (const QString &Tail : Journals)
+        QFile::remove(DBFile + Tail);
+}
+
+// Each table with its columns, by name.
+using TSchema = QMap<QString, QStringList>;
+
+TSchema ReadSchema(TdsAdoDBKit &Kit)
+{
+    TSchema Schema;
+    ResultTable Tables;
+    Kit.OpenQuery(Tables,
+                  u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"_s,
+                  true);
+    for (int Row = 0; Row < Tables.RecordCount(); ++Row) {
+        const QString Table = Tables.Text(Row, 0);
+        ResultTable Columns;
+        Kit.OpenQuery(Columns, u"PRAGMA table_info(\"%1\")"_s.arg(QString(Table).replace(u'"', u"\"\""_s)), true);
+        QStringList Names;
+        for (int Column = 0; Column < Columns.RecordCount(); ++Column)
+            Names << Columns.Text(Column, u"name"_s).toUpper();
+        Schema.insert(Table.toUpper(), Names);
+    }
+    return Schema;
+}
+
+// The tables and columns of a taxpayer database built from the program's own
+// scripts: what the program reads. Raises EdsError when it cannot be built.
+const TSchema &RequiredSchema()
+{
+    static TSchema Required;
+    if (!Required.isEmpty())
+        return Required;
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(u"schema.db"_s);
+    QString ErrorText;
+    TdsAdoDBKit Kit;
+    if (!Dir.isValid() || !TDatabaseBuilder::CreateTaxpayerDB(File, QString(), u"0"_s, ErrorText)
+        || !Kit.ConnectReadOnly(File, QString(), ErrorText))
+        throw EdsError(ErrorText);
+    TSchema Schema = ReadSchema(Kit);
+    if (Schema.isEmpty())
+        throw EdsError(File);
+    Required = std::move(Schema);
+    return Required;
+}
+
+// Raises EdsError when a table or a column that the program reads is missing.
+void CheckTables(TdsAdoDBKit &Kit)
+{
+    const TSchema &Required = RequiredSchema();
+    const TSchema Present = ReadSchema(Kit);
+    for (auto It = Required.cbegin(); It != Required.cend(); ++It) {
+        const auto Found = Present.constFind(It.key());
+        if (Found == Present.cend())
+            throw EdsError(It.key());
+        for (const QString &Column : It.value())
+            if (!Found->contains(Column))
+                throw EdsError(It.key() + u'.' + Column);
+    }
+}
+
 } // namespace
 
 QString TSystemBiz::ProposedBackupName(const QString &DBFile, const QDateTime &At)
 {
     return TdsIOUtils::ExtractFileTitle(DBFile, false) + u'_' + At.toString(u"yyyyMMddHHmmss"_s) + u".bak"_s;
-}
-
-bool TSystemBiz::CopyWhole(const QString &Source, const QString &Target, QString &ErrorText,
-                           std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy)
-{
-    return TdsIOUtils::CopyFileWhole(Source, Target, ErrorText, {StepFails, std::move(CheckCopy)});
-}
-
-bool TSystemBiz::IsIntactDatabase(const QString &FileName, QString &ErrorText)
-{
-    TdsAdoDBKit Kit;
-    if (!Kit.ConnectReadOnly(FileName, Global().PathInfo->GetDBPassword(), ErrorText))
-        return false;
-    ResultTable Result;
-    if (Kit.OpenQuery(Result, u"PRAGMA integrity_check"_s, TdsParams(), false) == 1 && Result.Text(0, 0) == u"ok"_s)
-        return true;
-    ErrorText = u"复制出的数据库文件未通过完整性检查，请检查磁盘后重试。"_s;
-    return false;
 }
 
 void TSystemBiz::Backup()
@@ -79,7 +141,7 @@ void TSystemBiz::Backup()
     // Closed, so that the copy holds no half-written transaction.
     Global().DBKit->Close();
     QString ErrorText;
-    const bool Copied = CopyWhole(DBFile, FileName, ErrorText);
+    const bool Copied = TdsIOUtils::CopyFileWhole(DBFile, FileName, ErrorText, {StepFails, {}, nullptr});
     Global().OpenTaxpayerDB(DBFile);
     if (Copied)
         TdsDialogs::ShowMessage(u"数据备份成功！"_s);
@@ -88,31 +150,61 @@ void TSystemBiz::Backup()
                                 mkError);
 }
 
-bool TSystemBiz::CheckBackupFile(const QString &FileName)
+bool TSystemBiz::CheckBackupFile(const QString &FileName, QString &Refusal, TdsMessageKind &Kind)
 {
-    TdsAdoDBKit Kit;
     QString Number;
     try {
         QString ErrorText;
-        if (!Kit.ConnectReadOnly(FileName, Global().PathInfo->GetDBPassword(), ErrorText))
+        const QString Password = Global().PathInfo->GetDBPassword();
+        {
+            // A backup kept in WAL mode is turned to a rollback journal on the
+            // copy itself, so that what is read below is the file alone.
+            TdsAdoDBKit Own;
+            if (!Own.ConnectAccess(FileName, Password, ErrorText, true))
+                throw EdsError(ErrorText);
+        }
+        if (HasJournal(FileName))
+            throw EdsError(FileName);
+        TdsAdoDBKit Kit;
+        if (!Kit.ConnectReadOnly(FileName, Password, ErrorText))
             throw EdsError(ErrorText);
         SQL = u"PRAGMA integrity_check"_s;
         if (Kit.OpenQuery(DataTable, SQL, true) < 1 || DataTable.Text(0, 0) != u"ok"_s)
             throw EdsError(SQL);
         SQL = u"SELECT COUNT(*) FROM DBVerInfo"_s;
         Kit.OpenQuery(DataTable, SQL, true);
+        CheckTables(Kit);
         SQL = u"SELECT NSRSBH FROM QYXX"_s;
         if (Kit.OpenQuery(DataTable, SQL, true) > 0)
             Number = DataTable.Text(0, 0);
     } catch (const EdsError &) {
-        TdsDialogs::ShowMessage(u"您选择了无效的数据备份文件！"_s, mkError);
+        Refusal = InvalidBackup;
+        Kind = mkError;
         return false;
     }
     if (Number != Global().Taxpayer->NSRSBH) {
-        TdsDialogs::ShowMessage(u"纳税人识别号不一致！"_s, mkWarning);
+        Refusal = u"纳税人识别号不一致！"_s;
+        Kind = mkWarning;
         return false;
     }
     return true;
+}
+
+bool TSystemBiz::UsesRestoredFile(QString &ErrorText)
+{
+    TdsAdoDBKit &Kit = *Global().DBKit;
+    if (!TGlobal::ConnectTaxpayerDB(Kit, *Global().PathInfo, ErrorText))
+        return false;
+    try {
+        ResultTable Table;
+        if (Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true) >= 1
+            && Table.Text(0, 0) == Global().Taxpayer->NSRSBH)
+            return true;
+        ErrorText = u"恢复后的数据库读不出当前纳税人的识别号。"_s;
+    } catch (const EdsError &Error) {
+        ErrorText = Error.Message();
+    }
+    return false;
 }
 
 bool TSystemBiz::Restore()
@@ -130,18 +222,45 @@ bool TSystemBiz::Restore()
         TdsDialogs::ShowMessage(u"您选择的是正在使用的数据库文件，请选择一个数据备份文件！"_s, mkWarning);
         return false;
     }
-    if (!CheckBackupFile(FileName))
-        return false;
 
-    // The rename needs the live file closed cleanly: no transaction, no journal.
-    Global().DBKit->Close();
-    QString ErrorText;
-    const bool Replaced = CopyWhole(FileName, DBFile, ErrorText, &TSystemBiz::IsIntactDatabase);
-    Global().OpenTaxpayerDB(DBFile);
-    if (!Replaced) {
-        TdsDialogs::ShowMessage(u"数据恢复失败，当前数据没有改动。\r\n\r\n"_s + ErrorText, mkError);
+    if (!QFileInfo(FileName).isFile()) {
+        TdsDialogs::ShowMessage(InvalidBackup, mkError);
         return false;
     }
+
+    // Closed, so that the live file holds no transaction while it is set aside and replaced.
+    Global().DBKit->Close();
+    QString Refusal;
+    TdsMessageKind RefusalKind = mkError;
+    QString Kept;
+    QString ErrorText;
+    const TdsCopyChecks Checks{
+        StepFails,
+        [&](const QString &Copy, QString &) { return CheckBackupFile(Copy, Refusal, RefusalKind); },
+        &Kept,
+    };
+    if (!TdsIOUtils::CopyFileWhole(FileName, DBFile, ErrorText, Checks)) {
+        Global().OpenTaxpayerDB(DBFile);
+        if (!Refusal.isEmpty())
+            TdsDialogs::ShowMessage(Refusal, RefusalKind);
+        else
+            TdsDialogs::ShowMessage(RestoreFailed + ErrorText, mkError);
+        return false;
+    }
+    if (!UsesRestoredFile(ErrorText)) {
+        Global().DBKit->Close();
+        // A journal of the refused file must never be rolled into the old one.
+        RemoveJournals(DBFile);
+        const bool PutBack = TdsIOUtils::PutBackKept(Kept, DBFile);
+        Global().OpenTaxpayerDB(DBFile);
+        TdsDialogs::ShowMessage(
+            PutBack ? RestoreFailed + ErrorText
+                    : u"数据恢复失败，恢复的数据无法使用，原有的数据库文件也未能放回。原有的文件保存在“%1”，"
+                      "请把它改名为“%2”后重新登录。"_s.arg(Kept, DBFile),
+            mkError);
+        return false;
+    }
+    TdsIOUtils::DeleteKept(Kept);
     TdsDialogs::ShowMessage(u"数据恢复成功，单击“确定”系统将重新登录！"_s);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UBusiness.h"
+#include "UdsDialogs.h"
 #include "UdsIOUtils.h"
 
 #include <QDateTime>
@@ -11,7 +12,9 @@
 // Backs up the current taxpayer's database file to a file the user chooses and
 // restores it from one. A file is only ever replaced whole: it is written
 // beside its place, synced, checked against its source and renamed over it,
-// so a failure leaves the old one.
+// so a failure leaves the old one. A restore judges the bytes of that copy,
+// never the chosen file in place (which a journal beside it could change),
+// and keeps the old live file until the program has worked on the new one.
 class TSystemBiz : public TBusiness
 {
 public:
@@ -26,13 +29,12 @@ public:
     static QString ProposedBackupName(const QString &DBFile, const QDateTime &At);
 
 private:
-    // Through a read-only connection of its own: opens with the database
-    // password, is intact, has DBVerInfo and the current taxpayer's number in
-    // QYXX. A refusal shows its box.
-    bool CheckBackupFile(const QString &FileName);
-    // Source over Target, whole or not at all; CheckCopy looks at the copy before it is renamed.
-    bool CopyWhole(const QString &Source, const QString &Target, QString &ErrorText,
-                   std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy = {});
-    // The restored copy opens with the database password and is intact.
-    static bool IsIntactDatabase(const QString &FileName, QString &ErrorText);
+    // FileName is the private copy that is to become the live file. It opens
+    // with the database password, is intact, has every table and column of a
+    // database that this program builds and the current taxpayer's number in
+    // QYXX. False with the refusal's box text and kind.
+    bool CheckBackupFile(const QString &FileName, QString &Refusal, TdsMessageKind &Kind);
+    // The program works on the restored live file: the taxpayer database opens
+    // as at a start and reads the current taxpayer's number.
+    static bool UsesRestoredFile(QString &ErrorText);
 };

@@ -3,6 +3,7 @@
 #include "UdsDialogs.h"
 #include "UdsEncoding.h"
 #include "UdsErrors.h"
+#include "UdsIOUtils.h"
 #include "UdsStrUtils.h"
 #include "UdsSysUtils.h"
 #include "dsGridCore.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 void TdsGridExcelHost::OpenFile(const QString &FileName)
@@ -224,10 +224,9 @@ private:
         if (!QDir(FHost.ProgramDir()).mkpath(TdsGridExcel::ResultFolder))
             return QStringLiteral("无法建立文件夹“%1”").arg(QFileInfo(Path).absolutePath());
         const QByteArray Bytes = TdsGridExcel::ResultFileBytes(FRefused);
-        QSaveFile File(Path);
-        if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit())
-            return QString();
-        return File.errorString();
+        QString ErrorText;
+        TdsIOUtils::StringToFile(Bytes, Path, &ErrorText);
+        return ErrorText;
     }
 };
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <zlib.h>
 
@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -107,33 +108,95 @@ bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
     return Read;
 }
 
-// The copy beside the target until it is renamed over it; removed otherwise.
+// Part files are named ".<target>.~morv-XXXXXX.part": a tail no user gives a
+// file, so the clean-up below never takes one of theirs.
+const QString PartTag = u".~morv-"_s;
+const QString PartEnd = u".part"_s;
+constexpr int PartRandomLength = 6;
+
+QString PartLead(const QString &Target)
+{
+    const QFileInfo Info(Target);
+    return QDir(Info.absolutePath()).filePath(u"."_s + Info.fileName() + PartTag);
+}
+
+// A part of Target's, or a file that a database engine named after one (its journal).
+bool IsPartName(const QString &Name, const QString &LeadName)
+{
+    if (!Name.startsWith(LeadName))
+        return false;
+    QStringView Rest = QStringView(Name).mid(LeadName.size());
+    if (Rest.size() < PartRandomLength + PartEnd.size())
+        return false;
+    for (const QChar C : Rest.left(PartRandomLength))
+        if (C.unicode() > 127 || !C.isLetterOrNumber())
+            return false;
+    Rest = Rest.mid(PartRandomLength);
+    if (!Rest.startsWith(PartEnd))
+        return false;
+    Rest = Rest.mid(PartEnd.size());
+    return Rest.isEmpty() || Rest == u"-journal" || Rest == u"-wal" || Rest == u"-shm";
+}
+
+// Tries fresh part names of Target until Make takes one (Make answers 0 or an errno).
+bool MakeUniquePart(const QString &Target, const std::function<int(const QByteArray &Name)> &Make, QByteArray &Name,
+                    int &Error)
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QString Lead = PartLead(Target);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        QString Random;
+        for (int I = 0; I < PartRandomLength; ++I)
+            Random += QLatin1Char(Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))]);
+        Name = (Lead + Random + PartEnd).toLocal8Bit();
+        Error = Make(Name);
+        if (Error != EEXIST)
+            return Error == 0;
+    }
+    return false;
+}
+
+// The new file beside the target until it is renamed over it; removed otherwise.
 class TPartFile
 {
 public:
-    explicit TPartFile(const QString &Target)
+    // Mode before the umask: a copy of a database is owner-only whatever the umask.
+    TPartFile(const QString &Target, mode_t Mode)
     {
-        const QFileInfo Info(Target);
-        QDir Folder(Info.absolutePath());
         // Parts left by a copy that was killed would fill the disk over time.
-        const QString Lead = u"."_s + Info.fileName() + u'.';
-        for (const QString &Name : Folder.entryList(QDir::Files | QDir::Hidden))
-            if (Name.size() == Lead.size() + 6 && Name.startsWith(Lead))
+        const QString Lead = PartLead(Target);
+        const QFileInfo LeadInfo(Lead);
+        QDir Folder(LeadInfo.absolutePath());
+        for (const QString &Name : Folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (IsPartName(Name, LeadInfo.fileName()))
                 Folder.remove(Name);
-        FName = Folder.filePath(u"."_s + Info.fileName() + u".XXXXXX"_s).toLocal8Bit();
-        // mkstemp creates the file owner-only, whatever the umask.
-        FCreated = (FFd = mkstemp(FName.data())) >= 0;
+        // Exclusive and never through a link: whatever stands at a name, it is not written.
+        FCreated = MakeUniquePart(
+            Target,
+            [this, Mode](const QByteArray &Name) {
+                FFd = ::open(Name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+                return FFd < 0 ? errno : 0;
+            },
+            FName, FError);
+        if (!FCreated)
+            errno = FError;
     }
     ~TPartFile()
     {
         Close();
-        if (FCreated && !FKept)
+        if (!FCreated)
+            return;
+        if (!FKept)
             ::unlink(FName.constData());
+        // A check that opened the part as a database may have left its journal.
+        for (const char *Companion : {"-journal", "-wal", "-shm"})
+            ::unlink((FName + Companion).constData());
     }
     TPartFile(const TPartFile &) = delete;
     TPartFile &operator=(const TPartFile &) = delete;
 
     int Fd() const { return FFd; }
+    int Error() const { return FError; }
     // Close can report a write that failed late.
     bool Close()
     {
@@ -148,6 +211,7 @@ public:
 private:
     QByteArray FName;
     int FFd = -1;
+    int FError = 0;
     bool FCreated = false;
     bool FKept = false;
 };
@@ -241,18 +305,35 @@ QByteArray TdsIOUtils::DecodeBase64(const QString &Text, bool *Ok)
     return Decoded ? Result.decoded : QByteArray();
 }
 
-bool TdsIOUtils::StringToFile(const QByteArray &Bytes, const QString &FileName)
+bool TdsIOUtils::StringToFile(const QByteArray &Bytes, const QString &FileName, QString *ErrorText)
 {
-    // A read-only file is replaced all the same; it keeps its mode only if the write fails.
-    const QFileInfo Info(FileName);
-    const QFileDevice::Permissions Original = Info.permissions();
-    const bool MadeWritable =
-        Info.exists() && !Info.isWritable() && QFile::setPermissions(FileName, Original | QFileDevice::WriteOwner);
-    QSaveFile File(FileName);
-    const bool Written = File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit();
-    if (!Written && MadeWritable)
-        QFile::setPermissions(FileName, Original);
-    return Written;
+    const auto Fail = [ErrorText](int Error) {
+        if (ErrorText)
+            *ErrorText = SystemErrorText(Error);
+        return false;
+    };
+    // A file that stands there keeps its mode (a read-only one is replaced all
+    // the same); a link is replaced by the new file, its target left alone.
+    struct stat Existing
+    {
+    };
+    const bool ReplacesFile = ::lstat(FileName.toLocal8Bit().constData(), &Existing) == 0 && S_ISREG(Existing.st_mode);
+    TPartFile Part(FileName, 0666);
+    if (Part.Fd() < 0)
+        return Fail(Part.Error());
+    int Error = 0;
+    if (!WriteAll(Part.Fd(), Bytes.constData(), Bytes.size(), Error))
+        return Fail(Error);
+    if ((ReplacesFile && ::fchmod(Part.Fd(), Existing.st_mode & 07777) != 0) || ::fsync(Part.Fd()) != 0
+        || !Part.Close())
+        return Fail(errno);
+    if (::rename(Part.LocalName(), FileName.toLocal8Bit().constData()) != 0)
+        return Fail(errno);
+    Part.Keep();
+    SyncFolder(FileName);
+    if (ErrorText)
+        ErrorText->clear();
+    return true;
 }
 
 QByteArray TdsIOUtils::FileToString(const QString &FileName)
@@ -312,9 +393,9 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
         ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(errno));
         return false;
     }
-    TPartFile Part(Target);
+    TPartFile Part(Target, 0600);
     if (Part.Fd() < 0) {
-        ErrorText = WriteErrorText(errno, Target);
+        ErrorText = WriteErrorText(Part.Error(), Target);
         return false;
     }
     const QString Failed = u"复制文件“%1”时出错。"_s.arg(Source);
@@ -368,12 +449,48 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
         ErrorText = u"无法替换文件“%1”。"_s.arg(Target);
         return false;
     }
+    if (Checks.KeptTarget && !KeepAside(Target, *Checks.KeptTarget, ErrorText))
+        return false;
     if (::rename(Part.LocalName(), Target.toLocal8Bit().constData()) != 0) {
         ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target, SystemErrorText(errno));
+        if (Checks.KeptTarget)
+            DeleteKept(*Checks.KeptTarget);
         return false;
     }
     Part.Keep();
     // The copy is in place; a folder that cannot be synced leaves it there all the same.
     SyncFolder(Target);
     return true;
+}
+
+bool TdsIOUtils::KeepAside(const QString &FileName, QString &Kept, QString &ErrorText)
+{
+    // A second name of the same file: it is never without one while the new one is tried.
+    QByteArray Name;
+    int Error = 0;
+    const QByteArray Local = FileName.toLocal8Bit();
+    if (MakeUniquePart(
+            FileName,
+            [&Local](const QByteArray &Link) { return ::link(Local.constData(), Link.constData()) == 0 ? 0 : errno; },
+            Name, Error)) {
+        Kept = QString::fromLocal8Bit(Name);
+        return true;
+    }
+    Kept.clear();
+    ErrorText = u"无法保留文件“%1”：%2"_s.arg(FileName, SystemErrorText(Error));
+    return false;
+}
+
+bool TdsIOUtils::PutBackKept(const QString &Kept, const QString &FileName)
+{
+    if (::rename(Kept.toLocal8Bit().constData(), FileName.toLocal8Bit().constData()) != 0)
+        return false;
+    SyncFolder(FileName);
+    return true;
+}
+
+void TdsIOUtils::DeleteKept(const QString &Kept)
+{
+    if (!Kept.isEmpty())
+        ::unlink(Kept.toLocal8Bit().constData());
 }

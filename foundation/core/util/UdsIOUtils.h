@@ -13,6 +13,9 @@ struct TdsCopyChecks
     std::function<bool(TdsCopyStep Step)> StepFails;
     // A check of the finished copy before it replaces the target: false with ErrorText.
     std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy;
+    // When set, the target that the copy replaces stays under the part name
+    // given here, for PutBackKept or DeleteKept.
+    QString *KeptTarget = nullptr;
 };
 
 class TdsIOUtils
@@ -36,8 +39,10 @@ public:
     static QString EncodeBase64(const QByteArray &Bytes);
     // Line breaks are ignored; Ok is false for text that is not base64.
     static QByteArray DecodeBase64(const QString &Text, bool *Ok = nullptr);
-    // Writes beside the file and renames over it, so the old file survives a failed write.
-    static bool StringToFile(const QByteArray &Bytes, const QString &FileName);
+    // Writes a new file beside FileName, made exclusively, and renames it over
+    // FileName: the old file survives a failed write, and a link placed at
+    // FileName is replaced, never written through. ErrorText: the reason of a failure.
+    static bool StringToFile(const QByteArray &Bytes, const QString &FileName, QString *ErrorText = nullptr);
     // Copies Source over Target whole or not at all: every write checked, the
     // copy synced, read back and compared with the source (size and SHA-256)
     // and given to Checks.CheckCopy before it is renamed over Target and the
@@ -45,6 +50,12 @@ public:
     // ErrorText says why (a full disk as such). The copy is owner-only.
     static bool CopyFileWhole(const QString &Source, const QString &Target, QString &ErrorText,
                               const TdsCopyChecks &Checks = {});
+    // Part files are named after their target, ".<name>.~morv-" + 6 random
+    // letters or digits + ".part", so that only this program's are cleaned up.
+    // KeepAside gives FileName a second such name; PutBackKept renames it back.
+    static bool KeepAside(const QString &FileName, QString &Kept, QString &ErrorText);
+    static bool PutBackKept(const QString &Kept, const QString &FileName);
+    static void DeleteKept(const QString &Kept);
     // Raises EdsError when the file cannot be read.
     static QByteArray FileToString(const QString &FileName);
     // RFC 1950 stream; raises EdsError on a truncated or damaged stream or past MaxOutput.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -191,6 +192,73 @@ TEST_F(IOUtilsFiles, StringToFileReportsWhatItCannotWrite)
     QDir(FDir.path()).mkdir(u"folder"_s);
     EXPECT_FALSE(TdsIOUtils::StringToFile("x", Path(u"folder"_s))); // a folder is not replaced
     EXPECT_TRUE(QFileInfo(Path(u"folder"_s)).isDir());
+}
+
+TEST_F(IOUtilsFiles, StringToFileReplacesALinkAndNeverWritesThroughIt)
+{
+    // Somebody else's file, outside the folder the program writes to.
+    QDir(FDir.path()).mkdir(u"elsewhere"_s);
+    QDir(FDir.path()).mkdir(u"Temp"_s);
+    const QString Victim = Path(u"elsewhere/victim.txt"_s);
+    const QString Missing = Path(u"elsewhere/created.txt"_s);
+    WriteFile(Victim, "not yours");
+    const struct
+    {
+        const char *Name;
+        QString LinkTo;
+    } Cases[] = {
+        {"a link to a file", Victim},
+        {"a link to a file that does not exist yet", Missing},
+        {"a link to itself", Path(u"Temp/ImportResult.txt"_s)},
+    };
+    for (const auto &C : Cases) {
+        const QString Name = Path(u"Temp/ImportResult.txt"_s);
+        QFile::remove(Name);
+        ASSERT_TRUE(QFile::link(C.LinkTo, Name)) << C.Name;
+        ASSERT_TRUE(TdsIOUtils::StringToFile("result", Name)) << C.Name;
+        EXPECT_FALSE(QFileInfo(Name).isSymLink()) << C.Name;
+        EXPECT_EQ(TdsIOUtils::FileToString(Name), QByteArray("result")) << C.Name;
+        EXPECT_EQ(TdsIOUtils::FileToString(Victim), QByteArray("not yours")) << C.Name;
+        EXPECT_FALSE(QFileInfo::exists(Missing)) << C.Name;
+        EXPECT_EQ(QDir(Path(u"Temp"_s)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{u"ImportResult.txt"_s})
+            << C.Name;
+    }
+}
+
+TEST_F(IOUtilsFiles, StringToFileLeavesTheUsersFilesBesideIt)
+{
+    const QStringList Theirs = {u".a.dat.notes1"_s, u".a.dat.XXXXXX"_s, u".a.dat.~morv-abc.part"_s};
+    for (const QString &Name : Theirs)
+        WriteFile(Path(Name), Name.toUtf8());
+    WriteFile(Path(u".a.dat.~morv-Q1w2E3.part"_s), "left by a killed write");
+    ASSERT_TRUE(TdsIOUtils::StringToFile("x", Path(u"a.dat"_s)));
+    QStringList Expected = Theirs;
+    Expected << u"a.dat"_s;
+    Expected.sort();
+    QStringList Present = QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden);
+    Present.sort();
+    EXPECT_EQ(Present, Expected);
+    for (const QString &Name : Theirs)
+        EXPECT_EQ(TdsIOUtils::FileToString(Path(Name)), Name.toUtf8()) << Name.toStdString();
+}
+
+TEST_F(IOUtilsFiles, AKeptFileGoesBackByteForByte)
+{
+    WriteFile(Path(u"live.db"_s), "the old one");
+    QString Kept;
+    QString ErrorText;
+    TdsCopyChecks Checks;
+    Checks.KeptTarget = &Kept;
+    WriteFile(Path(u"new.db"_s), "the new one");
+    ASSERT_TRUE(TdsIOUtils::CopyFileWhole(Path(u"new.db"_s), Path(u"live.db"_s), ErrorText, Checks))
+        << ErrorText.toStdString();
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"live.db"_s)), QByteArray("the new one"));
+    EXPECT_EQ(TdsIOUtils::FileToString(Kept), QByteArray("the old one"));
+    EXPECT_TRUE(QFileInfo(Kept).fileName().startsWith(u".live.db.~morv-"_s)) << Kept.toStdString();
+    ASSERT_TRUE(TdsIOUtils::PutBackKept(Kept, Path(u"live.db"_s)));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"live.db"_s)), QByteArray("the old one"));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"live.db"_s, u"new.db"_s}));
 }
 
 TEST_F(IOUtilsFiles, FileToStringOfAMissingFileRaises)

@@ -402,6 +402,22 @@ TEST_F(GridExcelRun, RefusedRowsGoToTheResultFile)
     EXPECT_EQ(Host.Opened, QStringList{ResultIn("program")});
 }
 
+TEST_F(GridExcelRun, ALinkPlacedAtTheResultFileIsReplacedNotWrittenThrough)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("in.xlsx");
+    TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
+    Put(Path("elsewhere/victim.txt"), "not the program's");
+    QDir().mkpath(QFileInfo(ResultIn("program")).absolutePath());
+    ASSERT_TRUE(QFile::link(Path("elsewhere/victim.txt"), ResultIn("program")));
+    Grid.OnDataRowImported = [](int, QString &Error) { Error = U("拒绝"); };
+    TdsGridExcel::ImportFromExcel(Grid, Host, File);
+    EXPECT_EQ(Contents(Path("elsewhere/victim.txt")), "not the program's");
+    EXPECT_FALSE(QFileInfo(ResultIn("program")).isSymLink());
+    EXPECT_TRUE(Contents(ResultIn("program")).contains(TdsEncoding::ToGB18030(U("拒绝"))));
+    EXPECT_EQ(Host.Opened, QStringList{ResultIn("program")});
+}
+
 TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenBesideTheProgramIsToldWithTheReason)
 {
     REQUIRE_PYTHON_SPREADSHEETS();

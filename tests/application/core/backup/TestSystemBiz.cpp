@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -64,17 +67,49 @@ protected:
         Dialogs.Shown.clear();
         return Path;
     }
-    // A copy of the backup with one statement run on it.
-    QString AlteredCopy(const QString &Backup, const QString &Name, const QString &Statement)
+    // A copy of the backup with the statements run on it.
+    QString AlteredCopy(const QString &Backup, const QString &Name, const QStringList &Statements)
     {
         const QString Path = Backups() + Name;
         EXPECT_TRUE(QFile::copy(Backup, Path));
         TdsAdoDBKit Kit;
         QString ErrorText;
         EXPECT_TRUE(Kit.ConnectAccess(Path, THostFolder::Password, ErrorText, true)) << ErrorText.toStdString();
-        Exec(Kit, Statement);
+        for (const QString &Statement : Statements)
+            Exec(Kit, Statement);
         return Path;
     }
+    struct TRefusal
+    {
+        const char *Name;
+        QString File;
+        QString Message;
+        bool MessageLeads = false; // the box goes on with the reason after Message
+    };
+    // Each file is refused with its box after the question, the live file stays
+    // byte for byte and open, and no file is left in the data folder or beside the backups.
+    void ExpectRefused(std::initializer_list<TRefusal> Cases)
+    {
+        SetName(u"现在的名称"_s);
+        const QByteArray LiveBefore = Bytes(Live());
+        const QStringList BackupsBefore = FilesIn(Backups());
+        for (const auto &C : Cases) {
+            Dialogs.Shown.clear();
+            Dialogs.Answers = {IDYES};
+            Dialogs.FileNames = {C.File};
+            EXPECT_FALSE(TSystemBiz().Restore()) << C.Name;
+            ASSERT_EQ(Dialogs.Shown.size(), 2) << C.Name;
+            const QString Text = Dialogs.Shown[1].Text;
+            EXPECT_EQ(C.MessageLeads ? Text.left(C.Message.size()) : Text, C.Message)
+                << C.Name << ": " << Text.toStdString();
+            EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
+            EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s}) << C.Name;
+            EXPECT_EQ(FilesIn(Backups()), BackupsBefore) << C.Name;
+            ExpectLiveReopened();
+            EXPECT_EQ(Name(), u"现在的名称"_s) << C.Name;
+        }
+    }
+
     // Hidden ones included: a part file left beside its target starts with a dot.
     QStringList FilesIn(const QString &Dir) const { return QDir(Dir).entryList(QDir::Files | QDir::Hidden); }
 };
@@ -183,24 +218,16 @@ TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
     ASSERT_TRUE(TDatabaseBuilder::CreateTaxpayerDB(Other, THostFolder::Password, u"999"_s, ErrorText));
     const QString OtherKey = Backups() + u"key.bak"_s;
     ASSERT_TRUE(TDatabaseBuilder::CreateTaxpayerDB(OtherKey, u"another-key"_s, THostFolder::NSRSBH, ErrorText));
-    const QString NoVersion = AlteredCopy(Backup, u"nover.bak"_s, u"DROP TABLE DBVerInfo"_s);
-    const QString NoTaxpayer = AlteredCopy(Backup, u"noqyxx.bak"_s, u"DELETE FROM QYXX"_s);
-    const QString Upper = AlteredCopy(Backup, u"case.bak"_s, u"UPDATE QYXX SET NSRSBH = '110a'"_s);
+    const QString NoVersion = AlteredCopy(Backup, u"nover.bak"_s, {u"DROP TABLE DBVerInfo"_s});
+    const QString NoTaxpayer = AlteredCopy(Backup, u"noqyxx.bak"_s, {u"DELETE FROM QYXX"_s});
+    const QString Upper = AlteredCopy(Backup, u"case.bak"_s, {u"UPDATE QYXX SET NSRSBH = '110a'"_s});
     const QString Text = Backups() + u"notes.bak"_s;
     WriteBytes(Text, QByteArray("这不是数据库。\n").repeated(400));
     const QString Truncated = Backups() + u"cut.bak"_s;
     WriteBytes(Truncated, Bytes(Backup).left(Bytes(Backup).size() / 2));
-    SetName(u"现在的名称"_s);
-    const QByteArray LiveBefore = Bytes(Live());
-
     const QString Invalid = u"您选择了无效的数据备份文件！"_s;
     const QString OtherTaxpayer = u"纳税人识别号不一致！"_s;
-    const struct
-    {
-        const char *Name;
-        QString File;
-        QString Message;
-    } Cases[] = {
+    ExpectRefused({
         {"another taxpayer", Other, OtherTaxpayer},
         {"no QYXX row gives an empty number", NoTaxpayer, OtherTaxpayer},
         {"the number differs in letter case", Upper, OtherTaxpayer},
@@ -210,18 +237,132 @@ TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
         {"a truncated copy", Truncated, Invalid},
         {"a file that is not there", Backups() + u"missing.bak"_s, Invalid},
         {"the live file itself", Live(), u"您选择的是正在使用的数据库文件，请选择一个数据备份文件！"_s},
-    };
-    for (const auto &C : Cases) {
-        Dialogs.Shown.clear();
-        Dialogs.Answers = {IDYES};
-        Dialogs.FileNames = {C.File};
-        EXPECT_FALSE(TSystemBiz().Restore()) << C.Name;
-        EXPECT_EQ(Dialogs.Texts().mid(1), QStringList{C.Message}) << C.Name;
-        EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
-        ExpectLiveReopened();
+    });
+}
+
+TEST_F(SystemBizTest, AHostileBackupIsRefusedAndLeavesTheLiveFileAndBothFoldersAsTheyWere)
+{
+    SetName(u"备份时的名称"_s);
+    const QString Backup = MakeBackup(u"good.bak"_s);
+
+    // Main file of another taxpayer, its WAL beside it holding this one's
+    // number: read through the WAL the pair passes for this taxpayer's backup.
+    const QString Wal = Backups() + u"wal.bak"_s;
+    {
+        const QString Work = AlteredCopy(Backup, u"work.db"_s, {u"UPDATE QYXX SET NSRSBH = '999'"_s});
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        ASSERT_TRUE(Kit.ConnectAccess(Work, THostFolder::Password, ErrorText, true)) << ErrorText.toStdString();
+        // On the engine itself: the kit begins a transaction, in which the mode cannot change.
+        ASSERT_EQ(sqlite3_exec(Kit.Connection()->Handle(), "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Exec(Kit, u"UPDATE QYXX SET NSRSBH = ?"_s, {THostFolder::NSRSBH});
+        ASSERT_TRUE(QFile::copy(Work, Wal));
+        ASSERT_TRUE(QFile::copy(Work + u"-wal"_s, Wal + u"-wal"_s));
+        ASSERT_GT(QFileInfo(Wal + u"-wal"_s).size(), 0);
+        Kit.Close();
+        QFile::remove(Work);
     }
-    EXPECT_EQ(Name(), u"现在的名称"_s);
+    {
+        // The pair is what it claims: opened in place, it reads this taxpayer's number.
+        const QString Probe = Backups() + u"probe/"_s;
+        ASSERT_TRUE(QDir().mkpath(Probe));
+        ASSERT_TRUE(QFile::copy(Wal, Probe + u"p.db"_s));
+        ASSERT_TRUE(QFile::copy(Wal + u"-wal"_s, Probe + u"p.db-wal"_s));
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        ASSERT_TRUE(Kit.ConnectAccess(Probe + u"p.db"_s, THostFolder::Password, ErrorText, false));
+        EXPECT_EQ(FirstColumn(Kit, u"SELECT NSRSBH FROM QYXX"_s), QStringList{THostFolder::NSRSBH});
+        Kit.Close();
+        ASSERT_TRUE(QDir(Probe).removeRecursively());
+    }
+
+    // The right key and number, but only the two tables that the checks ask for by name.
+    const QString TwoTables = Backups() + u"two.bak"_s;
+    WriteBytes(TwoTables, QByteArray());
+    {
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        ASSERT_TRUE(Kit.ConnectAccess(TwoTables, THostFolder::Password, ErrorText, true)) << ErrorText.toStdString();
+        Exec(Kit, u"CREATE TABLE DBVerInfo (VERSION INTEGER NOT NULL)"_s);
+        Exec(Kit, u"INSERT INTO DBVerInfo VALUES (1)"_s);
+        Exec(Kit, u"CREATE TABLE QYXX (NSRSBH TEXT, NSRMC TEXT)"_s);
+        Exec(Kit, u"INSERT INTO QYXX VALUES (?, '')"_s, {THostFolder::NSRSBH});
+    }
+    const QString NoProducts = AlteredCopy(Backup, u"norjxx.bak"_s, {u"DROP TABLE RJXX"_s});
+    const QString NoColumn = AlteredCopy(
+        Backup, u"nocolumn.bak"_s, {u"DROP TABLE XMSE"_s, u"CREATE TABLE XMSE (ID INTEGER NOT NULL PRIMARY KEY)"_s});
+    const QString AView = AlteredCopy(Backup, u"view.bak"_s,
+                                      {u"DROP TABLE DBVerInfo"_s, u"CREATE VIEW DBVerInfo AS SELECT 1 AS VERSION"_s});
+    // Passes every check of the copy, but the opening at the start cannot bring it up to date.
+    const QString Unopenable = AlteredCopy(
+        Backup, u"unopenable.bak"_s, {u"DROP INDEX RJXX_SQRJMC_NOCASE"_s, u"CREATE TABLE RJXX_SQRJMC_NOCASE (X)"_s});
+
+    const QString Invalid = u"您选择了无效的数据备份文件！"_s;
+    ExpectRefused({
+        {"a WAL beside the backup holding this taxpayer over another's file", Wal, u"纳税人识别号不一致！"_s},
+        {"only DBVerInfo and QYXX", TwoTables, Invalid},
+        {"no RJXX", NoProducts, Invalid},
+        {"a table without the columns the program reads", NoColumn, Invalid},
+        {"a view in place of a table", AView, Invalid},
+        {"a file that the program cannot open as its database", Unopenable,
+         u"数据恢复失败，当前数据没有改动。\r\n\r\n"_s, true},
+    });
+
+    // The good backup still restores after all of them.
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Backup};
+    EXPECT_TRUE(TSystemBiz().Restore());
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
     EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+}
+
+TEST_F(SystemBizTest, ABackupTakesAwayOnlyThePartFilesOfThisProgram)
+{
+    const struct
+    {
+        const char *Name;
+        bool Kept;
+    } Cases[] = {
+        {".b1.bak.notes1", true}, // the user's, the shape of a temporary name
+        {".b1.bak.XXXXXX", true},
+        {".b1.bak.~morv-abc.part", true},       // too short a random part
+        {".b1.bak.~morv-abc123.partial", true}, // another tail
+        {".b2.bak.~morv-abc123.part", true},    // another target's
+        {".b1.bak.~morv-Ab3xY9.part", false},   // left by a killed copy
+        {".b1.bak.~morv-Ab3xY9.part-journal", false},
+        {".b1.bak.~morv-Zz0000.part-wal", false},
+    };
+    QStringList Expected{u"b1.bak"_s};
+    for (const auto &C : Cases) {
+        WriteBytes(Backups() + QString::fromUtf8(C.Name), C.Name);
+        if (C.Kept)
+            Expected << QString::fromUtf8(C.Name);
+    }
+    MakeBackup(u"b1.bak"_s);
+    Expected.sort();
+    QStringList Present = FilesIn(Backups());
+    Present.sort();
+    EXPECT_EQ(Present, Expected);
+    for (const auto &C : Cases) {
+        if (C.Kept) {
+            EXPECT_EQ(Bytes(Backups() + QString::fromUtf8(C.Name)), C.Name) << C.Name;
+        }
+    }
+}
+
+TEST_F(SystemBizTest, ALinkAtTheBackupTargetIsReplacedNotWrittenThrough)
+{
+    const QString Victim = HostDir() + u"victim.txt"_s;
+    WriteBytes(Victim, "not a backup");
+    const QString Target = Backups() + u"linked.bak"_s;
+    ASSERT_TRUE(QFile::link(Victim, Target));
+    Dialogs.Answers = {IDYES}; // it exists: the question comes first
+    MakeBackup(u"linked.bak"_s);
+    EXPECT_EQ(Bytes(Victim), "not a backup");
+    EXPECT_FALSE(QFileInfo(Target).isSymLink());
+    EXPECT_EQ(Bytes(Target), Bytes(Live()));
 }
 
 TEST_F(SystemBizTest, RestoreStopsOnNoOrCancelBeforeAnything)

@@ -5,7 +5,9 @@
 #include "UdsErrors.h"
 #include "UdsIOUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -91,6 +93,23 @@ TEST_F(QRPictures, PrintingAgainReplacesBothFiles)
     ASSERT_TRUE(TCommon::SaveQRFiles(u"2001%$#乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙%$#"_s, File(u"tsrjcp1.bmp"_s)));
     EXPECT_NE(Bytes(u"tsrjcp1.bmp"_s), First);
     EXPECT_EQ(Bytes(u"tsrjcp1.dat"_s), TdsEncoding::ToGBK(u"2001%$#乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙%$#"_s));
+}
+
+TEST_F(QRPictures, LinksPlacedInTheReportFolderAreReplacedNotWrittenThrough)
+{
+    // Someone else's files, linked in as the picture and its record.
+    QDir(Dir.path()).mkdir(u"elsewhere"_s);
+    TdsIOUtils::StringToFile("picture owner", File(u"elsewhere/a"_s));
+    TdsIOUtils::StringToFile("record owner", File(u"elsewhere/b"_s));
+    ASSERT_TRUE(QFile::link(File(u"elsewhere/a"_s), File(u"tssp.bmp"_s)));
+    ASSERT_TRUE(QFile::link(File(u"elsewhere/b"_s), File(u"tssp.dat"_s)));
+    ASSERT_TRUE(TCommon::SaveQRFiles(u"2000%$#"_s, File(u"tssp.bmp"_s)));
+    EXPECT_EQ(Bytes(u"elsewhere/a"_s), "picture owner");
+    EXPECT_EQ(Bytes(u"elsewhere/b"_s), "record owner");
+    EXPECT_TRUE(Bytes(u"tssp.bmp"_s).startsWith("BM"));
+    EXPECT_EQ(Bytes(u"tssp.dat"_s), "2000%$#");
+    EXPECT_FALSE(QFileInfo(File(u"tssp.bmp"_s)).isSymLink());
+    EXPECT_FALSE(QFileInfo(File(u"tssp.dat"_s)).isSymLink());
 }
 
 TEST_F(QRPictures, UnwritableFolderRaises)

@@ -339,8 +339,16 @@ private:
     void ReadSharedStrings(QXmlStreamReader &Xml)
     {
         while (!Xml.atEnd() && Xml.readNext() != QXmlStreamReader::Invalid)
-            if (Xml.isStartElement() && Xml.name() == u"si")
+            if (Xml.isStartElement() && Xml.name() == u"si") {
                 FSharedStrings.append(FSheet.AppendText(ReadStringItem(Xml)));
+                CheckText();
+            }
+    }
+
+    void CheckText() const
+    {
+        if (FSheet.TextChars() > FLimits.MaxTextChars)
+            throw EdsError(TdsSheetTexts::TooMuchTextMessage(FFileName, FLimits.MaxTextChars));
     }
 
     bool ReadSheetData(QIODevice &Device)
@@ -408,6 +416,7 @@ private:
         if (FSheet.CellCount() >= FLimits.MaxCells)
             throw EdsError(TdsSheetTexts::TooManyCellsMessage(FFileName, FLimits.MaxCells));
         FSheet.AddCell(Row, Col, Span);
+        CheckText();
         if (FTick && (FSheet.CellCount() & 0x3FFF) == 0)
             FTick();
     }

@@ -854,10 +854,25 @@ TEST_F(ExcelFiles, ExportReadsBack)
     EXPECT_EQ(Sheet.Cell(6, 1), U("合计"));
 }
 
+// Every XML part of a workbook through a strict parser; the names of those that fail.
+const char *const StrictXmlCheck = R"PY(
+import sys, json, zipfile, xml.dom.minidom
+failed = []
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in z.namelist():
+        if name.endswith(".xml") or name.endswith(".rels"):
+            try:
+                xml.dom.minidom.parseString(z.read(name))
+            except Exception as error:
+                failed.append("%s: %s" % (name, error))
+print(json.dumps(failed))
+)PY";
+
 // Cells as a user may have typed or pasted them: control characters, a NUL
-// among them, and texts that look like the workbook's own escape. The
-// workbook holds the escaped form (openpyxl shows inline strings as stored);
-// the program's reader gives the text back.
+// among them, characters XML 1.0 cannot carry, and texts that look like the
+// workbook's own escape. The workbook holds the escaped form (openpyxl shows
+// inline strings as stored), every part stays well-formed, and the program's
+// reader gives the text back.
 TEST_F(ExcelFiles, ExportKeepsControlCharactersAndEscapeLookalikes)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
@@ -865,29 +880,82 @@ TEST_F(ExcelFiles, ExportKeepsControlCharactersAndEscapeLookalikes)
     {
         QString Text;
         const char *Stored;
+        QString ReadBack; // when it differs from Text
     } Cases[] = {
-        {QString::fromUtf16(u"C\0D", 3), "C_x0000_D"},
+        {QString::fromUtf16(u"C\0D", 3), "C_x0000_D", {}},
         {QStringLiteral("a\x01"
                         "b\x1F"
                         "c\rd"),
-         "a_x0001_b_x001F_c_x000D_d"},
-        {QStringLiteral("tab\tand\nline"), "tab\tand\nline"},
-        {QStringLiteral("_x0041_ stays"), "_x005F_x0041_ stays"},
-        {QStringLiteral("_x005F_ and _x12_ and _xZZZZ_"), "_x005F_x005F_ and _x12_ and _xZZZZ_"},
+         "a_x0001_b_x001F_c_x000D_d",
+         {}},
+        {QStringLiteral("tab\tand\nline"), "tab\tand\nline", {}},
+        {QStringLiteral("_x0041_ stays"), "_x005F_x0041_ stays", {}},
+        {QStringLiteral("_x005F_ and _x12_ and _xZZZZ_"), "_x005F_x005F_ and _x12_ and _xZZZZ_", {}},
+        {QString::fromUtf16(u"软件\uFFFE\uFFFF"), "软件_xFFFE__xFFFF_", {}},
+        {QString::fromUtf16(u"a\uFDD0b\uFDEFc\uFDF0"), "a_xFDD0_b_xFDEF_c\uFDF0", {}},
+        {QString::fromUtf16(u"pair \U0001F600 stays"), "pair \U0001F600 stays", {}},
+        {QStringLiteral("_xD800_ as typed"), "_x005F_xD800_ as typed", {}},
+        // Halves of pairs alone: escaped so that the part stays well-formed; the
+        // reader makes no character of them, so they come back as their escapes.
+        {QString(QChar(char16_t(0xD800))) + u'x', "_xD800_x", QStringLiteral("_xD800_x")},
+        {u'x' + QString(QChar(char16_t(0xDFFF))), "x_xDFFF_", QStringLiteral("x_xDFFF_")},
+        {QString(QChar(char16_t(0xDE00))) + QChar(char16_t(0xD83D)), "_xDE00__xD83D_",
+         QStringLiteral("_xDE00__xD83D_")},
     };
     TdsExportPlan Plan;
-    Plan.Columns = {{U("内容"), efText}};
+    Plan.Title = QString::fromUtf16(u"标题\uFFFF\x01");
+    Plan.Columns = {{QString::fromUtf16(u"内容\uFFFE"), efText}};
     for (const auto &C : Cases)
         Plan.Rows.append({C.Text});
     const QString File = Path("control.xlsx");
     TdsExcelUtils::WriteWorkbook(Plan, File);
 
+    const QJsonArray NotWellFormed = TSpreadsheetFiles::Run(U(StrictXmlCheck), {File}).toArray();
+    EXPECT_TRUE(NotWellFormed.isEmpty()) << QJsonDocument(NotWellFormed).toJson().toStdString();
     const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    EXPECT_EQ(Sheet.Cell(1, 1), Plan.Title);
+    EXPECT_EQ(Sheet.Cell(2, 2), Plan.Columns[0].Heading);
     const QJsonObject Cells = TSpreadsheetFiles::Run(U(WorkbookDump), {File}).toObject()[U("cells")].toObject();
     for (int Row = 0; Row < int(std::size(Cases)); ++Row) {
-        EXPECT_EQ(Sheet.Cell(Row + 3, 2), Cases[Row].Text) << Row;
-        EXPECT_EQ(Cells[QStringLiteral("B%1").arg(Row + 3)].toObject()[U("v")].toString(), U(Cases[Row].Stored)) << Row;
+        const auto &C = Cases[Row];
+        EXPECT_EQ(Sheet.Cell(Row + 3, 2), C.ReadBack.isNull() ? C.Text : C.ReadBack) << Row;
+        EXPECT_EQ(Cells[QStringLiteral("B%1").arg(Row + 3)].toObject()[U("v")].toString(), U(C.Stored)) << Row;
     }
+}
+
+// Escapes as other writers leave them: a surrogate escape decodes only as half of a
+// pair, so the reader never makes a text that is no sequence of characters.
+TEST_F(ExcelFiles, SurrogateEscapesDecodeOnlyAsPairs)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const struct
+    {
+        const char *Stored;
+        QString Expected;
+    } Cases[] = {
+        {"_xD83D__xDE00_", QString::fromUtf16(u"\U0001F600")},
+        {"a_xd83d__xde00_b", QString::fromUtf16(u"a\U0001F600b")},
+        {"_xD800_", QStringLiteral("_xD800_")},
+        {"_xDE00_", QStringLiteral("_xDE00_")},
+        {"_xDE00__xD83D_", QStringLiteral("_xDE00__xD83D_")},
+        {"_xD83D__xD83D__xDE00_", QString::fromUtf16(u"_xD83D_\U0001F600")},
+        {"_xD83D_x_xDE00_", QStringLiteral("_xD83D_x_xDE00_")},
+        {"_xD83D__x0041_", QStringLiteral("_xD83D_A")},
+        {"_xFFFF__xFFFE_", QString::fromUtf16(u"\uFFFF\uFFFE")},
+        {"_x005F_xD83D__xDE00_", QStringLiteral("_xD83D__xDE00_")},
+    };
+    QString Cells;
+    for (const auto &C : Cases) // references left out: columns in turn
+        Cells += QStringLiteral("<c t=\"inlineStr\"><is><t>%1</t></is></c>").arg(U(C.Stored));
+    const QString File = Path("surrogates.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook),
+                           {File,
+                            U("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<sheetData><row r=\"1\">")
+                                + Cells + U("</row></sheetData></worksheet>")});
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    for (int I = 0; I < int(std::size(Cases)); ++I)
+        EXPECT_EQ(Sheet.Cell(1, I + 1), Cases[I].Expected) << Cases[I].Stored;
 }
 
 TEST_F(ExcelFiles, ReplacesTheTargetOnlyWithACompleteWorkbook)

@@ -638,14 +638,18 @@ TEST_F(GridExcelRun, XlsTheReaderFailsOnLeavesTheGridAsItWas)
 TEST_F(GridExcelRun, ExportThenImportGivesTheRowsBack)
 {
     Grid.AddSampleRows();
+    // Names as an earlier import of escaped cells left them: characters XML cannot
+    // carry, and the text of an escape that stands for no character.
+    Grid.AddRows({{QString::fromUtf16(u"软件\uFFFE\uFFFF丁"), U("4"), U("1"), U(""), U("1")},
+                  {U("软件_xD800_戊"), U("5"), U("2"), U(""), U("1")}});
     Grid.SortByColumn(4, 1);
     Dialogs.FileNames = {Path("round.xlsx")};
     TdsGridExcel::ExportToExcel(Grid, Host);
 
     TSampleGrid Copy;
     TdsGridExcel::ImportFromExcel(Copy, Host, Path("round.xlsx"));
-    ASSERT_EQ(Copy.Rows(), 3);
-    for (int Position = 1; Position <= 3; ++Position)
+    ASSERT_EQ(Copy.Rows(), 5);
+    for (int Position = 1; Position <= 5; ++Position)
         for (int Col = 2; Col <= Grid.Cols(); ++Col)
             EXPECT_EQ(Copy.Cell(Col, Position), Grid.Cell(Col, Grid.DataRowAt(Position))) << Position << ',' << Col;
 }

@@ -4,6 +4,7 @@
 // one run from a fresh start (interpreter included on the Python side). The import runs
 // once more into a grid on screen (offscreen platform) under the real busy window.
 
+#include "TSpreadsheetFiles.h"
 #include "UdsBusyForm.h"
 #include "UdsExcelUtils.h"
 #include "dsGrid.h"
@@ -84,17 +85,6 @@ void AddColumns(TdsGridCore &Grid)
     for (int Col = 0; Col < ColCount; ++Col)
         Grid.AddColumn(QStringLiteral("F%1").arg(Col + 1), QStringLiteral("列%1").arg(Col + 1), 90, Types[Col]);
 }
-
-class TQuietHost : public TdsGridExcelHost
-{
-public:
-    void ShowBusy(int, int, const QString &) override {}
-    void ShowProgress(int, int, const QString &) override {}
-    void SetProgress(int) override {}
-    void HideBusy() override {}
-    void ProcessMessages() override {}
-    void OpenFile(const QString &) override {}
-};
 
 QString Python()
 {
@@ -177,7 +167,7 @@ void ImportSample()
 {
     TdsGridCore Grid;
     AddColumns(Grid);
-    TQuietHost Host;
+    TQuietGridHost Host;
     TdsGridExcel::ImportFromExcel(Grid, Host, SampleFile());
     if (Grid.Rows() != RowCount)
         std::abort();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsGridExcel.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
@@ -25,6 +27,18 @@ public:
     // 序号 and the nine headings in row 2 from column A, then a numbered row for each of
     // Rows (nine values each; an empty text leaves its cell empty).
     static void MakeProductWorkbook(const QString &FileName, const QJsonArray &Rows);
+};
+
+// A grid host that shows nothing: for imports and exports run without windows.
+class TQuietGridHost : public TdsGridExcelHost
+{
+public:
+    void ShowBusy(int, int, const QString &) override {}
+    void ShowProgress(int, int, const QString &) override {}
+    void SetProgress(int) override {}
+    void HideBusy() override {}
+    void ProcessMessages() override {}
+    void OpenFile(const QString &) override {}
 };
 
 #define REQUIRE_PYTHON_SPREADSHEETS()                                                                                  \

@@ -32,9 +32,12 @@ public:
 class TdsXlsCellStream
 {
 public:
-    enum TState { csReading, csComplete, csMalformed, csTooManyCells };
+    enum TState { csReading, csComplete, csMalformed, csTooManyCells, csTooMuchText };
 
-    explicit TdsXlsCellStream(qsizetype MaxCells) : FMaxCells(MaxCells) {}
+    explicit TdsXlsCellStream(qsizetype MaxCells, qsizetype MaxTextChars = TdsSheetLimits().MaxTextChars)
+        : FMaxCells(MaxCells), FMaxTextChars(MaxTextChars)
+    {
+    }
     // Takes the bytes that arrived; the frames they complete become cells.
     TState Feed(QByteArrayView Bytes);
     TState State() const { return FState; }
@@ -43,6 +46,7 @@ public:
 
 private:
     qsizetype FMaxCells;
+    qsizetype FMaxTextChars;
     TState FState = csReading;
     QByteArray FPending;
     TdsSheet FSheet;
@@ -65,5 +69,6 @@ public:
     // time of day, or the time alone for a serial below one day.
     static QString SerialToText(double Serial, bool Date1904);
     static QString TooManyCellsMessage(const QString &FileName, qsizetype MaxCells);
+    static QString TooMuchTextMessage(const QString &FileName, qsizetype MaxTextChars);
     static QString TooLargeMessage(const QString &FileName);
 };

@@ -27,6 +27,7 @@ void TdsSheet::AddCell(int Row, int Col, TSpan Span)
             FSorted = false;
     }
     FCells.append({Row, Col, Span});
+    FCellChars += Span.Length;
     FRowCount = qMax(FRowCount, Row);
     FColCount = qMax(FColCount, Col);
 }
@@ -290,6 +291,13 @@ QString TdsSheetTexts::TooManyCellsMessage(const QString &FileName, qsizetype Ma
     return QStringLiteral("“%1”中的单元格超过%2个，无法导入！请将数据分成几个文件后再导入。")
         .arg(QFileInfo(FileName).fileName())
         .arg(MaxCells);
+}
+
+QString TdsSheetTexts::TooMuchTextMessage(const QString &FileName, qsizetype MaxTextChars)
+{
+    return QStringLiteral("“%1”中单元格的文字共超过%2个字符，无法导入！请将数据分成几个文件后再导入。")
+        .arg(QFileInfo(FileName).fileName())
+        .arg(MaxTextChars);
 }
 
 QString TdsSheetTexts::TooLargeMessage(const QString &FileName)

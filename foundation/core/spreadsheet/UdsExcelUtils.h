@@ -32,6 +32,9 @@ public:
     int RowCount() const { return FRowCount; }
     int ColCount() const { return FColCount; }
     qsizetype CellCount() const { return FCells.size(); }
+    // What the texts take: the stored ones, or the copies that every cell gives its
+    // reader (a text shared by many cells counts once per cell), whichever is more.
+    qsizetype TextChars() const { return qMax(FText.size(), FCellChars); }
 
 private:
     struct TCell
@@ -42,16 +45,21 @@ private:
     };
     QString FText;
     QList<TCell> FCells;
+    qsizetype FCellChars = 0;
     int FRowCount = 0;
     int FColCount = 0;
     bool FSorted = true;
 };
 
-// Bounds for outside input: a zip bomb or a sheet of millions of cells is refused.
+// Bounds for outside input: a zip bomb, a sheet of millions of cells or of one long
+// text repeated in every cell is refused.
 struct TdsSheetLimits
 {
     qint64 MaxPartBytes = 256LL * 1024 * 1024; // one archive entry, inflated
     qsizetype MaxCells = 5'000'000;
+    // All cells' texts together (TdsSheet::TextChars); a product workbook of ten
+    // thousand rows holds about a million characters.
+    qsizetype MaxTextChars = 20'000'000;
     int MaxReadSeconds = 60; // the .xls reader program, wall-clock
 };
 

@@ -34,11 +34,22 @@ public:
     QProcess Process;
 };
 
+// The reader vouches for its cells only by ending with status 0. Its end may already
+// have been seen while its last cells were read, and a wait on a process that has
+// ended fails: so it is waited for only while it still runs.
+bool EndedCleanly(QProcess &Process, const QDeadlineTimer &Deadline)
+{
+    if (Process.state() != QProcess::NotRunning
+        && !Process.waitForFinished(int(qMax<qint64>(Deadline.remainingTime(), 0))))
+        return false;
+    return Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
+}
+
 } // namespace
 
 TdsXlsCellStream::TState TdsXlsCellStream::Feed(QByteArrayView Bytes)
 {
-    if (Bytes.isEmpty() || FState == csMalformed || FState == csTooManyCells)
+    if (Bytes.isEmpty() || (FState != csReading && FState != csComplete))
         return FState;
     if (FState == csComplete)
         return FState = csMalformed; // nothing may follow the end
@@ -132,6 +143,10 @@ qsizetype TdsXlsCellStream::TakeCell(char Kind, QByteArrayView Bytes)
             return 0;
         }
         FSheet.AddCell(int(Row) + 1, Col + 1, Text);
+        if (FSheet.TextChars() > FMaxTextChars) {
+            FState = csTooMuchText;
+            return 0;
+        }
     }
     return Size;
 }
@@ -159,7 +174,7 @@ TdsSheet TdsXlsReader::ReadWith(const QString &Program, const QString &FileName,
     Process.setStandardInputFile(QProcess::nullDevice());
     Process.start(Program, {QFileInfo(FileName).absoluteFilePath()}, QIODevice::ReadOnly);
 
-    TdsXlsCellStream Stream(Limits.MaxCells);
+    TdsXlsCellStream Stream(Limits.MaxCells, Limits.MaxTextChars);
     const QDeadlineTimer Deadline(std::chrono::seconds(Limits.MaxReadSeconds));
     for (;;) {
         const bool Ended = Process.state() == QProcess::NotRunning;
@@ -172,10 +187,9 @@ TdsSheet TdsXlsReader::ReadWith(const QString &Program, const QString &FileName,
     }
     if (Stream.State() == TdsXlsCellStream::csTooManyCells)
         throw EdsError(TdsSheetTexts::TooManyCellsMessage(FileName, Limits.MaxCells));
-    // The end frame comes last; only a clean exit after it vouches for the cells.
-    if (Stream.State() != TdsXlsCellStream::csComplete
-        || !Process.waitForFinished(int(qMax<qint64>(Deadline.remainingTime(), 0)))
-        || Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != 0)
+    if (Stream.State() == TdsXlsCellStream::csTooMuchText)
+        throw EdsError(TdsSheetTexts::TooMuchTextMessage(FileName, Limits.MaxTextChars));
+    if (Stream.State() != TdsXlsCellStream::csComplete || !EndedCleanly(Process, Deadline))
         throw EdsError(TdsExcelUtils::InvalidFileMessage(FileName));
     return Stream.TakeSheet();
 }

@@ -64,7 +64,19 @@ bool IsHexDigit(QChar C)
     return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
 }
 
-// Characters that XML cannot carry stand in cell texts as "_xHHHH_".
+// The UTF-16 unit of the escape "_xHHHH_" at At, or -1 when none stands there.
+int EscapedUnit(QStringView Text, qsizetype At)
+{
+    if (At < 0 || At + 7 > Text.size() || Text[At] != u'_' || Text[At + 1] != u'x' || Text[At + 6] != u'_')
+        return -1;
+    for (qsizetype I = At + 2; I < At + 6; ++I)
+        if (!IsHexDigit(Text[I]))
+            return -1;
+    return int(Text.mid(At + 2, 4).toUInt(nullptr, 16));
+}
+
+// Characters that XML cannot carry stand in cell texts as "_xHHHH_". A surrogate
+// escape decodes only as one half of a pair: a lone half would be no character.
 QString DecodeEscapes(QString Text)
 {
     qsizetype At = Text.indexOf(u"_x");
@@ -74,15 +86,23 @@ QString DecodeEscapes(QString Text)
     Out.reserve(Text.size());
     qsizetype From = 0;
     while (At >= 0) {
-        if (At + 7 <= Text.size() && Text[At + 6] == u'_' && IsHexDigit(Text[At + 2]) && IsHexDigit(Text[At + 3])
-            && IsHexDigit(Text[At + 4]) && IsHexDigit(Text[At + 5])) {
-            Out += QStringView(Text).mid(From, At - From);
-            Out += QChar(char16_t(QStringView(Text).mid(At + 2, 4).toUInt(nullptr, 16)));
-            From = At + 7;
-            At = Text.indexOf(u"_x", From);
-        } else {
+        const int Unit = EscapedUnit(Text, At);
+        const int Next = Unit >= 0 && QChar::isHighSurrogate(char32_t(Unit)) ? EscapedUnit(Text, At + 7) : -1;
+        qsizetype Length = 0;
+        if (Next >= 0 && QChar::isLowSurrogate(char32_t(Next)))
+            Length = 14;
+        else if (Unit >= 0 && !QChar::isSurrogate(char32_t(Unit)))
+            Length = 7;
+        if (Length == 0) {
             At = Text.indexOf(u"_x", At + 1);
+            continue;
         }
+        Out += QStringView(Text).mid(From, At - From);
+        Out += QChar(char16_t(Unit));
+        if (Length == 14)
+            Out += QChar(char16_t(Next));
+        From = At + Length;
+        At = Text.indexOf(u"_x", From);
     }
     Out += QStringView(Text).mid(From);
     return Out;
@@ -339,8 +359,16 @@ private:
     void ReadSharedStrings(QXmlStreamReader &Xml)
     {
         while (!Xml.atEnd() && Xml.readNext() != QXmlStreamReader::Invalid)
-            if (Xml.isStartElement() && Xml.name() == u"si")
+            if (Xml.isStartElement() && Xml.name() == u"si") {
                 FSharedStrings.append(FSheet.AppendText(ReadStringItem(Xml)));
+                CheckText();
+            }
+    }
+
+    void CheckText() const
+    {
+        if (FSheet.TextChars() > FLimits.MaxTextChars)
+            throw EdsError(TdsSheetTexts::TooMuchTextMessage(FFileName, FLimits.MaxTextChars));
     }
 
     bool ReadSheetData(QIODevice &Device)
@@ -408,6 +436,7 @@ private:
         if (FSheet.CellCount() >= FLimits.MaxCells)
             throw EdsError(TdsSheetTexts::TooManyCellsMessage(FFileName, FLimits.MaxCells));
         FSheet.AddCell(Row, Col, Span);
+        CheckText();
         if (FTick && (FSheet.CellCount() & 0x3FFF) == 0)
             FTick();
     }

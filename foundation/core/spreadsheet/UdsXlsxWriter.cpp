@@ -23,16 +23,31 @@ bool IsHexDigit(QChar C)
     return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F');
 }
 
-// XML cannot carry control characters, and a C string ends at NUL: the
-// workbook stores them as "_xHHHH_", and a literal "_xHHHH_" with its "_"
-// escaped as "_x005F_" so that readers do not decode it.
+// Whether XML 1.0 can carry the UTF-16 unit at I of Text as it stands: not most
+// control characters, not U+FFFE and U+FFFF, not half of a surrogate pair alone.
+// The noncharacters U+FDD0 to U+FDEF pass XML but not every reader, so they go too.
+bool XmlCarries(const QString &Text, qsizetype I)
+{
+    const char16_t C = Text[I].unicode();
+    if (C < 0x20)
+        return C == u'\t' || C == u'\n';
+    if (QChar::isHighSurrogate(C))
+        return I + 1 < Text.size() && Text[I + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(C))
+        return I > 0 && Text[I - 1].isHighSurrogate();
+    return C < 0xFDD0 || (C > 0xFDEF && C < 0xFFFE);
+}
+
+// What XML cannot carry, and a C string ends at NUL: the workbook stores such a unit
+// as "_xHHHH_", and a literal "_xHHHH_" with its "_" escaped as "_x005F_" so that
+// readers do not decode it.
 QString EscapeCellText(const QString &Text)
 {
     QString Out;
     Out.reserve(Text.size());
     for (qsizetype I = 0; I < Text.size(); ++I) {
         const QChar C = Text[I];
-        if (C.unicode() < 0x20 && C != u'\t' && C != u'\n') {
+        if (!XmlCarries(Text, I)) {
             Out += QStringLiteral("_x%1_").arg(QString::number(C.unicode(), 16).toUpper(), 4, QLatin1Char('0'));
             continue;
         }
@@ -188,8 +203,8 @@ private:
         if (N == 0)
             WriteString(TitleRow, 0, FPlan.Title, TitleFormat);
         else
-            Keep(worksheet_merge_range(FSheet, TitleRow, 0, TitleRow, lxw_col_t(N), FPlan.Title.toUtf8().constData(),
-                                       TitleFormat));
+            Keep(worksheet_merge_range(FSheet, TitleRow, 0, TitleRow, lxw_col_t(N),
+                                       EscapeCellText(FPlan.Title).toUtf8().constData(), TitleFormat));
     }
 
     void WriteHeadings()

@@ -6,15 +6,22 @@
 #include "UdsXlsxSheetScanner.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -330,6 +337,24 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     TSpreadsheetFiles::Run(U(XlwtWorkbook), {ManyXls});
     FewCells.MaxCells = 3;
     EXPECT_EQ(ReadError(ManyXls, FewCells), U("“many.xls”中的单元格超过3个，无法导入！请将数据分成几个文件后再导入。"));
+
+    // The cells' texts together: 114 characters in the .xlsx, 30 in the .xls.
+    const struct
+    {
+        const QString &File;
+        qsizetype MaxTextChars;
+        const char *Expected;
+    } TextCases[] = {
+        {Many, 27, "“many.xlsx”中单元格的文字共超过27个字符，无法导入！请将数据分成几个文件后再导入。"},
+        {Many, 200, ""},
+        {ManyXls, 12, "“many.xls”中单元格的文字共超过12个字符，无法导入！请将数据分成几个文件后再导入。"},
+        {ManyXls, 200, ""},
+    };
+    for (const auto &C : TextCases) {
+        TdsSheetLimits LittleText;
+        LittleText.MaxTextChars = C.MaxTextChars;
+        EXPECT_EQ(ReadError(C.File, LittleText), U(C.Expected)) << C.MaxTextChars;
+    }
 }
 
 // The cells of a worksheet part as "A1=text" lines; "failed" when the scanner refuses it.
@@ -437,6 +462,81 @@ TEST_F(HostileFiles, DamagedXlsGivesAResultOrTheInvalidFileMessage)
     EXPECT_EQ(Sheet.Cell(3, 5), U("2023-03-15"));
 }
 
+// A workbook of one long text that every cell of 40,000 rows refers to: a few
+// megabytes that would make gigabytes of cell texts. The text fits in one record of
+// the .xls (libfreexl misreads longer ones now and then). The .xlsx is written by
+// hand, as openpyxl takes minutes for it.
+const char *const SharedTextWorkbook = R"PY(
+import sys, zipfile
+path, kind = sys.argv[1], sys.argv[2]
+text = "软" * 4000
+rows = 40000
+if kind == "xls":
+    import xlwt
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("数据")
+    ws.write(0, 0, "名称"); ws.write(0, 1, "备注")
+    for r in range(1, rows + 1):
+        for c in range(4):
+            ws.write(r, c, text)
+    wb.save(path)
+    sys.exit(0)
+main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+pkg = "http://schemas.openxmlformats.org/package/2006/relationships"
+cells = '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>' + "".join(
+    '<row r="%d">%s</row>' % (r, '<c t="s"><v>2</v></c>' * 4) for r in range(2, rows + 2))
+parts = {
+    "[Content_Types].xml": '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
+    "_rels/.rels": '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>' % (pkg, rel),
+    "xl/workbook.xml": '<workbook %s xmlns:r="%s"><sheets><sheet name="数据" sheetId="1" r:id="rId1"/></sheets></workbook>'
+        % (main, rel),
+    "xl/_rels/workbook.xml.rels": '<Relationships xmlns="%s">'
+        '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+        '<Relationship Id="rId2" Type="%s/sharedStrings" Target="sharedStrings.xml"/></Relationships>' % (pkg, rel, rel),
+    "xl/sharedStrings.xml": '<sst %s><si><t>名称</t></si><si><t>备注</t></si><si><t>%s</t></si></sst>' % (main, text),
+    "xl/worksheets/sheet1.xml": '<worksheet %s><sheetData>%s</sheetData></worksheet>' % (main, cells),
+}
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
+)PY";
+
+// The import runs in a child process (sheet-import-child) under an address-space
+// limit: a failed allocation or a crash ends the child and fails the test.
+TEST_F(HostileFiles, OneTextInEveryCellIsRefusedWithinBoundedMemory)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString Child = QDir(QCoreApplication::applicationDirPath()).filePath(U("sheet-import-child"));
+    ASSERT_TRUE(QFileInfo(Child).isExecutable()) << Child.toStdString();
+    constexpr rlim_t AddressSpace = 1024ULL << 20;
+    for (const char *Kind : {"xls", "xlsx"}) {
+        const QString File = Path("shared.") + U(Kind);
+        TSpreadsheetFiles::Run(U(SharedTextWorkbook), {File, U(Kind)});
+        QProcess Process;
+        Process.setChildProcessModifier([] {
+            const rlimit Limit{AddressSpace, AddressSpace};
+            setrlimit(RLIMIT_AS, &Limit);
+        });
+        Process.start(Child, {File});
+        ASSERT_TRUE(Process.waitForFinished(180'000)) << Kind;
+        const QByteArray Output = Process.readAllStandardOutput();
+        ASSERT_TRUE(Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0)
+            << Kind << ": exit " << Process.exitCode() << ' ' << Process.readAllStandardError().toStdString();
+        const QJsonObject Result = QJsonDocument::fromJson(Output).object();
+        EXPECT_EQ(Result[U("shown")].toArray(),
+                  QJsonArray{TdsSheetTexts::TooMuchTextMessage(File, TdsSheetLimits().MaxTextChars)})
+            << Output.toStdString();
+        EXPECT_EQ(Result[U("rows")].toInt(-1), 0) << Kind;
+        const QString Peak = QStringLiteral("%1 kB resident, %2 kB address space")
+                                 .arg(Result[U("peakKB")].toInteger())
+                                 .arg(Result[U("peakVmKB")].toInteger());
+        RecordProperty(QStringLiteral("peak_%1").arg(U(Kind)).toStdString(), Peak.toStdString());
+        std::printf("peak memory of the %s import: %s\n", Kind, qPrintable(Peak));
+    }
+}
+
 // Scripts stand in for the reader program: each way it can fail.
 TEST_F(HostileFiles, ReaderCrashLimitTimeOutAndBadStreamsGiveTheInvalidFileMessage)
 {
@@ -539,6 +639,7 @@ TEST(HostileXlsStreams, EveryFrameIsCheckedBeforeItsCellIsTaken)
         QByteArray Bytes;
         S::TState State;
         qsizetype MaxCells = 100;
+        qsizetype MaxTextChars = 100;
     } Cases[] = {
         {"sound", Sound, S::csComplete},
         {"cut short", Sound.chopped(1), S::csReading},
@@ -557,11 +658,16 @@ TEST(HostileXlsStreams, EveryFrameIsCheckedBeforeItsCellIsTaken)
         {"an unknown frame", SizeFrame(1, 1) + 'X', S::csMalformed},
         {"an end without a size", EndFrame(0), S::csMalformed},
         {"more cells than allowed", Sound, S::csTooManyCells, 2},
+        {"more text than allowed", Sound, S::csTooMuchText, 100, 4}, // "-7", "2.25", "软件"
+        {"text up to the bound", Sound, S::csComplete, 100, 8},
+        {"one long text in every cell",
+         SizeFrame(2, 2) + TextFrame(0, 0, QByteArray(60, 'x')) + TextFrame(0, 1, QByteArray(60, 'x')) + EndFrame(2),
+         S::csTooMuchText},
     };
     for (const auto &C : Cases) {
-        S Whole(C.MaxCells);
+        S Whole(C.MaxCells, C.MaxTextChars);
         EXPECT_EQ(Whole.Feed(C.Bytes), C.State) << C.Name;
-        S ByteByByte(C.MaxCells);
+        S ByteByByte(C.MaxCells, C.MaxTextChars);
         for (const char Byte : C.Bytes)
             ByteByByte.Feed(QByteArrayView(&Byte, 1));
         EXPECT_EQ(ByteByByte.State(), C.State) << C.Name << " (byte by byte)";
@@ -748,10 +854,25 @@ TEST_F(ExcelFiles, ExportReadsBack)
     EXPECT_EQ(Sheet.Cell(6, 1), U("合计"));
 }
 
+// Every XML part of a workbook through a strict parser; the names of those that fail.
+const char *const StrictXmlCheck = R"PY(
+import sys, json, zipfile, xml.dom.minidom
+failed = []
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for name in z.namelist():
+        if name.endswith(".xml") or name.endswith(".rels"):
+            try:
+                xml.dom.minidom.parseString(z.read(name))
+            except Exception as error:
+                failed.append("%s: %s" % (name, error))
+print(json.dumps(failed))
+)PY";
+
 // Cells as a user may have typed or pasted them: control characters, a NUL
-// among them, and texts that look like the workbook's own escape. The
-// workbook holds the escaped form (openpyxl shows inline strings as stored);
-// the program's reader gives the text back.
+// among them, characters XML 1.0 cannot carry, and texts that look like the
+// workbook's own escape. The workbook holds the escaped form (openpyxl shows
+// inline strings as stored), every part stays well-formed, and the program's
+// reader gives the text back.
 TEST_F(ExcelFiles, ExportKeepsControlCharactersAndEscapeLookalikes)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
@@ -759,29 +880,82 @@ TEST_F(ExcelFiles, ExportKeepsControlCharactersAndEscapeLookalikes)
     {
         QString Text;
         const char *Stored;
+        QString ReadBack; // when it differs from Text
     } Cases[] = {
-        {QString::fromUtf16(u"C\0D", 3), "C_x0000_D"},
+        {QString::fromUtf16(u"C\0D", 3), "C_x0000_D", {}},
         {QStringLiteral("a\x01"
                         "b\x1F"
                         "c\rd"),
-         "a_x0001_b_x001F_c_x000D_d"},
-        {QStringLiteral("tab\tand\nline"), "tab\tand\nline"},
-        {QStringLiteral("_x0041_ stays"), "_x005F_x0041_ stays"},
-        {QStringLiteral("_x005F_ and _x12_ and _xZZZZ_"), "_x005F_x005F_ and _x12_ and _xZZZZ_"},
+         "a_x0001_b_x001F_c_x000D_d",
+         {}},
+        {QStringLiteral("tab\tand\nline"), "tab\tand\nline", {}},
+        {QStringLiteral("_x0041_ stays"), "_x005F_x0041_ stays", {}},
+        {QStringLiteral("_x005F_ and _x12_ and _xZZZZ_"), "_x005F_x005F_ and _x12_ and _xZZZZ_", {}},
+        {QString::fromUtf16(u"软件\uFFFE\uFFFF"), "软件_xFFFE__xFFFF_", {}},
+        {QString::fromUtf16(u"a\uFDD0b\uFDEFc\uFDF0"), "a_xFDD0_b_xFDEF_c\uFDF0", {}},
+        {QString::fromUtf16(u"pair \U0001F600 stays"), "pair \U0001F600 stays", {}},
+        {QStringLiteral("_xD800_ as typed"), "_x005F_xD800_ as typed", {}},
+        // Halves of pairs alone: escaped so that the part stays well-formed; the
+        // reader makes no character of them, so they come back as their escapes.
+        {QString(QChar(char16_t(0xD800))) + u'x', "_xD800_x", QStringLiteral("_xD800_x")},
+        {u'x' + QString(QChar(char16_t(0xDFFF))), "x_xDFFF_", QStringLiteral("x_xDFFF_")},
+        {QString(QChar(char16_t(0xDE00))) + QChar(char16_t(0xD83D)), "_xDE00__xD83D_",
+         QStringLiteral("_xDE00__xD83D_")},
     };
     TdsExportPlan Plan;
-    Plan.Columns = {{U("内容"), efText}};
+    Plan.Title = QString::fromUtf16(u"标题\uFFFF\x01");
+    Plan.Columns = {{QString::fromUtf16(u"内容\uFFFE"), efText}};
     for (const auto &C : Cases)
         Plan.Rows.append({C.Text});
     const QString File = Path("control.xlsx");
     TdsExcelUtils::WriteWorkbook(Plan, File);
 
+    const QJsonArray NotWellFormed = TSpreadsheetFiles::Run(U(StrictXmlCheck), {File}).toArray();
+    EXPECT_TRUE(NotWellFormed.isEmpty()) << QJsonDocument(NotWellFormed).toJson().toStdString();
     const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    EXPECT_EQ(Sheet.Cell(1, 1), Plan.Title);
+    EXPECT_EQ(Sheet.Cell(2, 2), Plan.Columns[0].Heading);
     const QJsonObject Cells = TSpreadsheetFiles::Run(U(WorkbookDump), {File}).toObject()[U("cells")].toObject();
     for (int Row = 0; Row < int(std::size(Cases)); ++Row) {
-        EXPECT_EQ(Sheet.Cell(Row + 3, 2), Cases[Row].Text) << Row;
-        EXPECT_EQ(Cells[QStringLiteral("B%1").arg(Row + 3)].toObject()[U("v")].toString(), U(Cases[Row].Stored)) << Row;
+        const auto &C = Cases[Row];
+        EXPECT_EQ(Sheet.Cell(Row + 3, 2), C.ReadBack.isNull() ? C.Text : C.ReadBack) << Row;
+        EXPECT_EQ(Cells[QStringLiteral("B%1").arg(Row + 3)].toObject()[U("v")].toString(), U(C.Stored)) << Row;
     }
+}
+
+// Escapes as other writers leave them: a surrogate escape decodes only as half of a
+// pair, so the reader never makes a text that is no sequence of characters.
+TEST_F(ExcelFiles, SurrogateEscapesDecodeOnlyAsPairs)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const struct
+    {
+        const char *Stored;
+        QString Expected;
+    } Cases[] = {
+        {"_xD83D__xDE00_", QString::fromUtf16(u"\U0001F600")},
+        {"a_xd83d__xde00_b", QString::fromUtf16(u"a\U0001F600b")},
+        {"_xD800_", QStringLiteral("_xD800_")},
+        {"_xDE00_", QStringLiteral("_xDE00_")},
+        {"_xDE00__xD83D_", QStringLiteral("_xDE00__xD83D_")},
+        {"_xD83D__xD83D__xDE00_", QString::fromUtf16(u"_xD83D_\U0001F600")},
+        {"_xD83D_x_xDE00_", QStringLiteral("_xD83D_x_xDE00_")},
+        {"_xD83D__x0041_", QStringLiteral("_xD83D_A")},
+        {"_xFFFF__xFFFE_", QString::fromUtf16(u"\uFFFF\uFFFE")},
+        {"_x005F_xD83D__xDE00_", QStringLiteral("_xD83D__xDE00_")},
+    };
+    QString Cells;
+    for (const auto &C : Cases) // references left out: columns in turn
+        Cells += QStringLiteral("<c t=\"inlineStr\"><is><t>%1</t></is></c>").arg(U(C.Stored));
+    const QString File = Path("surrogates.xlsx");
+    TSpreadsheetFiles::Run(U(HandMadeWorkbook),
+                           {File,
+                            U("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<sheetData><row r=\"1\">")
+                                + Cells + U("</row></sheetData></worksheet>")});
+    const TdsSheet Sheet = TdsExcelUtils::ReadFirstSheet(File);
+    for (int I = 0; I < int(std::size(Cases)); ++I)
+        EXPECT_EQ(Sheet.Cell(1, I + 1), Cases[I].Expected) << Cases[I].Stored;
 }
 
 TEST_F(ExcelFiles, ReplacesTheTargetOnlyWithACompleteWorkbook)

@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -561,11 +565,7 @@ TEST_F(GridExcelRun, AThrowingHandlerStillGetsCleanUpButNoCountsThatItsOwnerMayH
     EXPECT_EQ(Grid.Rows(), 5);
 }
 
-TEST_F(GridExcelRun, ImportsAnXlsWorkbook)
-{
-    REQUIRE_PYTHON_SPREADSHEETS();
-    const QString File = Path("old.xls");
-    TSpreadsheetFiles::Run(U(R"PY(
+const char *const OneRowXls = R"PY(
 import sys, datetime, xlwt
 wb = xlwt.Workbook(encoding="utf-8")
 ws = wb.add_sheet("数据")
@@ -574,14 +574,63 @@ for i, h in enumerate(["名称", "数量", "金额", "日期", "单价"]):
 ws.write(2, 1, "软件庚"); ws.write(2, 2, 12345); ws.write(2, 3, 8.5)
 ws.write(2, 4, datetime.date(2024, 1, 5), xlwt.easyxf(num_format_str="YYYY-MM-DD"))
 wb.save(sys.argv[1])
-)PY"),
-                           {File});
+)PY";
+
+TEST_F(GridExcelRun, ImportsAnXlsWorkbook)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("old.xls");
+    TSpreadsheetFiles::Run(U(OneRowXls), {File});
     TdsGridExcel::ImportFromExcel(Grid, Host, File, 3, 2);
     ASSERT_EQ(Grid.Rows(), 1);
     EXPECT_EQ(Grid.ColumnTexts(2), QStringList{U("软件庚")});
     EXPECT_EQ(Grid.ColumnTexts(3), QStringList{U("12345")});
     EXPECT_EQ(Grid.ColumnTexts(4), QStringList{U("8.5")});
     EXPECT_EQ(Grid.ColumnTexts(5), QStringList{U("2024-01-05")});
+}
+
+// Busy-looping shells, twice as many as the machine has cores, ended with the object.
+class TCpuHogs
+{
+public:
+    TCpuHogs()
+    {
+        for (int I = 0; I < 2 * QThread::idealThreadCount(); ++I) {
+            auto &Hog = FHogs.emplace_back(std::make_unique<QProcess>());
+            Hog->start(U("/bin/sh"), {U("-c"), U("while :; do :; done")});
+            Hog->waitForStarted();
+        }
+    }
+    ~TCpuHogs()
+    {
+        for (const auto &Hog : FHogs) {
+            Hog->kill();
+            Hog->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> FHogs;
+};
+
+// On a loaded machine the event pump of a slow read often sees the reader program
+// end before its last cells are taken; that end must then be judged as it is, not
+// waited for once more.
+TEST_F(GridExcelRun, AGoodXlsImportsEveryTimeOnABusyMachine)
+{
+    REQUIRE_PYTHON_SPREADSHEETS();
+    const QString File = Path("one.xls");
+    TSpreadsheetFiles::Run(U(OneRowXls), {File});
+    Host.OnPump = [] { QCoreApplication::processEvents(); }; // as the busy window does
+    const TCpuHogs Hogs;
+    constexpr int Runs = 40;
+    for (int Run = 1; Run <= Runs; ++Run) {
+        Dialogs.Shown.clear();
+        TdsGridExcel::ImportFromExcel(Grid, Host, File, 3, 2);
+        EXPECT_EQ(Dialogs.Texts(), QStringList{U("共1条数据，导入成功1条，失败0条！")}) << "run " << Run;
+    }
+    ASSERT_EQ(Grid.Rows(), Runs);
+    EXPECT_EQ(Grid.ColumnTexts(2), QStringList(Runs, U("软件庚")));
 }
 
 TEST_F(GridExcelRun, XlsTheReaderFailsOnLeavesTheGridAsItWas)
@@ -605,14 +654,18 @@ TEST_F(GridExcelRun, XlsTheReaderFailsOnLeavesTheGridAsItWas)
 TEST_F(GridExcelRun, ExportThenImportGivesTheRowsBack)
 {
     Grid.AddSampleRows();
+    // Names as an earlier import of escaped cells left them: characters XML cannot
+    // carry, and the text of an escape that stands for no character.
+    Grid.AddRows({{QString::fromUtf16(u"软件\uFFFE\uFFFF丁"), U("4"), U("1"), U(""), U("1")},
+                  {U("软件_xD800_戊"), U("5"), U("2"), U(""), U("1")}});
     Grid.SortByColumn(4, 1);
     Dialogs.FileNames = {Path("round.xlsx")};
     TdsGridExcel::ExportToExcel(Grid, Host);
 
     TSampleGrid Copy;
     TdsGridExcel::ImportFromExcel(Copy, Host, Path("round.xlsx"));
-    ASSERT_EQ(Copy.Rows(), 3);
-    for (int Position = 1; Position <= 3; ++Position)
+    ASSERT_EQ(Copy.Rows(), 5);
+    for (int Position = 1; Position <= 5; ++Position)
         for (int Col = 2; Col <= Grid.Cols(); ++Col)
             EXPECT_EQ(Copy.Cell(Col, Position), Grid.Cell(Col, Grid.DataRowAt(Position))) << Position << ',' << Col;
 }

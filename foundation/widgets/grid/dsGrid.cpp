@@ -538,13 +538,16 @@ void TdsGrid::mouseDoubleClickEvent(QMouseEvent *Event)
 
 void TdsGrid::keyPressEvent(QKeyEvent *Event)
 {
-    // Space ticks as a click on the check box does, so the window hears of it the same way:
-    // the current cell's own check box, else, in a list, the row's check column.
+    // Space ticks as a click on the check box does, so the window hears of it the same way: in
+    // a list the row's check column, in an edit grid the current cell's own check box. A list's
+    // other check boxes only show a value.
     const int Row = CurrentDataRow();
     if (Event->key() == Qt::Key_Space && Event->modifiers() == Qt::NoModifier && state() != EditingState && Row > 0) {
         int Column = CurrentDataCol();
-        if (Column <= 0 || Col(Column).ControlType != ctCheck || isColumnHidden(Column - 1))
-            Column = !Editable() && CheckColumnVisible() ? 1 : 0;
+        if (!Editable())
+            Column = CheckColumnVisible() ? 1 : 0;
+        else if (Column <= 0 || Col(Column).ControlType != ctCheck || isColumnHidden(Column - 1))
+            Column = 0;
         if (Column > 0) {
             Event->accept();
             ClickCell(Column, Row, Column, Row);

@@ -185,6 +185,12 @@ TEST_F(GridViewTest, SpaceOnACheckBoxCellOfAnEditGridTogglesThatCell)
     Grid.setCurrentIndex(Grid.model()->index(1, 1));
     QTest::keyClick(&Grid, Qt::Key_Space);
     EXPECT_EQ(Grid.Cell(1, 2), u"0"_s) << "a text cell of an edit grid is typed into, not ticked";
+
+    Grid.SetGridModeEx(gmxView);
+    Grid.setCurrentIndex(Grid.model()->index(1, Flag - 1));
+    QTest::keyClick(&Grid, Qt::Key_Space);
+    EXPECT_EQ(Grid.Cell(Flag, 2), u"1"_s) << "a list's check box other than the row's only shows a value";
+    EXPECT_EQ(Events.size(), 3);
 }
 
 TEST_F(GridViewTest, HeadingClickSortsAndShowsTheIndicator)

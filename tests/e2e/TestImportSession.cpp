@@ -1,34 +1,16 @@
 #include "TE2ETest.h"
 
+#include "TFakeDesktopOpener.h"
 #include "TSpreadsheetFiles.h"
 #include "UdsAdoDBKit.h"
 #include "UdsEncoding.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Stands in for the desktop's program for text files: records what it was asked to open.
-class TOpenedFiles : public QObject
-{
-    Q_OBJECT
-
-public:
-    TOpenedFiles() { QDesktopServices::setUrlHandler(u"file"_s, this, "Open"); }
-    ~TOpenedFiles() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
-    Q_INVOKABLE void Open(const QUrl &Url) { Files << Url.toLocalFile(); }
-
-    QStringList Files;
-};
-
-} // namespace
 
 TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
 {
@@ -48,7 +30,7 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
     const QString ResultFile = QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/Temp/ImportResult.txt"_s;
     QFile::remove(ResultFile);
     ASSERT_TRUE(Seed(CompleteTaxpayer));
-    TOpenedFiles Opened;
+    const TFakeDesktopOpener Opened;
 
     LogInAndOpen();
     Session.Click(u"tbMS"_s);
@@ -63,7 +45,7 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
     Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
     ASSERT_TRUE(Session.Run());
 
-    EXPECT_EQ(Opened.Files, QStringList{ResultFile});
+    EXPECT_EQ(Opened.Files(), QStringList{ResultFile});
     QFile Result(ResultFile);
     ASSERT_TRUE(Result.open(QIODevice::ReadOnly));
     const QByteArray Bytes = Result.readAll();
@@ -76,5 +58,3 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
     ASSERT_TRUE(OpenTaxpayerDB(Kit));
     EXPECT_EQ(FirstColumn(Kit, u"SELECT SQRJMC FROM RJXX ORDER BY ID"_s), u"导入财务软件;导入网关"_s);
 }
-
-#include "TestImportSession.moc"

@@ -4,17 +4,51 @@
 
 using namespace Qt::StringLiterals;
 
-// A clerk who never touches the mouse: every step below is a key.
-TEST_F(E2ETest, KeyboardAloneFromLoginToASavedRefundApplication)
+namespace {
+
+class KeyboardSession : public E2ETest
 {
-    Session.WaitForWindow(u"LoginForm"_s);
-    Session.PressKeyUntil(Qt::Key_Tab, u"edtUserCode"_s);
-    Session.TypeKeys(u"sa"_s);
-    Session.PressKey(Qt::Key_Tab);
-    Session.ExpectFocus(u"edtPassword"_s);
-    Session.TypeKeys(AdminPassword);
-    Session.PressKey(Qt::Key_Return);
-    Session.WaitForWindow(u"MainForm"_s);
+protected:
+    // The login window opens in the user code, as the taxpayer is chosen; Enter there goes on
+    // to the password and Enter in the password logs in.
+    void LogInByKeys()
+    {
+        Session.WaitForWindow(u"LoginForm"_s);
+        Session.ExpectFocus(u"edtUserCode"_s);
+        Session.TypeKeys(u"sa"_s);
+        Session.PressKey(Qt::Key_Return);
+        Session.ExpectFocus(u"edtPassword"_s);
+        Session.TypeKeys(AdminPassword);
+        Session.PressKey(Qt::Key_Return);
+        Session.WaitForWindow(u"MainForm"_s);
+    }
+
+    // Yes to the question in front: Shift+Tab from the default No, Enter on 是. (The box's own
+    // letter clicks after a pause, while the next box is already awaited.)
+    void ConfirmByKeys(const QString &Question)
+    {
+        Session.PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        Session.AnswerBoxWithKey(Qt::Key_Return, Question);
+    }
+
+    // Ctrl+W closes the list window in front; 退出系统 from the menu by keys.
+    void CloseAndLogOutByKeys()
+    {
+        Session.PressKey(Qt::Key_W, Qt::ControlModifier);
+        Session.WaitForWindow(u"MainForm"_s);
+        Session.PressKey(Qt::Key_S, Qt::AltModifier);
+        Session.PressKeyUntil(Qt::Key_Down, u"miUX"_s);
+        Session.PressKey(Qt::Key_Return);
+        Session.AnswerBoxWithKey(Qt::Key_Y, u"您确定要退出本系统吗？"_s);
+    }
+};
+
+} // namespace
+
+// A clerk who never touches the mouse: every step below is a key.
+TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
+{
+    LogInByKeys();
 
     // 业务管理(&B) → 纳税人信息管理(&T): the record filled field by field with Enter, saved with Enter on 保存.
     Session.PressKey(Qt::Key_B, Qt::AltModifier);
@@ -121,12 +155,24 @@ TEST_F(E2ETest, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.ExpectCell(u"dgdTSSQ"_s, 0, u"税款所属时间"_s, u"2011-03"_s);
     Session.ExpectCell(u"dgdMain"_s, 1, u"销售额"_s, u"1,234.56"_s);
     Session.Screenshot(u"application-listed"_s);
-    Session.PressKey(Qt::Key_W, Qt::ControlModifier);
-    Session.WaitForWindow(u"MainForm"_s);
-    Session.PressKey(Qt::Key_S, Qt::AltModifier);
-    Session.PressKeyUntil(Qt::Key_Down, u"miUX"_s);
+    // F2 right after the save changes the application just saved, and again after that change.
+    Session.ExpectFocus(u"dgdTSSQ"_s);
+    Session.PressKey(Qt::Key_F2);
+    Session.WaitForWindow(u"TSSPAddForm"_s);
+    Session.ExpectText(u"edtYear"_s, u"2011"_s);
+    Session.PressKeyUntil(Qt::Key_Tab, u"edtTSYY"_s);
+    Session.TypeKeys(u"键盘修改"_s);
+    Session.PressKeyUntil(Qt::Key_Tab, u"btnOK"_s);
     Session.PressKey(Qt::Key_Return);
-    Session.AnswerBoxWithKey(Qt::Key_Y, u"您确定要退出本系统吗？"_s);
+    Session.AnswerBoxWithKey(Qt::Key_Return, u"更新数据成功！"_s);
+    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    Session.ExpectFocus(u"dgdTSSQ"_s);
+    Session.PressKey(Qt::Key_F2);
+    Session.WaitForWindow(u"TSSPAddForm"_s);
+    Session.PressKeyUntil(Qt::Key_Tab, u"btnCancel"_s);
+    Session.PressKey(Qt::Key_Return);
+    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    CloseAndLogOutByKeys();
     ASSERT_TRUE(Session.Run());
 
     TdsAdoDBKit Kit;
@@ -135,7 +181,44 @@ TEST_F(E2ETest, KeyboardAloneFromLoginToASavedRefundApplication)
               u"键盘软件有限公司/工商银行海淀支行/6222020200001"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT SQRJMC || '/' || RJMCJC || '/' || JCZMZH FROM RJXX"_s),
               u"键盘财务软件V1.0/键盘/JC-2026-07"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT SKSSQ || '/' || TSYY FROM JZJTSQXX"_s).right(4), u"键盘修改"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT SKSSQ FROM JZJTSQXX"_s), u"2011-03"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT XSE || '/' || XSSE FROM XMSE WHERE XM_DM = 2"_s), u"1234.56/500.0"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT SPHM || '=' || SE FROM JKSXX"_s), u"123456789012345678=500.0"_s);
+}
+
+// Ticks from the keyboard: the list has its first row current as soon as it opens, the arrows
+// move it, Space ticks and unticks the current row, and Delete removes the ticked products.
+TEST_F(KeyboardSession, SpaceTicksTheProductsThatDeleteRemoves)
+{
+    ASSERT_TRUE(Seed(CompleteTaxpayer));
+    ASSERT_TRUE(Seed(u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, '甲软件', '01'), (2, '乙软件', '01'), "
+                     "(3, '丙软件', '01')"_s));
+    LogInByKeys();
+    Session.PressKey(Qt::Key_B, Qt::AltModifier);
+    Session.PressKey(Qt::Key_S);
+    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    Session.ExpectFocus(u"dgdMain"_s);
+    for (Qt::Key Key :
+         {Qt::Key_Down, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Up, Qt::Key_Space, Qt::Key_Down})
+        Session.PressKey(Key);
+    Session.Screenshot(u"third-ticked"_s);
+    Session.PressKey(Qt::Key_Delete);
+    ConfirmByKeys(u"您确认要删除当前复选的记录吗？"_s);
+    Session.AnswerBoxWithKey(Qt::Key_Return, u"删除数据成功！"_s);
+    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    Session.ExpectCell(u"dgdMain"_s, 1, u"申请软件名称"_s, u"乙软件"_s);
+    // The row that took the deleted one's place is current: Space and Delete go on from there.
+    Session.ExpectFocus(u"dgdMain"_s);
+    Session.PressKey(Qt::Key_Space);
+    Session.PressKey(Qt::Key_Delete);
+    ConfirmByKeys(u"您确认要删除当前复选的记录吗？"_s);
+    Session.AnswerBoxWithKey(Qt::Key_Return, u"删除数据成功！"_s);
+    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    CloseAndLogOutByKeys();
+    ASSERT_TRUE(Session.Run());
+
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(OpenTaxpayerDB(Kit));
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT SQRJMC FROM RJXX ORDER BY ID"_s), u"甲软件"_s);
 }

@@ -7,9 +7,11 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +69,32 @@ TLoginForm::TLoginForm(const THostLogin &Login, QWidget *Parent)
 
     connect(btnOk, &QPushButton::clicked, this, &TLoginForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    edtUserCode->installEventFilter(this);
+}
+
+void TLoginForm::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    if (cmbTaxpayer->currentText().isEmpty())
+        cmbTaxpayer->setFocus();
+    else if (edtUserCode->text().trimmed().isEmpty())
+        edtUserCode->setFocus();
+    else
+        edtPassword->setFocus();
+}
+
+bool TLoginForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == edtUserCode && Event->type() == QEvent::KeyPress) {
+        const int Key = static_cast<QKeyEvent *>(Event)->key();
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+            edtPassword->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TLoginForm::btnOkClick()

@@ -26,6 +26,12 @@ public:
     // The proof of the accepted login, for the main program.
     const QByteArray &Proof() const { return FProof; }
 
+protected:
+    // The window opens in the first field still empty.
+    void showEvent(QShowEvent *Event) override;
+    // Enter in the user code goes on to the password instead of logging in without one.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     const THostLogin &FLogin;
     QByteArray FProof;

@@ -83,10 +83,17 @@ TSoftWareXXForm::TSoftWareXXForm(QWidget *Parent)
 
 TSoftWareXXForm::~TSoftWareXXForm() = default;
 
-void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter)
+void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter, qint64 ID, int Position)
 {
     SoftWare->LoadList(vdsRJXX, Filter);
     dgdMain->FillData(vdsRJXX);
+    if (ID == 0 || dgdMain->LocateRow(u"ID"_s, QString::number(ID)) == 0)
+        dgdMain->GoToDisplayRow(Position);
+}
+
+qint64 TSoftWareXXForm::CurrentID() const
+{
+    return dgdMain->CurrentDataRow() > 0 ? dgdMain->GetCurrentCellText(u"ID"_s).toLongLong() : 0;
 }
 
 void TSoftWareXXForm::FillDialog(TRJXXAddForm &Dialog) const
@@ -112,10 +119,11 @@ bool TSoftWareXXForm::EditInDialog(TRJXXAddForm &Dialog)
     return true;
 }
 
-void TSoftWareXXForm::ReloadAndTell(bool Done, const QString &Reason, const QString &Succeeded,
+void TSoftWareXXForm::ReloadAndTell(bool Done, qint64 ShowID, const QString &Reason, const QString &Succeeded,
                                     TdsMessageKind SucceededKind, const QString &Failed, TdsMessageKind FailedKind)
 {
-    LoadList();
+    LoadList({}, ShowID, dgdMain->CurrentDisplayRow());
+    dgdMain->setFocus();
     if (Done)
         TdsDialogs::ShowMessage(Succeeded, SucceededKind);
     else
@@ -128,9 +136,11 @@ void TSoftWareXXForm::btnADDClick()
         TRJXXAddForm Dialog(this);
         QString Reason;
         QString NewID;
-        if (EditInDialog(Dialog))
-            ReloadAndTell(SoftWare->Insert(Reason, NewID), Reason, u"添加数据成功！"_s, mkInformation,
-                          u"添加数据失败！"_s, mkError);
+        if (!EditInDialog(Dialog))
+            return;
+        const bool Done = SoftWare->Insert(Reason, NewID);
+        ReloadAndTell(Done, Done ? NewID.toLongLong() : CurrentID(), Reason, u"添加数据成功！"_s, mkInformation,
+                      u"添加数据失败！"_s, mkError);
     });
 }
 
@@ -145,8 +155,8 @@ void TSoftWareXXForm::btnModClick()
         FillDialog(Dialog);
         QString Reason;
         if (EditInDialog(Dialog))
-            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong(), Reason), Reason, u"更新数据成功！"_s,
-                          mkInformation, u"更新数据失败！"_s, mkError);
+            ReloadAndTell(SoftWare->Update(Dialog.ProductID.toLongLong(), Reason), Dialog.ProductID.toLongLong(),
+                          Reason, u"更新数据成功！"_s, mkInformation, u"更新数据失败！"_s, mkError);
     });
 }
 
@@ -172,8 +182,9 @@ void TSoftWareXXForm::btnDelClick()
             IDs << ID;
         }
         QString Reason;
-        ReloadAndTell(SoftWare->DeleteByIDs(IDs, Reason), Reason, u"删除数据成功！"_s, mkWarning, u"删除数据失败！"_s,
-                      mkWarning);
+        // The current row stays current when it was not deleted, else the one that took its place.
+        ReloadAndTell(SoftWare->DeleteByIDs(IDs, Reason), CurrentID(), Reason, u"删除数据成功！"_s, mkWarning,
+                      u"删除数据失败！"_s, mkWarning);
     });
 }
 

@@ -54,12 +54,18 @@ protected:
     void ImportRows() override;
 
 private:
-    void LoadList(const TSoftWareFilter &Filter = {});
+    // The list by Filter with the product ID current where it is listed, else the row at
+    // display Position (held to the rows).
+    void LoadList(const TSoftWareFilter &Filter = {}, qint64 ID = 0, int Position = 1);
+    // The current row's product, 0 without one.
+    qint64 CurrentID() const;
     // Shows the product dialog; on OK its product is in SoftWare's fields.
     bool EditInDialog(TRJXXAddForm &Dialog);
-    // The whole list again, then the outcome of the change: a failure in one box with its Reason.
-    void ReloadAndTell(bool Done, const QString &Reason, const QString &Succeeded, TdsMessageKind SucceededKind,
-                       const QString &Failed, TdsMessageKind FailedKind);
+    // The whole list again with product ShowID current (else the row in the current row's
+    // place) and the focus in it, then the outcome of the change: a failure in one box with
+    // its Reason.
+    void ReloadAndTell(bool Done, qint64 ShowID, const QString &Reason, const QString &Succeeded,
+                       TdsMessageKind SucceededKind, const QString &Failed, TdsMessageKind FailedKind);
 
     // The categories and test institutions an imported row must name.
     TProductCodes FCodes;

@@ -8,6 +8,7 @@
 #include "dsGrid.h"
 #include "dsPanel.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -37,6 +38,15 @@ QToolButton *NewSpeedButton(const QString &Name, const QString &Hint, const QStr
     Button->setToolButtonStyle(Text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     Button->setIconSize(QSize(24, 24));
     return Button;
+}
+
+void AddGridKey(TdsGrid *Grid, const QList<QKeySequence> &Keys, QAbstractButton *Button)
+{
+    auto *Press = new QAction(Grid);
+    Press->setShortcuts(Keys);
+    Press->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(Press, &QAction::triggered, Button, &QAbstractButton::click);
+    Grid->addAction(Press);
 }
 
 QLabel *BoldLabel(const QString &Text)
@@ -72,7 +82,8 @@ void TTSCPAddForm::CreateControls()
                    {{u"SQRJMC"_s, u"退税产品名称"_s, 240},
                     {u"RJFL_NAME"_s, u"所属类别"_s, 100},
                     {u"SQCODE"_s, u"SQCODE"_s, 90, TGridColumnDef::Optional},
-                    {u"TSID"_s, u"TSID"_s, 90, TGridColumnDef::Optional}});
+                    {u"TSID"_s, u"TSID"_s, 90, TGridColumnDef::Optional},
+                    {u"RJID"_s, u"RJID"_s, 90, TGridColumnDef::Hidden}});
     FitWidthToColumns(*dgdRj);
     FitWidthToColumns(*dgdTSCP);
 
@@ -133,6 +144,9 @@ void TTSCPAddForm::CreateControls()
     connect(BitBtn2, &QPushButton::clicked, this, &TTSCPAddForm::BitBtn2Click);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
     dgdRj->OnDblClickCell = [this](int, int) { btnAddOneRJCPClick(); };
+    // From the keyboard: Enter in the products adds the current one, Delete in the chosen removes it.
+    AddGridKey(dgdRj, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, btnAddOneRJCP);
+    AddGridKey(dgdTSCP, {QKeySequence(Qt::Key_Delete)}, BitBtn2);
 }
 
 void TTSCPAddForm::showEvent(QShowEvent *Event)
@@ -141,12 +155,16 @@ void TTSCPAddForm::showEvent(QShowEvent *Event)
     SoftwareBiz->LoadList(DataTable);
     dgdRj->FillData(DataTable);
     RefreshBufferedProducts();
+    // The products to choose from come first, so the arrows pick one at once.
+    dgdRj->setFocus();
 }
 
-void TTSCPAddForm::RefreshBufferedProducts()
+void TTSCPAddForm::RefreshBufferedProducts(qint64 ProductID, int Position)
 {
     ProductBiz->ListProducts(DataTable, ApplicationID, true);
     dgdTSCP->FillData(DataTable);
+    if (ProductID == 0 || dgdTSCP->LocateRow(u"RJID"_s, QString::number(ProductID)) == 0)
+        dgdTSCP->GoToDisplayRow(Position);
 }
 
 void TTSCPAddForm::btnQueryRJCPClick()
@@ -170,7 +188,7 @@ void TTSCPAddForm::btnAddOneRJCPClick()
         return;
     }
     ProductBiz->InsertBufferedProduct();
-    RefreshBufferedProducts();
+    RefreshBufferedProducts(ProductBiz->RDID);
 }
 
 void TTSCPAddForm::btnAddAllRJCPClick()
@@ -190,7 +208,7 @@ void TTSCPAddForm::btnAddAllRJCPClick()
         TdsDialogs::ShowMessage(u"添加失败"_s, mkWarning);
         return;
     }
-    RefreshBufferedProducts();
+    RefreshBufferedProducts(Products.first());
 }
 
 void TTSCPAddForm::BitBtn1Click()
@@ -205,6 +223,8 @@ void TTSCPAddForm::BitBtn2Click()
         TdsDialogs::ShowMessage(u"请选择要删除的退税产品！"_s, mkWarning);
         return;
     }
+    const int Position = dgdTSCP->CurrentDisplayRow();
     ProductBiz->DeleteBufferedProduct(dgdTSCP->GetCurrentCellText(u"TSID"_s).toLongLong());
-    RefreshBufferedProducts();
+    // The product that took the deleted one's place is current, so Delete can go on down the list.
+    RefreshBufferedProducts(0, Position);
 }

@@ -39,7 +39,9 @@ public:
     // The application the products are chosen for, 0 for a new one.
     qint64 ApplicationID = 0;
 
-    void RefreshBufferedProducts();
+    // Lists the buffer with ProductID (an RJXX identifier) current where it is listed, else
+    // the row at display Position (held to the rows).
+    void RefreshBufferedProducts(qint64 ProductID = 0, int Position = 1);
     void btnQueryRJCPClick();
     void btnAddOneRJCPClick();
     void btnAddAllRJCPClick();

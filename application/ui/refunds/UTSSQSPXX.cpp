@@ -66,6 +66,7 @@ TTSSQSPManageForm::TTSSQSPManageForm(QWidget *Parent)
     connect(tbtnModify->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnModifyClick);
     connect(tbtnDelete->defaultAction(), &QAction::triggered, this, &TTSSQSPManageForm::tbtnDeleteClick);
     CreateGrids();
+    SetListGrid(dgdTSSQ);
 
     ShowAllApplications();
 }
@@ -146,21 +147,24 @@ qint64 TTSSQSPManageForm::CurrentID() const
     return dgdTSSQ->CurrentDataRow() > 0 ? dgdTSSQ->GetCurrentCellText(u"ID"_s).toLongLong() : 0;
 }
 
-void TTSSQSPManageForm::ShowApplications(qint64 ID)
+void TTSSQSPManageForm::ShowApplications(qint64 ID, int Position)
 {
     // The details are loaded once, for the row that ends up current (none for an empty list).
     FShowing = true;
     dgdTSSQ->FillData(dsTSSQ);
-    if (ID != 0)
-        dgdTSSQ->LocateRow(u"ID"_s, QString::number(ID));
+    if (ID == 0 || dgdTSSQ->LocateRow(u"ID"_s, QString::number(ID)) == 0)
+        dgdTSSQ->GoToDisplayRow(Position);
     FShowing = false;
     dgdTSSQSelectChanged();
+    // Modify and delete act on the list only while it holds the focus: the reloaded list takes
+    // it, so that F2 and Delete reach the application it shows.
+    dgdTSSQ->setFocus();
 }
 
-void TTSSQSPManageForm::ShowAllApplications(qint64 ID)
+void TTSSQSPManageForm::ShowAllApplications(qint64 ID, int Position)
 {
     ApplicationBiz->ListApplications(dsTSSQ, {});
-    ShowApplications(ID);
+    ShowApplications(ID, Position);
 }
 
 void TTSSQSPManageForm::ClearDetails()
@@ -277,12 +281,14 @@ void TTSSQSPManageForm::tbtnDeleteClick()
     if (!ApplicationChosen(u"请选择要进行删除的增值税即征即退审批信息！"_s))
         return;
     const qint64 ID = CurrentID();
+    const int Position = dgdTSSQ->CurrentDisplayRow();
     if (TdsDialogs::Confirm(u"确认要删除该记录吗?"_s, mkWarning) != IDYES)
         return;
     QString Reason;
     const bool Deleted = TRefundSave::Delete(*ApplicationBiz, *ProductBiz, *VoucherBiz, ID, Reason);
-    // A failed delete keeps the application the user chose current.
-    ShowAllApplications(Deleted ? 0 : ID);
+    // A failed delete keeps the application the user chose current; after a delete the one
+    // that took its place is.
+    ShowAllApplications(Deleted ? 0 : ID, Position);
     if (Deleted)
         TdsDialogs::ShowMessage(u"删除数据成功"_s, mkWarning);
     else

@@ -54,10 +54,11 @@ public:
 private:
     void CreateGrids();
     // Fills dgdTSSQ from dsTSSQ and makes the application ID current when it
-    // is listed; the details follow the current row.
-    void ShowApplications(qint64 ID = 0);
+    // is listed, else the row at display Position (held to the rows); the
+    // details follow the current row.
+    void ShowApplications(qint64 ID = 0, int Position = 1);
     // Every application, none filtered out.
-    void ShowAllApplications(qint64 ID = 0);
+    void ShowAllApplications(qint64 ID = 0, int Position = 1);
     void LoadVouchers(qint64 ID);
     void ClearDetails();
     // Loads the current application into the dialog, over what the dialog shows by itself.

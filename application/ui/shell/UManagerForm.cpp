@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QKeySequence>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,7 +72,8 @@ TManagerForm::TManagerForm(QWidget *Parent)
       tbtnClose(nullptr),
       pnlMain(Named(new TdsPanel(this), u"pnlMain"_s)),
       sbrMain(Named(new TdsStatusBar(pnlMain), u"sbrMain"_s)),
-      dgdMain(Named(new TdsGrid(pnlMain), u"dgdMain"_s))
+      dgdMain(Named(new TdsGrid(pnlMain), u"dgdMain"_s)),
+      FListGrid(dgdMain)
 {
     setWindowTitle(u"ManagerForm"_s);
     resize(738, 505);
@@ -153,6 +155,14 @@ void TManagerForm::resizeEvent(QResizeEvent *Event)
 {
     TBusinessForm::resizeEvent(Event);
     cbrMain->AdjustBands();
+}
+
+void TManagerForm::showEvent(QShowEvent *Event)
+{
+    TBusinessForm::showEvent(Event);
+    // The clerk starts in the list, where the arrows, Space and the buttons' keys act on its rows.
+    if (!Event->spontaneous())
+        FListGrid->setFocus();
 }
 
 void TManagerForm::tbtnCloseClick()

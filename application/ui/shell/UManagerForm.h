@@ -50,10 +50,17 @@ protected:
     QToolButton *AddToolButton(const QString &Name, const QString &Caption, const QString &Icon, QAction *Action);
     // The grid's import; a descendant that writes imported rows wraps it.
     virtual void ImportRows();
+    // The list the window's commands act on, which has the focus when the window opens;
+    // dgdMain unless a descendant names another.
+    TdsGrid *ListGrid() const { return FListGrid; }
+    void SetListGrid(TdsGrid *Grid) { FListGrid = Grid; }
     void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     QAction *CreateAction(const QString &Name, void (TManagerForm::*Handler)());
     void CreateBars();
     void CreateGrid();
+
+    TdsGrid *FListGrid;
 };

@@ -21,9 +21,13 @@ TProgramEnvironment::TProgramEnvironment()
     if (FQtTranslator.load(u"qtbase_zh_CN"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&FQtTranslator);
     TdsDialogs::Install(&FDialogs);
-    // The desktop's own opener, which says whether it found a program for the file.
+#ifndef Q_OS_LINUX
+    // The desktop's own opener, which says whether it found a program for the file. On Linux
+    // it hands the file to xdg-open without waiting for its verdict, so that a desktop without
+    // a program for the file would show nothing; the foundation's opener awaits it there.
     TdsSysUtils::SetDocumentOpener(
         [](const QString &FileName, bool) { return QDesktopServices::openUrl(QUrl::fromLocalFile(FileName)); });
+#endif
 }
 
 TProgramEnvironment::~TProgramEnvironment()

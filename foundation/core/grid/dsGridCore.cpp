@@ -530,14 +530,24 @@ int TdsGridCore::LocateRow(const QString &FieldName1, const QString &Value1, con
     for (int Position = 1; Position <= FRows; ++Position) {
         const int Row = DataRowAt(Position);
         if ((Column1 < 0 || Cell(Column1, Row) == Value1) && (Column2 < 0 || Cell(Column2, Row) == Value2)) {
-            SetCurrentDataRow(Row);
-            NotifyScroll();
-            SelectDisplayRows(1, FRows, false);
-            SelectDisplayRows(Position, Position, true);
+            GoToDisplayRow(Position);
             return Row;
         }
     }
     return 0;
+}
+
+int TdsGridCore::GoToDisplayRow(int DisplayRow)
+{
+    if (FRows == 0)
+        return 0;
+    DisplayRow = std::clamp(DisplayRow, 1, FRows);
+    const int Row = DataRowAt(DisplayRow);
+    SetCurrentDataRow(Row);
+    NotifyScroll();
+    SelectDisplayRows(1, FRows, false);
+    SelectDisplayRows(DisplayRow, DisplayRow, true);
+    return Row;
 }
 
 int ColumnByHeading(const TdsGridCore &Grid, const QString &Heading)

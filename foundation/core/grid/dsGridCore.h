@@ -140,6 +140,8 @@ public:
 
     // --- current cell and selection (selection kept by data row) ----------------
     int CurrentDataRow() const { return FCurrentDataRow; }
+    // Where the current row is shown, 0 without one.
+    int CurrentDisplayRow() const { return FCurrentDataRow > 0 ? DisplayRowOf(FCurrentDataRow) : 0; }
     void SetCurrentDataRow(int DataRow);
     int CurrentDataCol() const { return FCurrentDataCol; }
     void SetCurrentDataCol(int DataCol);
@@ -184,6 +186,9 @@ public:
     // The data row found and made current and selected, 0 when none. Texts compare exactly.
     int LocateRow(const QString &FieldName1, const QString &Value1, const QString &FieldName2 = QString(),
                   const QString &Value2 = QString());
+    // Makes the row shown at DisplayRow (held to 1..Rows) current and alone selected, scrolled
+    // into view; returns its data row, 0 without rows.
+    int GoToDisplayRow(int DisplayRow);
 
     // --- ticks -------------------------------------------------------------------
     // Data rows whose check text is not "0", in display order; owned by the grid,

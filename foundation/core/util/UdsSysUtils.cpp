@@ -23,9 +23,30 @@
 namespace {
 
 // The desktop's own "open"; a window manager decides the size, so Maximized has no say.
+// xdg-open looks for a program only once it runs and says by its exit status whether it
+// found one, so its verdict is awaited a moment. One still running then has found its
+// program (it may wait for it) and is left to end by itself.
 bool OpenWithDesktop(const QString &FileName, bool)
 {
-    return TdsSysUtils::StartProgram(QStringLiteral("xdg-open"), {FileName}, QString());
+    constexpr int VerdictMs = 3000;
+    auto *Opener = new QProcess(QCoreApplication::instance());
+    Opener->setProgram(QStringLiteral("xdg-open"));
+    Opener->setArguments({FileName});
+    Opener->setStandardInputFile(QProcess::nullDevice());
+    Opener->setStandardOutputFile(QProcess::nullDevice());
+    Opener->setStandardErrorFile(QProcess::nullDevice());
+    Opener->start();
+    if (!Opener->waitForStarted()) {
+        delete Opener;
+        return false;
+    }
+    if (!Opener->waitForFinished(VerdictMs)) {
+        QObject::connect(Opener, &QProcess::finished, Opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool Opened = Opener->exitStatus() == QProcess::NormalExit && Opener->exitCode() == 0;
+    delete Opener;
+    return Opened;
 }
 
 bool WriteWhole(int Fd, const char *Data, size_t Size)

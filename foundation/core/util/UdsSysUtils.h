@@ -22,7 +22,8 @@ public:
     static QString GetAppVersionText(int Kind);
     // A missing file: "帮助文件“%s”不存在！" with kind 2; an opener that fails: a box naming the file.
     static void OpenDocument(const QString &FileName, bool Maximized);
-    // nullptr restores the default opener (the desktop's "open" through xdg-open).
+    // nullptr restores the default opener (the desktop's "open" through xdg-open, which
+    // fails when xdg-open finds no program for the file).
     static void SetDocumentOpener(TDocumentOpener Opener);
     // Every program that this one starts goes through here.
     // Input reaches the program through a pipe on its standard input, never

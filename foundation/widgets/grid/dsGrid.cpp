@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -358,6 +359,8 @@ void TdsGrid::ColumnsLayoutChanged()
     Header->setSortIndicator(Sorted, Order);
     FModel->HeadingsChanged();
     FSyncing = false;
+    if (currentIndex().isValid() && isColumnHidden(currentIndex().column()))
+        PushSelection();
     FTotalBand->update();
 }
 
@@ -450,10 +453,23 @@ void TdsGrid::PushSelection()
         selectionModel()->select(Selection, QItemSelectionModel::ClearAndSelect);
     }
     const int Current = CurrentDataRow();
-    const int Column = std::max(CurrentDataCol() - 1, 0);
-    selectionModel()->setCurrentIndex(Current > 0 ? FModel->index(DisplayRowOf(Current) - 1, Column) : QModelIndex(),
+    const int Column = ShownCurrentCol() - 1;
+    selectionModel()->setCurrentIndex(Current > 0 && Column >= 0 ? FModel->index(DisplayRowOf(Current) - 1, Column)
+                                                                 : QModelIndex(),
                                       QItemSelectionModel::NoUpdate);
     FSyncing = false;
+}
+
+// The view moves its cursor only from a shown cell: a current cell in a hidden column (the
+// check column of most lists) would leave the arrow keys dead.
+int TdsGrid::ShownCurrentCol() const
+{
+    if (CurrentDataCol() > 0 && !isColumnHidden(CurrentDataCol() - 1))
+        return CurrentDataCol();
+    for (int Position = 1; Position <= Cols(); ++Position)
+        if (!isColumnHidden(DataColAt(Position) - 1))
+            return DataColAt(Position);
+    return 0;
 }
 
 void TdsGrid::PullSelection()
@@ -518,6 +534,27 @@ void TdsGrid::mouseDoubleClickEvent(QMouseEvent *Event)
     const std::pair<int, int> Cell = DataCellAt(Event->position().toPoint());
     if (Event->button() == Qt::LeftButton && OnDblClickCell)
         OnDblClickCell(Cell.first, Cell.second);
+}
+
+void TdsGrid::keyPressEvent(QKeyEvent *Event)
+{
+    // Space ticks as a click on the check box does, so the window hears of it the same way: in
+    // a list the row's check column, in an edit grid the current cell's own check box. A list's
+    // other check boxes only show a value.
+    const int Row = CurrentDataRow();
+    if (Event->key() == Qt::Key_Space && Event->modifiers() == Qt::NoModifier && state() != EditingState && Row > 0) {
+        int Column = CurrentDataCol();
+        if (!Editable())
+            Column = CheckColumnVisible() ? 1 : 0;
+        else if (Column <= 0 || Col(Column).ControlType != ctCheck || isColumnHidden(Column - 1))
+            Column = 0;
+        if (Column > 0) {
+            Event->accept();
+            ClickCell(Column, Row, Column, Row);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(Event);
 }
 
 void TdsGrid::focusInEvent(QFocusEvent *Event)

@@ -58,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -68,6 +69,8 @@ private:
     // The data column and data row under a viewport point; 0 where there is none.
     std::pair<int, int> DataCellAt(const QPoint &Point) const;
     void PushSelection();
+    // The current data column, or the first shown one where it is hidden or none; 0 when none shows.
+    int ShownCurrentCol() const;
     void PullSelection();
     void PlaceTotalBand();
 

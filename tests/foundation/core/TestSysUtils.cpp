@@ -1,3 +1,4 @@
+#include "TFakeDesktopOpener.h"
 #include "TScriptedDialogs.h"
 #include "UdsSysUtils.h"
 
@@ -73,6 +74,43 @@ TEST_F(OpenDocumentTest, AMissingFileIsReportedByName)
     EXPECT_EQ(Dialogs.Shown[0].Text, QStringLiteral("帮助文件“Help.chm”不存在！"));
     EXPECT_EQ(Dialogs.Shown[0].Caption, QStringLiteral("提示"));
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
+}
+
+// The desktop's opener is asked for real: xdg-open tells by its exit status whether it found a
+// program for the file, and a failure is told with the file's whole path.
+TEST(DesktopOpener, AFileNoProgramOpensIsToldWithItsPath)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("Help.html"));
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.close();
+    const QString Unopened = QStringLiteral("无法打开文件“%1”，请用能显示它的程序打开该文件。").arg(FileName);
+    const struct
+    {
+        const char *Name;
+        int ExitCode;
+        int Seconds;
+        bool Told;
+    } Cases[] = {
+        {"opened", 0, 0, false},
+        {"no program for the file", 3, 0, true},
+        {"the program failed", 4, 0, true},
+        {"still opening after a while", 0, 5, false},
+    };
+    for (const auto &C : Cases) {
+        TScriptedDialogs Dialogs;
+        const TFakeDesktopOpener Opener(C.ExitCode, C.Seconds);
+        TdsSysUtils::OpenDocument(FileName, true);
+        EXPECT_EQ(Opener.Files(), QStringList{FileName}) << C.Name;
+        EXPECT_EQ(Dialogs.Texts(), C.Told ? QStringList{Unopened} : QStringList()) << C.Name;
+    }
+    const QByteArray Path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(Dir.path()));
+    TScriptedDialogs Dialogs;
+    TdsSysUtils::OpenDocument(FileName, true);
+    qputenv("PATH", Path);
+    EXPECT_EQ(Dialogs.Texts(), QStringList{Unopened}) << "no xdg-open at all";
 }
 
 // A real detached start: the input waits on the program's standard input and

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,119 @@ TEST_F(GridViewTest, RightButtonOnTheCheckColumnTicksTheSelectedRowToo)
     EXPECT_EQ(Grid.SelectedDisplayRows(), QList<int>{1}) << "the selection stays";
     Click(Grid.viewport(), CellCenter(3, 1), Qt::RightButton);
     EXPECT_TRUE(Grid.GetCheckedRows().isEmpty());
+}
+
+// Keys as a clerk presses them on a list that was just filled (display order 乙 甲 丙 unless
+// sorted); what Space ticks goes through the click rules, so the window hears it as a click.
+TEST_F(GridViewTest, ArrowsMoveFromTheFirstRowAndSpaceTicksTheCurrentOne)
+{
+    const struct
+    {
+        const char *Name;
+        bool CheckShown;
+        TdsCheckRowMode Mode;
+        int ReadOnlyRow;
+        QList<int> Keys;
+        QStringList Checked; // data rows, display order
+        QList<int> Events;   // data row, ticked
+    } Cases[] = {
+        {"Space ticks row 1 at once", true, crmMulti, 0, {Qt::Key_Space}, {u"1"_s}, {1, 1}},
+        {"a second Space unticks", true, crmMulti, 0, {Qt::Key_Space, Qt::Key_Space}, {}, {1, 1, 1, 0}},
+        {"Down then Space ticks row 2",
+         true,
+         crmMulti,
+         0,
+         {Qt::Key_Down, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space},
+         {u"2"_s, u"3"_s},
+         {2, 1, 3, 1}},
+        {"Up stays on row 1", true, crmMulti, 0, {Qt::Key_Up, Qt::Key_Space}, {u"1"_s}, {1, 1}},
+        {"single mode keeps one tick",
+         true,
+         crmSingle,
+         0,
+         {Qt::Key_Space, Qt::Key_Down, Qt::Key_Space},
+         {u"2"_s},
+         {1, 0, 2, 0, 3, 0, 1, 0, 2, 0, 3, 0}},
+        {"no-tick mode ticks nothing", true, crmNone, 0, {Qt::Key_Space}, {}, {}},
+        {"a read-only row keeps its tick", true, crmMulti, 2, {Qt::Key_Down, Qt::Key_Space}, {}, {}},
+        {"a hidden check column ticks nothing", false, crmMulti, 0, {Qt::Key_Down, Qt::Key_Space}, {}, {}},
+    };
+    for (const auto &C : Cases) {
+        Grid.SetCheckColumnVisible(C.CheckShown);
+        Grid.CheckRowMode = C.Mode;
+        ResultTable Table;
+        Table.SetFields({u"Name"_s, u"Amount"_s});
+        for (const char16_t *Name : {u"乙", u"甲", u"丙"})
+            Table.AppendRow({QString::fromUtf16(Name), 1.0});
+        Grid.FillData(Table);
+        Grid.SetRowReadOnly(C.ReadOnlyRow, true);
+        QApplication::processEvents();
+        QList<int> Events;
+        Grid.OnDataRowChecked = [&](int Row, bool Checked) { Events << Row << Checked; };
+        for (int Key : C.Keys)
+            QTest::keyClick(&Grid, Qt::Key(Key));
+        EXPECT_EQ(Grid.GetCheckedRows(), C.Checked) << C.Name;
+        EXPECT_EQ(Events, C.Events) << C.Name;
+        Grid.OnDataRowChecked = nullptr;
+    }
+}
+
+TEST_F(GridViewTest, DownMovesTheCurrentRowInDisplayOrderAfterASort)
+{
+    Grid.SortByColumn(3, 0); // shown: 甲 2, 丙 7, 乙 10.5
+    QApplication::processEvents();
+    QStringList Seen;
+    Grid.OnSelectChanged = [&](TdsSelectType, bool) { Seen << Grid.GetCurrentCellText(u"Name"_s); };
+    QTest::keyClick(&Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.CurrentDataRow(), 3);
+    EXPECT_EQ(Grid.SelectedDisplayRows(), QList<int>{2});
+    ASSERT_FALSE(Seen.isEmpty()) << "the window hears of the move";
+    EXPECT_EQ(Seen.last(), u"丙"_s);
+    QTest::keyClick(&Grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Grid.CurrentDataRow(), 1);
+}
+
+TEST_F(GridViewTest, GoToDisplayRowHoldsToTheRowsAndKeepsArrowsWorking)
+{
+    const struct
+    {
+        int Asked;
+        int DataRow;
+    } Cases[] = {{2, 2}, {3, 3}, {9, 3}, {0, 1}};
+    for (const auto &C : Cases) {
+        EXPECT_EQ(Grid.GoToDisplayRow(C.Asked), C.DataRow) << C.Asked;
+        EXPECT_EQ(Grid.CurrentDataRow(), C.DataRow) << C.Asked;
+        EXPECT_EQ(Grid.SelectedDisplayRows(), QList<int>{C.DataRow}) << C.Asked;
+        EXPECT_EQ(Grid.currentIndex().row(), C.DataRow - 1) << C.Asked;
+    }
+    QTest::keyClick(&Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.CurrentDataRow(), 2);
+    Grid.SetRows(0);
+    EXPECT_EQ(Grid.GoToDisplayRow(1), 0);
+}
+
+TEST_F(GridViewTest, SpaceOnACheckBoxCellOfAnEditGridTogglesThatCell)
+{
+    const int Flag = Grid.AddColumn(u"Flag"_s, u"标志"_s, 40);
+    Grid.Col(Flag).ControlType = ctCheck;
+    Grid.ColumnsChanged();
+    Grid.SetGridModeEx(gmxEdit);
+    QApplication::processEvents();
+    QList<int> Events;
+    Grid.OnDataCellChecked = [&](int Row, int Column, bool Checked) { Events << Row << Column << Checked; };
+    Grid.setCurrentIndex(Grid.model()->index(1, Flag - 1));
+    QTest::keyClick(&Grid, Qt::Key_Space);
+    EXPECT_EQ(Grid.Cell(Flag, 2), u"1"_s);
+    EXPECT_EQ(Events, (QList<int>{2, Flag, 1}));
+    Grid.setCurrentIndex(Grid.model()->index(1, 1));
+    QTest::keyClick(&Grid, Qt::Key_Space);
+    EXPECT_EQ(Grid.Cell(1, 2), u"0"_s) << "a text cell of an edit grid is typed into, not ticked";
+
+    Grid.SetGridModeEx(gmxView);
+    Grid.setCurrentIndex(Grid.model()->index(1, Flag - 1));
+    QTest::keyClick(&Grid, Qt::Key_Space);
+    EXPECT_EQ(Grid.Cell(Flag, 2), u"1"_s) << "a list's check box other than the row's only shows a value";
+    EXPECT_EQ(Events.size(), 3);
 }
 
 TEST_F(GridViewTest, HeadingClickSortsAndShowsTheIndicator)

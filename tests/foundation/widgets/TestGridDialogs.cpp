@@ -4,6 +4,7 @@
 #include "dsGridCore.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -239,6 +242,41 @@ TEST(GridOptionsForm, ChangesTheGridOnlyOnOk)
     EXPECT_EQ(Form.result(), QDialog::Accepted);
     EXPECT_TRUE(Grid.Col(3).Visible);
     EXPECT_EQ(Grid.Order(), (QList<int>{2, 5, 3, 6, 4}));
+}
+
+// A title is never cut: the list, its buttons and the dialog make room for the widest one.
+TEST(GridOptionsForm, ShowsEveryTitleWhole)
+{
+    const struct
+    {
+        const char *Title;
+        bool Wider;
+    } Cases[] = {
+        {"名称", false},
+        {"《软件产品登记证书》字号", true},
+        {"《计算机软件著作权登记证书》字号", true},
+    };
+    for (const auto &C : Cases) {
+        TdsGridCore Grid;
+        Grid.AddColumn(u"A"_s, U("金额"));
+        Grid.AddColumn(u"B"_s, U(C.Title));
+        TdsGridOptionsForm Form(nullptr, Grid);
+        Form.show();
+        QApplication::processEvents();
+        const int Needed = Form.tgd->fontMetrics().horizontalAdvance(U(C.Title));
+        EXPECT_GT(Form.tgd->columnWidth(TdsGridOptionsModel::ocTitle), Needed) << C.Title;
+        int Columns = 0;
+        for (int Column = 0; Column < Form.tgd->columnCount(); ++Column)
+            Columns += Form.tgd->columnWidth(Column);
+        EXPECT_LE(Columns, Form.tgd->viewport()->width()) << C.Title << ": every column within the list";
+        EXPECT_EQ(Form.width() > 314, C.Wider) << C.Title;
+        EXPECT_EQ(Form.tgd->item(1, 0)->toolTip(), U(C.Title));
+        for (const QWidget *Inside :
+             std::initializer_list<const QWidget *>{Form.btnLast, Form.btnCancel, Form.GroupBox1})
+            EXPECT_LE(Inside->mapTo(&Form, QPoint(Inside->width(), 0)).x(), Form.width())
+                << C.Title << ' ' << Inside->objectName().toStdString();
+        EXPECT_LT(Form.tgd->geometry().right(), Form.btnLast->x()) << C.Title;
+    }
 }
 
 } // namespace

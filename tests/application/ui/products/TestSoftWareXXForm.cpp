@@ -13,6 +13,7 @@
 #include "dsEdit.h"
 #include "dsGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -487,4 +488,61 @@ TEST_F(SoftWareXXFormSmallDisk, AnImportThatFillsTheDiskIsToldOnceAndKeepsNoneOf
         EXPECT_EQ(StoredNames(), Before);
         EXPECT_EQ(FirstColumn(Kit(), u"PRAGMA integrity_check"_s), QStringList{u"ok"_s});
     }
+}
+
+// The keys act on what the list shows: it has the focus and a current row at once, Space ticks
+// the current row, and after every save the saved product (or the one in a deleted one's
+// place) stays current, so that F2 and Delete go on from there.
+TEST_F(SoftWareXXFormTest, KeysActOnTheRowTheListShowsBeforeAndAfterASave)
+{
+    TSoftWareXXForm Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    TdsGrid &Grid = *Form.dgdMain;
+    ASSERT_EQ(QApplication::focusWidget(), &Grid);
+    const auto Current = [&] { return Grid.GetCurrentCellText(u"SQRJMC"_s); };
+    // As typed: into the window's focus, once the window is active again after a dialog.
+    const auto Press = [&](Qt::Key Key) {
+        QApplication::setActiveWindow(&Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+        QTest::keyClick(Form.focusWidget(), Key);
+    };
+    ASSERT_EQ(GridColumn(Grid, u"SQRJMC"_s), (QStringList{u"财务软件"_s, u"进销存"_s, u"旧产品"_s}));
+    EXPECT_EQ(Current(), u"财务软件"_s);
+
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);
+    EXPECT_EQ(Grid.GetCheckedRows(), QStringList{QString::number(Grid.CurrentDataRow())});
+    EXPECT_EQ(Current(), u"旧产品"_s);
+
+    QString Opened;
+    WhenShown<TRJXXAddForm>([&](TRJXXAddForm &Dialog) {
+        Opened = Dialog.edtSQRJMC->text();
+        Dialog.edtRJMCJC->setText(u"改"_s);
+        Dialog.btnOk->click();
+    });
+    Press(Qt::Key_F2);
+    EXPECT_EQ(Opened, u"旧产品"_s);
+    EXPECT_EQ(Current(), u"旧产品"_s) << "the changed product stays current";
+    EXPECT_EQ(Form.focusWidget(), &Grid);
+
+    WhenShown<TRJXXAddForm>(SaveNewProduct);
+    Press(Qt::Key_Insert);
+    EXPECT_EQ(Dialogs.Texts().last(), u"添加数据成功！"_s);
+    EXPECT_EQ(Current(), u"新品"_s) << "the added product is current";
+    WhenShown<TRJXXAddForm>([&](TRJXXAddForm &Dialog) { Opened = Dialog.edtSQRJMC->text(); });
+    Press(Qt::Key_F2);
+    EXPECT_EQ(Opened, u"新品"_s);
+
+    Grid.LocateRow(u"SQRJMC"_s, u"财务软件"_s);
+    const int Position = Grid.CurrentDisplayRow();
+    Press(Qt::Key_Space);
+    Dialogs.Answers = {IDYES};
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Dialogs.Texts().last(), u"删除数据成功！"_s);
+    EXPECT_EQ(Grid.CurrentDisplayRow(), Position) << "the next product takes the deleted one's place";
+    EXPECT_NE(Current(), u"财务软件"_s);
+    EXPECT_EQ(Form.focusWidget(), &Grid);
 }

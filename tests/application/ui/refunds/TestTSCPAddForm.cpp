@@ -6,10 +6,12 @@
 #include "dsEdit.h"
 #include "dsGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -118,4 +120,50 @@ TEST_F(TSCPAddFormTest, QueryListsTheProductsWhoseNameBeginsWithTheTypedText)
     EXPECT_EQ(Query(u" 记账 "_s), (QStringList{u"记账软件"_s, u"记账_100%"_s}));
     EXPECT_EQ(Query(u"记账_"_s), QStringList{u"记账_100%"_s});
     EXPECT_TRUE(Query(u"%"_s).isEmpty());
+}
+
+// Picking from the keyboard: the products list has the focus and its first row at once, the
+// arrows choose, Enter adds the chosen product, which becomes current among those chosen, and
+// Delete there removes the current one, the next taking its place.
+TEST_F(TSCPAddFormTest, ArrowsAndEnterPickAndDeleteRemovesTheCurrentChoice)
+{
+    TTSCPAddForm Form;
+    Form.ApplicationID = 7;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    ASSERT_EQ(QApplication::focusWidget(), Form.dgdRj);
+    ASSERT_EQ(Names(Form.dgdRj), (QStringList{u"记账软件"_s, u"报表软件"_s, u"记账_100%"_s}));
+    const auto Chosen = [&] { return Form.dgdTSCP->GetCurrentCellText(u"SQRJMC"_s); };
+
+    const struct
+    {
+        Qt::Key Key;
+        const char *Buffered;
+        const char *Current;
+    } Steps[] = {
+        {Qt::Key_Return, "1@7", "记账软件"},         // the first row, before any arrow
+        {Qt::Key_Down, "1@7", "记账软件"},           // moving chooses nothing yet
+        {Qt::Key_Down, "1@7", "记账软件"},           //
+        {Qt::Key_Enter, "1@7,3@7", "记账_100%"},     // the keypad's Enter as well
+        {Qt::Key_Up, "1@7,3@7", "记账_100%"},        //
+        {Qt::Key_Return, "1@7,3@7,2@7", "报表软件"}, // the added one is current
+    };
+    for (const auto &S : Steps) {
+        QTest::keyClick(Form.dgdRj, S.Key);
+        EXPECT_EQ(Buffered().join(u','), QString::fromUtf8(S.Buffered)) << S.Key;
+        EXPECT_EQ(Chosen(), QString::fromUtf8(S.Current)) << S.Key;
+    }
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+
+    Form.dgdTSCP->setFocus();
+    const QStringList Before = Names(Form.dgdTSCP);
+    const int Position = Form.dgdTSCP->CurrentDisplayRow();
+    QTest::keyClick(Form.dgdTSCP, Qt::Key_Delete);
+    EXPECT_EQ(Buffered().size(), 2);
+    EXPECT_FALSE(Names(Form.dgdTSCP).contains(u"报表软件"_s));
+    EXPECT_EQ(Chosen(), Before.value(Position, Before.value(Position - 2))) << "the next one takes its place";
+    Form.dgdRj->setFocus();
+    QTest::keyClick(Form.dgdRj, Qt::Key_Delete);
+    EXPECT_EQ(Buffered().size(), 2) << "Delete in the products list removes nothing";
 }

@@ -361,3 +361,70 @@ TEST_F(TSSQSPManageFormTest, AFailedSaveIsToldInOneBoxWithItsReasonAndKeepsNothi
         Exec(Kit(), u"DROP TRIGGER Injected"_s);
     }
 }
+
+// Modify and delete need the focus in the list: the list takes it when the window opens and
+// again after every save, with the saved application current, so F2 reaches what is shown.
+TEST_F(TSSQSPManageFormTest, F2AfterASaveChangesTheApplicationJustSaved)
+{
+    TTSSQSPManageForm Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    EXPECT_EQ(QApplication::focusWidget(), Form.dgdTSSQ) << "the list has the focus from the start";
+    // As typed: into the window's focus, once the window is active again after a dialog.
+    const auto Press = [&](Qt::Key Key) {
+        QApplication::setActiveWindow(&Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+        QTest::keyClick(Form.focusWidget(), Key);
+    };
+
+    WhenShown<TTSSPAddForm>([](TTSSPAddForm &Dialog) {
+        EnterValidApplication(Dialog, {{u"223456789012345678"_s, u"900"_s}});
+        Dialog.btnOK->click();
+    });
+    Press(Qt::Key_Insert);
+    ASSERT_EQ(Dialogs.Texts().last(), u"添加数据成功！"_s);
+    ASSERT_EQ(Form.dgdTSSQ->Rows(), 1);
+    EXPECT_EQ(Form.focusWidget(), Form.dgdTSSQ);
+
+    const struct
+    {
+        const char *Name;
+        QWidget *Focus;
+        QString Told;
+    } Cases[] = {
+        {"after the add", nullptr, u"更新数据成功！"_s},
+        {"after the change", nullptr, u"更新数据成功！"_s},
+        {"from the vouchers", Form.dgdJKS, u"请选择要进行修改的增值税即征即退审批信息！"_s},
+    };
+    for (const auto &C : Cases) {
+        QString Period;
+        if (C.Focus)
+            C.Focus->setFocus();
+        else
+            WhenShown<TTSSPAddForm>([&](TTSSPAddForm &Dialog) {
+                Period = Dialog.edtYear->text() + u'-' + Dialog.edtMonth->text();
+                Dialog.btnOK->click();
+            });
+        Press(Qt::Key_F2);
+        EXPECT_EQ(Dialogs.Texts().last(), C.Told) << C.Name;
+        EXPECT_EQ(Period, C.Focus ? QString() : u"2011-03"_s) << C.Name;
+    }
+    EXPECT_EQ(Form.dgdTSSQ->GetCurrentCellText(u"SKSSQ"_s), u"2011-03"_s);
+}
+
+// The arrows move through the rows a list was just filled with, in the display order.
+TEST_F(TSSQSPManageFormTest, ArrowsMoveThroughTheApplicationsAndTheirDetailsFollow)
+{
+    SeedApplication(1, u"2011-09"_s);
+    SeedApplication(2, u"2011-10"_s);
+    TTSSQSPManageForm Form;
+    Show(Form);
+    const QString Tickets[] = {u"123456789012345671"_s, u"123456789012345672"_s, u"123456789012345672"_s,
+                               u"123456789012345671"_s};
+    const Qt::Key Keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+    for (int Step = 0; Step < 4; ++Step) {
+        QTest::keyClick(Form.dgdTSSQ, Keys[Step]);
+        EXPECT_EQ(Form.dgdJKS->GetCellText(1, u"SPHM"_s), Tickets[Step]) << Step;
+    }
+}

@@ -2,14 +2,47 @@
 
 #include "UdsBusyForm.h"
 #include "UdsDialogs.h"
+#include "UdsSystemPrinters.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Asks for a file (Suffix added when the name has none), asks before replacing
+// one, then writes it with Save; a failure is told with its reason.
+bool SaveToFile(const QString &Caption, const QString &Filter, const QString &Suffix, const QString &Kind,
+                const std::function<bool(const QString &, QString *)> &Save)
+{
+    QString FileName = TdsDialogs::GetSaveFileName(Caption, QString(), Filter);
+    if (FileName.isEmpty())
+        return false;
+    if (QFileInfo(FileName).suffix().isEmpty())
+        FileName += Suffix;
+    const QFileInfo Target(FileName);
+    if (Target.exists()
+        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning)
+            != IDYES)
+        return false;
+    QString Reason;
+    if (Save(FileName, &Reason))
+        return true;
+    TdsDialogs::ShowMessage(QStringLiteral("%1 文件“%2”保存失败：%3\n请检查文件夹是否可写、文件是否已被打开！")
+                                .arg(Kind, Target.fileName(), Reason),
+                            mkError);
+    return false;
+}
+
+const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
+
+} // namespace
 
 TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWidget *Parent)
     : QDialog(Parent), FReport(Report), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -117,44 +150,32 @@ void TdsReportPreviewForm::actPrintExecute()
     PrintReport(FReport, this);
 }
 
-void TdsReportPreviewForm::Export(const QString &Caption, const QString &Filter, const QString &Suffix,
-                                  const QString &Kind, const std::function<bool(const QString &, QString *)> &Save)
-{
-    QString FileName = TdsDialogs::GetSaveFileName(Caption, QString(), Filter);
-    if (FileName.isEmpty())
-        return;
-    if (QFileInfo(FileName).suffix().isEmpty())
-        FileName += Suffix;
-    const QFileInfo Target(FileName);
-    if (Target.exists()
-        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning)
-            != IDYES)
-        return;
-    QString Reason;
-    if (!Save(FileName, &Reason))
-        TdsDialogs::ShowMessage(QStringLiteral("%1 文件“%2”保存失败：%3\n请检查文件夹是否可写、文件是否已被打开！")
-                                    .arg(Kind, Target.fileName(), Reason),
-                                mkError);
-}
-
 void TdsReportPreviewForm::actExportPdfExecute()
 {
-    Export(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral(".pdf"), QStringLiteral("PDF"),
-           [this](const QString &FileName, QString *Reason) { return FRenderer.SavePdf(FileName, FReport, Reason); });
+    SaveToFile(
+        QStringLiteral("导出PDF"), PdfFilter, QStringLiteral(".pdf"), QStringLiteral("PDF"),
+        [this](const QString &FileName, QString *Reason) { return FRenderer.SavePdf(FileName, FReport, Reason); });
 }
 
 void TdsReportPreviewForm::actExportTiffExecute()
 {
-    Export(QStringLiteral("导出TIFF"), QStringLiteral("TIFF 文件 (*.tif *.tiff)"), QStringLiteral(".tif"),
-           QStringLiteral("TIFF"), [this](const QString &FileName, QString *Reason) {
-               TdsWaitCursor Cursor;
-               Cursor.Set();
-               return FRenderer.SaveTiff(FileName, FReport, TdsReportRenderer::TiffDpi, Reason);
-           });
+    SaveToFile(QStringLiteral("导出TIFF"), QStringLiteral("TIFF 文件 (*.tif *.tiff)"), QStringLiteral(".tif"),
+               QStringLiteral("TIFF"), [this](const QString &FileName, QString *Reason) {
+                   TdsWaitCursor Cursor;
+                   Cursor.Set();
+                   return FRenderer.SaveTiff(FileName, FReport, TdsReportRenderer::TiffDpi, Reason);
+               });
 }
 
 bool TdsReportPreviewForm::PrintReport(const TdsPreparedReport &Report, QWidget *Parent)
 {
+    if (TdsSystemPrintEnvironment::PrintsToFile())
+        return SaveToFile(QStringLiteral("打印到 %1").arg(TdsSystemPrintEnvironment::FilePrinterName), PdfFilter,
+                          QStringLiteral(".pdf"), QStringLiteral("PDF"),
+                          [&Report](const QString &FileName, QString *Reason) {
+                              const TdsFontTextMeasurer Measurer;
+                              return TdsReportRenderer(Measurer).SavePdf(FileName, Report, Reason);
+                          });
     QPrinter Printer(QPrinter::HighResolution);
     if (!Printer.isValid()) {
         TdsDialogs::ShowMessage(QStringLiteral("默认打印机连接异常！"), mkError);

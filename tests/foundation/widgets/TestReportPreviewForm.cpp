@@ -1,36 +1,24 @@
 #include "TPdfTools.h"
 #include "TScriptedDialogs.h"
+#include "TTestPrinters.h"
 #include "UdsReportPreviewForm.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Three pages: A4 portrait, A3 landscape, A4 portrait, each naming itself.
-TdsPreparedReport ThreePages()
-{
-    TdsPreparedReport Report;
-    for (int PageNo = 1; PageNo <= 3; ++PageNo) {
-        TdsPreparedPage Page;
-        if (PageNo == 2)
-            Page.Paper = {297, 420, poLandscape};
-        TdsReportElement Item;
-        Item.Text = QStringLiteral("预览第%1页").arg(PageNo);
-        Item.Rect = QRectF(50, 50, 300, 20);
-        Page.Items.append(Item);
-        Report.Pages.append(Page);
-    }
-    return Report;
-}
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 TEST(ReportPreviewForm, NavigatesThePagesAndShowsWhereItIs)
 {
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
     Form.show();
     EXPECT_EQ(Form.PageCount(), 3);
     EXPECT_EQ(Form.CurrentPage(), 1);
@@ -55,7 +43,7 @@ TEST(ReportPreviewForm, ExportsEveryPageWithItsOwnPaperOrSaysWhyNot)
     const QString FileName = Dir.filePath(QStringLiteral("预览.pdf"));
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {FileName, Dir.filePath(QStringLiteral("missing/folder/x.pdf"))};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
     Form.actExportPdf->trigger();
     ASSERT_EQ(PdfPageCount(FileName), 3);
     EXPECT_TRUE(PdfText(FileName).contains(QStringLiteral("预览第3页")));
@@ -84,7 +72,7 @@ TEST(ReportPreviewForm, ExportOntoAnExistingFileReplacesItOnlyOnYes)
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {FileName, FileName};
     Dialogs.Answers = {IDNO, IDYES};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
 
     Form.actExportPdf->trigger();
     ASSERT_EQ(Dialogs.Shown.size(), 1);
@@ -106,7 +94,7 @@ TEST(ReportPreviewForm, ExportsAddTheirExtensionToANameTypedWithout)
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {Dir.filePath(QStringLiteral("报表")), Dir.filePath(QStringLiteral("报表")),
                          Dir.filePath(QStringLiteral("扫描.tiff"))};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
     Form.actExportPdf->trigger();
     Form.actExportTiff->trigger();
     Form.actExportTiff->trigger(); // a typed extension stays
@@ -128,7 +116,7 @@ TEST(ReportPreviewForm, TiffExportAsksBeforeReplacingAndTellsWhyAWriteFailed)
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {FileName, Dir.filePath(QStringLiteral("missing/folder/x"))};
     Dialogs.Answers = {IDNO};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
 
     Form.actExportTiff->trigger();
     ASSERT_EQ(Dialogs.Shown.size(), 1);

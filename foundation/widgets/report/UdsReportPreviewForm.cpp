@@ -56,8 +56,10 @@ TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWid
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
     tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actPrint = AddAction(QStringLiteral("actPrint"), QStringLiteral("打印"), QKeySequence::Print);
-    actExportPdf = AddAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"), QKeySequence());
-    actExportTiff = AddAction(QStringLiteral("actExportTiff"), QStringLiteral("导出TIFF"), QKeySequence());
+    actExportPdf = AddAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    actExportTiff = AddAction(QStringLiteral("actExportTiff"), QStringLiteral("导出TIFF"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     tbrMain->addSeparator();
     actZoomIn = AddAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn);
     actZoomOut = AddAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut);
@@ -105,6 +107,9 @@ TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWid
     pvwMain->fitInView();
     pvwMain->updatePreview();
     UpdatePageInfo();
+    // The keys act on the pages first; Tab goes on to the tool bar.
+    if (auto *View = pvwMain->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        View->setFocus();
 }
 
 QAction *TdsReportPreviewForm::AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut)
@@ -112,7 +117,25 @@ QAction *TdsReportPreviewForm::AddAction(const QString &Name, const QString &Cap
     QAction *Action = tbrMain->addAction(Caption);
     Action->setObjectName(Name);
     Action->setShortcut(Shortcut);
+    if (!Shortcut.isEmpty())
+        Action->setToolTip(QStringLiteral("%1 (%2)").arg(Caption, Shortcut.toString(QKeySequence::NativeText)));
+    // A tool bar's buttons take no focus by themselves; here Tab reaches each one, named after its action.
+    QWidget *Button = tbrMain->widgetForAction(Action);
+    Button->setObjectName(QStringLiteral("tbtn") + Name.mid(3));
+    Button->setFocusPolicy(Qt::TabFocus);
     return Action;
+}
+
+void TdsReportPreviewForm::keyPressEvent(QKeyEvent *Event)
+{
+    // A focused tool button takes Enter as a push button does.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+        if (auto *Button = qobject_cast<QToolButton *>(focusWidget())) {
+            Event->accept();
+            Button->click();
+            return;
+        }
+    QDialog::keyPressEvent(Event);
 }
 
 void TdsReportPreviewForm::PaintPages(QPrinter *Printer)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPrintPreviewWidget;
 class QToolBar;
@@ -61,6 +62,9 @@ public:
     void actExportPdfExecute();
     void actExportTiffExecute();
     void GoToPage(int PageNo);
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut);

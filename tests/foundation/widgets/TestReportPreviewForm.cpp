@@ -132,3 +132,72 @@ TEST(ReportPreviewForm, TiffExportAsksBeforeReplacingAndTellsWhyAWriteFailed)
         << Dialogs.Shown.at(1).Text.toStdString();
     EXPECT_GT(Dialogs.Shown.at(1).Text.size(), QStringLiteral("TIFF 文件“x.tif”保存失败：\n").size() + 20);
 }
+
+TEST(ReportPreviewForm, TabGoesFromThePagesThroughEveryUsableToolButtonAndBack)
+{
+    TdsReportPreviewForm Form(ThreeNamedPages());
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    QWidget *Pages = QApplication::focusWidget();
+    ASSERT_NE(Pages, nullptr);
+    EXPECT_TRUE(Form.pvwMain->isAncestorOf(Pages)) << "the keys start on the pages";
+    // On the first page 首页 and 上页 are disabled, so Tab passes them by.
+    const QStringList Expected{u"tbtnPrint"_s,    u"tbtnExportPdf"_s, u"tbtnExportTiff"_s,
+                               u"tbtnZoomIn"_s,   u"tbtnZoomOut"_s,   u"tbtnWholePage"_s,
+                               u"tbtnNextPage"_s, u"tbtnLastPage"_s,  u"tbtnClose"_s};
+    QStringList Reached;
+    for (qsizetype Press = 0; Press < Expected.size(); ++Press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(Reached, Expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Pages);
+
+    // Enter and Space press the button that has the focus.
+    Form.findChild<QToolButton *>(u"tbtnNextPage"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Form.CurrentPage(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(Form.CurrentPage(), 3);
+    EXPECT_TRUE(Form.isVisible());
+}
+
+TEST(ReportPreviewForm, ExportsHaveKeysThatTheirToolTipsShowAndNoOtherActionTakes)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    Dialogs.FileNames = {Dir.filePath(u"键.pdf"_s), Dir.filePath(u"键.tif"_s)};
+    TdsReportPreviewForm Form(ThreeNamedPages());
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+
+    const struct
+    {
+        QAction *Action;
+        QKeySequence Keys;
+        const char *ToolTip;
+    } Cases[] = {
+        {Form.actExportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "导出PDF (Ctrl+Shift+P)"},
+        {Form.actExportTiff, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), "导出TIFF (Ctrl+Shift+T)"},
+        {Form.actPrint, QKeySequence(QKeySequence::Print), "打印 (Ctrl+P)"},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(C.Action->shortcut(), C.Keys) << qPrintable(C.Action->objectName());
+        EXPECT_EQ(C.Action->toolTip(), QString::fromUtf8(C.ToolTip));
+    }
+    QSet<QKeySequence> Taken;
+    for (const QAction *Action : Form.findChildren<QAction *>())
+        if (!Action->shortcut().isEmpty()) {
+            EXPECT_FALSE(Taken.contains(Action->shortcut())) << qPrintable(Action->shortcut().toString()) << " twice";
+            Taken.insert(Action->shortcut());
+        }
+
+    QTest::keyClick(&Form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&Form, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << qPrintable(Dialogs.Texts().join(u'\n'));
+    EXPECT_EQ(PdfPageCount(Dir.filePath(u"键.pdf"_s)), 3);
+    EXPECT_GT(QFileInfo(Dir.filePath(u"键.tif"_s)).size(), 0);
+}

@@ -40,8 +40,9 @@ QString TScriptedDialogs::GetOpenFileName(const QString &, const QString &, cons
     return FileNames.isEmpty() ? QString() : FileNames.takeFirst();
 }
 
-QString TScriptedDialogs::GetSaveFileName(const QString &, const QString &, const QString &Filter)
+QString TScriptedDialogs::GetSaveFileName(const QString &Caption, const QString &, const QString &Filter)
 {
+    SaveDialogCaptions << Caption;
     FileDialogFilters << Filter;
     return FileNames.isEmpty() ? QString() : FileNames.takeFirst();
 }

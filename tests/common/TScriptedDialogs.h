@@ -29,6 +29,7 @@ public:
     // Called as each box or question shows, to look at the program's state then.
     std::function<void(const QString &Text)> OnShow;
     QStringList FileDialogFilters;
+    QStringList SaveDialogCaptions;
 
     QStringList Texts() const;
 

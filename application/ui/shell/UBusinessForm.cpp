@@ -2,6 +2,7 @@
 
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsSysUtils.h"
 #include "dsEdit.h"
 
 #include <QApplication>
@@ -98,8 +99,18 @@ void TBusinessForm::SetCancelButton(QPushButton *Button)
     FCancelButton = Button;
 }
 
+void TBusinessForm::FormCreate()
+{
+    TdsSysUtils::SetControlsProperty(this, QStringLiteral("ImeName"), QString());
+}
+
 void TBusinessForm::setVisible(bool Visible)
 {
+    // A constructor cannot reach its descendants' controls; the first showing comes after them all.
+    if (Visible && !FCreated) {
+        FCreated = true;
+        FormCreate();
+    }
     // Showing makes Qt choose the first auto-default button as the window's default, which Enter
     // would press from anywhere. No button here is a default; an auto-default button is pressed
     // by Enter while it has the focus, and is drawn so.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 
 #include <initializer_list>
 #include <utility>
@@ -37,8 +38,10 @@ public:
 
     // 0 adding a record, 2 changing one, 3 browsing; read only by descendants.
     quint8 EditMode = 0;
-    // Scratch table for the window's own queries.
+    // Scratch fields for the window's own queries and statements.
     ResultTable DataTable;
+    QString SQL;
+    QStringList SQLList;
 
     // The window that dialogs are centred over and owned by.
     static void SetMainWindow(QWidget *Window);
@@ -82,10 +85,14 @@ protected:
     static void Guarded(const std::function<void()> &Action);
     // The button that Esc clicks; a window without one ignores Esc.
     void SetCancelButton(QPushButton *Button);
+    // Runs once, after the window's controls are built and before it first shows: no
+    // control keeps an input method of its own. Descendants call it first in theirs.
+    virtual void FormCreate();
     void showEvent(QShowEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     static inline QPointer<QWidget> FMainWindow;
     QPointer<QPushButton> FCancelButton;
+    bool FCreated = false;
 };

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaProperty>
 #include <QProcess>
+#include <QVariant>
 
 #include <cerrno>
 #include <vector>
@@ -141,6 +143,24 @@ TdsSysUtils::TDocumentOpener &DocumentOpener()
 }
 
 } // namespace
+
+void TdsSysUtils::SetControlsProperty(QObject *Control, const QString &PropertyName, const QVariant &Value)
+{
+    const QMetaObject *Meta = Control->metaObject();
+    if (const int Index = Meta->indexOfProperty(PropertyName.toLatin1().constData()); Index >= 0) {
+        const QMetaProperty Property = Meta->property(Index);
+        QVariant Converted = Value;
+        if (Property.isWritable()
+            && (Property.metaType() == QMetaType::fromType<QVariant>() || Converted.convert(Property.metaType())))
+            Property.write(Control, Converted);
+    }
+    // QObject knows which of its objects are widgets, so this stays free of the widget library.
+    if (!Control->isWidgetType())
+        return;
+    for (QObject *Child : Control->children())
+        if (Child->isWidgetType())
+            SetControlsProperty(Child, PropertyName, Value);
+}
 
 QString TdsSysUtils::GetFileVersionText(const QString &FileName, int Kind)
 {

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
+class QVariant;
+
 class TdsSysUtils
 {
 public:
@@ -17,6 +20,10 @@ public:
     using TProgramStarter = std::function<bool(const QString &Program, const QStringList &Arguments,
                                                const QString &WorkingDir, const QByteArray &Input)>;
 
+    // Sets the declared (Q_PROPERTY) property PropertyName to Value, converted to the
+    // property's type, on Control and on every widget below it, depth first in child
+    // order; an object without that property, or whose property cannot take Value, is left alone.
+    static void SetControlsProperty(QObject *Control, const QString &PropertyName, const QVariant &Value);
     // Kind 0 "2.00", kind 1 "2.0.0", any other the whole text.
     static QString GetFileVersionText(const QString &FileName, int Kind);
     static QString GetAppVersionText(int Kind);

@@ -2,14 +2,47 @@
 
 #include "UdsBusyForm.h"
 #include "UdsDialogs.h"
+#include "UdsSystemPrinters.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Asks for a file (Suffix added when the name has none), asks before replacing
+// one, then writes it with Save; a failure is told with its reason.
+bool SaveToFile(const QString &Caption, const QString &Filter, const QString &Suffix, const QString &Kind,
+                const std::function<bool(const QString &, QString *)> &Save)
+{
+    QString FileName = TdsDialogs::GetSaveFileName(Caption, QString(), Filter);
+    if (FileName.isEmpty())
+        return false;
+    if (QFileInfo(FileName).suffix().isEmpty())
+        FileName += Suffix;
+    const QFileInfo Target(FileName);
+    if (Target.exists()
+        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning)
+            != IDYES)
+        return false;
+    QString Reason;
+    if (Save(FileName, &Reason))
+        return true;
+    TdsDialogs::ShowMessage(QStringLiteral("%1 文件“%2”保存失败：%3\n请检查文件夹是否可写、文件是否已被打开！")
+                                .arg(Kind, Target.fileName(), Reason),
+                            mkError);
+    return false;
+}
+
+const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
+
+} // namespace
 
 TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWidget *Parent)
     : QDialog(Parent), FReport(Report), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -23,8 +56,10 @@ TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWid
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
     tbrMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actPrint = AddAction(QStringLiteral("actPrint"), QStringLiteral("打印"), QKeySequence::Print);
-    actExportPdf = AddAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"), QKeySequence());
-    actExportTiff = AddAction(QStringLiteral("actExportTiff"), QStringLiteral("导出TIFF"), QKeySequence());
+    actExportPdf = AddAction(QStringLiteral("actExportPdf"), QStringLiteral("导出PDF"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    actExportTiff = AddAction(QStringLiteral("actExportTiff"), QStringLiteral("导出TIFF"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     tbrMain->addSeparator();
     actZoomIn = AddAction(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QKeySequence::ZoomIn);
     actZoomOut = AddAction(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QKeySequence::ZoomOut);
@@ -72,6 +107,9 @@ TdsReportPreviewForm::TdsReportPreviewForm(const TdsPreparedReport &Report, QWid
     pvwMain->fitInView();
     pvwMain->updatePreview();
     UpdatePageInfo();
+    // The keys act on the pages first; Tab goes on to the tool bar.
+    if (auto *View = pvwMain->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        View->setFocus();
 }
 
 QAction *TdsReportPreviewForm::AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut)
@@ -79,7 +117,25 @@ QAction *TdsReportPreviewForm::AddAction(const QString &Name, const QString &Cap
     QAction *Action = tbrMain->addAction(Caption);
     Action->setObjectName(Name);
     Action->setShortcut(Shortcut);
+    if (!Shortcut.isEmpty())
+        Action->setToolTip(QStringLiteral("%1 (%2)").arg(Caption, Shortcut.toString(QKeySequence::NativeText)));
+    // A tool bar's buttons take no focus by themselves; here Tab reaches each one, named after its action.
+    QWidget *Button = tbrMain->widgetForAction(Action);
+    Button->setObjectName(QStringLiteral("tbtn") + Name.mid(3));
+    Button->setFocusPolicy(Qt::TabFocus);
     return Action;
+}
+
+void TdsReportPreviewForm::keyPressEvent(QKeyEvent *Event)
+{
+    // A focused tool button takes Enter as a push button does.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+        if (auto *Button = qobject_cast<QToolButton *>(focusWidget())) {
+            Event->accept();
+            Button->click();
+            return;
+        }
+    QDialog::keyPressEvent(Event);
 }
 
 void TdsReportPreviewForm::PaintPages(QPrinter *Printer)
@@ -117,44 +173,32 @@ void TdsReportPreviewForm::actPrintExecute()
     PrintReport(FReport, this);
 }
 
-void TdsReportPreviewForm::Export(const QString &Caption, const QString &Filter, const QString &Suffix,
-                                  const QString &Kind, const std::function<bool(const QString &, QString *)> &Save)
-{
-    QString FileName = TdsDialogs::GetSaveFileName(Caption, QString(), Filter);
-    if (FileName.isEmpty())
-        return;
-    if (QFileInfo(FileName).suffix().isEmpty())
-        FileName += Suffix;
-    const QFileInfo Target(FileName);
-    if (Target.exists()
-        && TdsDialogs::Confirm(QStringLiteral("目标文件“%1”已经存在，是否将其覆盖？").arg(Target.fileName()), mkWarning)
-            != IDYES)
-        return;
-    QString Reason;
-    if (!Save(FileName, &Reason))
-        TdsDialogs::ShowMessage(QStringLiteral("%1 文件“%2”保存失败：%3\n请检查文件夹是否可写、文件是否已被打开！")
-                                    .arg(Kind, Target.fileName(), Reason),
-                                mkError);
-}
-
 void TdsReportPreviewForm::actExportPdfExecute()
 {
-    Export(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral(".pdf"), QStringLiteral("PDF"),
-           [this](const QString &FileName, QString *Reason) { return FRenderer.SavePdf(FileName, FReport, Reason); });
+    SaveToFile(
+        QStringLiteral("导出PDF"), PdfFilter, QStringLiteral(".pdf"), QStringLiteral("PDF"),
+        [this](const QString &FileName, QString *Reason) { return FRenderer.SavePdf(FileName, FReport, Reason); });
 }
 
 void TdsReportPreviewForm::actExportTiffExecute()
 {
-    Export(QStringLiteral("导出TIFF"), QStringLiteral("TIFF 文件 (*.tif *.tiff)"), QStringLiteral(".tif"),
-           QStringLiteral("TIFF"), [this](const QString &FileName, QString *Reason) {
-               TdsWaitCursor Cursor;
-               Cursor.Set();
-               return FRenderer.SaveTiff(FileName, FReport, TdsReportRenderer::TiffDpi, Reason);
-           });
+    SaveToFile(QStringLiteral("导出TIFF"), QStringLiteral("TIFF 文件 (*.tif *.tiff)"), QStringLiteral(".tif"),
+               QStringLiteral("TIFF"), [this](const QString &FileName, QString *Reason) {
+                   TdsWaitCursor Cursor;
+                   Cursor.Set();
+                   return FRenderer.SaveTiff(FileName, FReport, TdsReportRenderer::TiffDpi, Reason);
+               });
 }
 
 bool TdsReportPreviewForm::PrintReport(const TdsPreparedReport &Report, QWidget *Parent)
 {
+    if (TdsSystemPrintEnvironment::PrintsToFile())
+        return SaveToFile(QStringLiteral("打印到 %1").arg(TdsSystemPrintEnvironment::FilePrinterName), PdfFilter,
+                          QStringLiteral(".pdf"), QStringLiteral("PDF"),
+                          [&Report](const QString &FileName, QString *Reason) {
+                              const TdsFontTextMeasurer Measurer;
+                              return TdsReportRenderer(Measurer).SavePdf(FileName, Report, Reason);
+                          });
     QPrinter Printer(QPrinter::HighResolution);
     if (!Printer.isValid()) {
         TdsDialogs::ShowMessage(QStringLiteral("默认打印机连接异常！"), mkError);

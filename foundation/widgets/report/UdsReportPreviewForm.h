@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPrintPreviewWidget;
 class QToolBar;
@@ -35,6 +36,8 @@ public:
     TdsReportPreviewForm(const TdsPreparedReport &Report, QWidget *Parent = nullptr);
 
     // The system's print dialog, then the chosen pages; failures are reported in a box.
+    // Without a printer of the system's own, every page goes to the PDF file printer,
+    // which asks for the file's name.
     static bool PrintReport(const TdsPreparedReport &Report, QWidget *Parent);
 
     int CurrentPage() const;
@@ -60,13 +63,12 @@ public:
     void actExportTiffExecute();
     void GoToPage(int PageNo);
 
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
+
 private:
     QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut);
     void PaintPages(QPrinter *Printer);
-    // Asks for a file (Suffix added when the name has none), asks before replacing
-    // one, then writes it with Save; a failure is told with its reason.
-    void Export(const QString &Caption, const QString &Filter, const QString &Suffix, const QString &Kind,
-                const std::function<bool(const QString &, QString *)> &Save);
     void UpdatePageInfo();
 
     TdsPreparedReport FReport;

@@ -5,15 +5,19 @@
 
 QStringList TdsSystemPrintEnvironment::PrinterNames() const
 {
-    return QPrinterInfo::availablePrinterNames();
+    return QPrinterInfo::availablePrinterNames() << FilePrinterName;
 }
 
 QList<TdsPaperInfo> TdsSystemPrintEnvironment::Papers() const
 {
-    QList<TdsPaperInfo> Result{{CustomPaper, QStringLiteral("自定"), 0, 0}};
     QPrinterInfo Printer = QPrinterInfo::defaultPrinter();
-    if (Printer.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
-        Printer = QPrinterInfo::availablePrinters().first();
+    if (Printer.isNull()) {
+        const QList<QPrinterInfo> Printers = QPrinterInfo::availablePrinters();
+        if (Printers.isEmpty())
+            return FilePrinterPapers();
+        Printer = Printers.first();
+    }
+    QList<TdsPaperInfo> Result{{CustomPaper, QStringLiteral("自定"), 0, 0}};
     for (const QPageSize &Size : Printer.supportedPageSizes()) {
         const QSizeF MM = Size.size(QPageSize::Millimeter);
         // Sizes without a Windows number cannot be kept in the report options.
@@ -21,4 +25,40 @@ QList<TdsPaperInfo> TdsSystemPrintEnvironment::Papers() const
             Result.append({Size.windowsId(), Size.name(), MM.width(), MM.height()});
     }
     return Result;
+}
+
+QList<TdsPaperInfo> TdsSystemPrintEnvironment::FilePrinterPapers()
+{
+    // The papers an office prints on here; Qt knows their Windows numbers and sizes.
+    static const struct
+    {
+        QPageSize::PageSizeId Id;
+        const char *Name;
+    } Sizes[] = {
+        {QPageSize::A4, "A4"},
+        {QPageSize::A3, "A3"},
+        {QPageSize::A5, "A5"},
+        {QPageSize::JisB4, "B4 (JIS)"},
+        {QPageSize::JisB5, "B5 (JIS)"},
+        {QPageSize::Prc16K, "16开"},
+        {QPageSize::Prc32K, "32开"},
+        {QPageSize::Letter, "Letter"},
+        {QPageSize::Legal, "Legal"},
+        {QPageSize::Tabloid, "Tabloid"},
+        {QPageSize::ExecutiveStandard, "Executive"},
+        {QPageSize::Envelope10, "信封 #10"},
+        {QPageSize::EnvelopeDL, "信封 DL"},
+    };
+    QList<TdsPaperInfo> Result{{CustomPaper, QStringLiteral("自定"), 0, 0}};
+    for (const auto &Size : Sizes) {
+        const QPageSize Page(Size.Id);
+        const QSizeF MM = Page.size(QPageSize::Millimeter);
+        Result.append({Page.windowsId(), QString::fromUtf8(Size.Name), MM.width(), MM.height()});
+    }
+    return Result;
+}
+
+bool TdsSystemPrintEnvironment::PrintsToFile()
+{
+    return QPrinterInfo::availablePrinterNames().isEmpty();
 }

@@ -54,11 +54,11 @@ QString PdfText(const QString &FileName)
     return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), FileName, QStringLiteral("-")});
 }
 
-bool PdfRendersToPng(const QString &FileName, const QString &Prefix)
+bool PdfRendersToPng(const QString &FileName, const QString &Prefix, int Dpi)
 {
     int ExitCode = -1;
     ToolOutput(QStringLiteral("pdftoppm"),
-               {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), FileName, Prefix}, &ExitCode);
+               {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), FileName, Prefix}, &ExitCode);
     return ExitCode == 0;
 }
 

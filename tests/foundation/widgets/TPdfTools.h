@@ -9,10 +9,11 @@ struct TdsPreparedReport;
 
 // Reading PDFs back through poppler-utils, as a user's viewer would.
 bool HasPdfTools();
-int PdfPageCount(const QString &FileName);                            // -1 when pdfinfo cannot read it
-QString PdfPageSize(const QString &FileName);                         // e.g. "595 x 842 pts (A4)"
-QString PdfText(const QString &FileName);                             // pdftotext -layout
-bool PdfRendersToPng(const QString &FileName, const QString &Prefix); // pdftoppm of every page
+int PdfPageCount(const QString &FileName);    // -1 when pdfinfo cannot read it
+QString PdfPageSize(const QString &FileName); // e.g. "595 x 842 pts (A4)"
+QString PdfText(const QString &FileName);     // pdftotext -layout
+// pdftoppm of every page, at Dpi dots per inch.
+bool PdfRendersToPng(const QString &FileName, const QString &Prefix, int Dpi = 50);
 
 // A word as pdftotext -bbox-layout places it: page from 1, box in points from
 // the page's top-left.

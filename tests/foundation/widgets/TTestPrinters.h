@@ -41,3 +41,20 @@ public:
     QList<TdsPreparedReport> Previewed;
     QList<TdsPreparedReport> Printed;
 };
+
+// Three pages: A4 portrait, A3 landscape, A4 portrait, each naming itself ("预览第2页").
+inline TdsPreparedReport ThreeNamedPages()
+{
+    TdsPreparedReport Report;
+    for (int PageNo = 1; PageNo <= 3; ++PageNo) {
+        TdsPreparedPage Page;
+        if (PageNo == 2)
+            Page.Paper = {297, 420, poLandscape};
+        TdsReportElement Item;
+        Item.Text = QStringLiteral("预览第%1页").arg(PageNo);
+        Item.Rect = QRectF(50, 50, 300, 20);
+        Page.Items.append(Item);
+        Report.Pages.append(Page);
+    }
+    return Report;
+}

@@ -1,36 +1,24 @@
 #include "TPdfTools.h"
 #include "TScriptedDialogs.h"
+#include "TTestPrinters.h"
 #include "UdsReportPreviewForm.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Three pages: A4 portrait, A3 landscape, A4 portrait, each naming itself.
-TdsPreparedReport ThreePages()
-{
-    TdsPreparedReport Report;
-    for (int PageNo = 1; PageNo <= 3; ++PageNo) {
-        TdsPreparedPage Page;
-        if (PageNo == 2)
-            Page.Paper = {297, 420, poLandscape};
-        TdsReportElement Item;
-        Item.Text = QStringLiteral("预览第%1页").arg(PageNo);
-        Item.Rect = QRectF(50, 50, 300, 20);
-        Page.Items.append(Item);
-        Report.Pages.append(Page);
-    }
-    return Report;
-}
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 TEST(ReportPreviewForm, NavigatesThePagesAndShowsWhereItIs)
 {
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
     Form.show();
     EXPECT_EQ(Form.PageCount(), 3);
     EXPECT_EQ(Form.CurrentPage(), 1);
@@ -55,7 +43,7 @@ TEST(ReportPreviewForm, ExportsEveryPageWithItsOwnPaperOrSaysWhyNot)
     const QString FileName = Dir.filePath(QStringLiteral("预览.pdf"));
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {FileName, Dir.filePath(QStringLiteral("missing/folder/x.pdf"))};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
     Form.actExportPdf->trigger();
     ASSERT_EQ(PdfPageCount(FileName), 3);
     EXPECT_TRUE(PdfText(FileName).contains(QStringLiteral("预览第3页")));
@@ -84,7 +72,7 @@ TEST(ReportPreviewForm, ExportOntoAnExistingFileReplacesItOnlyOnYes)
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {FileName, FileName};
     Dialogs.Answers = {IDNO, IDYES};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
 
     Form.actExportPdf->trigger();
     ASSERT_EQ(Dialogs.Shown.size(), 1);
@@ -106,7 +94,7 @@ TEST(ReportPreviewForm, ExportsAddTheirExtensionToANameTypedWithout)
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {Dir.filePath(QStringLiteral("报表")), Dir.filePath(QStringLiteral("报表")),
                          Dir.filePath(QStringLiteral("扫描.tiff"))};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
     Form.actExportPdf->trigger();
     Form.actExportTiff->trigger();
     Form.actExportTiff->trigger(); // a typed extension stays
@@ -128,7 +116,7 @@ TEST(ReportPreviewForm, TiffExportAsksBeforeReplacingAndTellsWhyAWriteFailed)
     TScriptedDialogs Dialogs;
     Dialogs.FileNames = {FileName, Dir.filePath(QStringLiteral("missing/folder/x"))};
     Dialogs.Answers = {IDNO};
-    TdsReportPreviewForm Form(ThreePages());
+    TdsReportPreviewForm Form(ThreeNamedPages());
 
     Form.actExportTiff->trigger();
     ASSERT_EQ(Dialogs.Shown.size(), 1);
@@ -143,4 +131,73 @@ TEST(ReportPreviewForm, TiffExportAsksBeforeReplacingAndTellsWhyAWriteFailed)
     EXPECT_TRUE(Dialogs.Shown.at(1).Text.startsWith(QStringLiteral("TIFF 文件“x.tif”保存失败：")))
         << Dialogs.Shown.at(1).Text.toStdString();
     EXPECT_GT(Dialogs.Shown.at(1).Text.size(), QStringLiteral("TIFF 文件“x.tif”保存失败：\n").size() + 20);
+}
+
+TEST(ReportPreviewForm, TabGoesFromThePagesThroughEveryUsableToolButtonAndBack)
+{
+    TdsReportPreviewForm Form(ThreeNamedPages());
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    QWidget *Pages = QApplication::focusWidget();
+    ASSERT_NE(Pages, nullptr);
+    EXPECT_TRUE(Form.pvwMain->isAncestorOf(Pages)) << "the keys start on the pages";
+    // On the first page 首页 and 上页 are disabled, so Tab passes them by.
+    const QStringList Expected{u"tbtnPrint"_s,    u"tbtnExportPdf"_s, u"tbtnExportTiff"_s,
+                               u"tbtnZoomIn"_s,   u"tbtnZoomOut"_s,   u"tbtnWholePage"_s,
+                               u"tbtnNextPage"_s, u"tbtnLastPage"_s,  u"tbtnClose"_s};
+    QStringList Reached;
+    for (qsizetype Press = 0; Press < Expected.size(); ++Press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(Reached, Expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Pages);
+
+    // Enter and Space press the button that has the focus.
+    Form.findChild<QToolButton *>(u"tbtnNextPage"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Form.CurrentPage(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(Form.CurrentPage(), 3);
+    EXPECT_TRUE(Form.isVisible());
+}
+
+TEST(ReportPreviewForm, ExportsHaveKeysThatTheirToolTipsShowAndNoOtherActionTakes)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    Dialogs.FileNames = {Dir.filePath(u"键.pdf"_s), Dir.filePath(u"键.tif"_s)};
+    TdsReportPreviewForm Form(ThreeNamedPages());
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+
+    const struct
+    {
+        QAction *Action;
+        QKeySequence Keys;
+        const char *ToolTip;
+    } Cases[] = {
+        {Form.actExportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "导出PDF (Ctrl+Shift+P)"},
+        {Form.actExportTiff, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), "导出TIFF (Ctrl+Shift+T)"},
+        {Form.actPrint, QKeySequence(QKeySequence::Print), "打印 (Ctrl+P)"},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(C.Action->shortcut(), C.Keys) << qPrintable(C.Action->objectName());
+        EXPECT_EQ(C.Action->toolTip(), QString::fromUtf8(C.ToolTip));
+    }
+    QSet<QKeySequence> Taken;
+    for (const QAction *Action : Form.findChildren<QAction *>())
+        if (!Action->shortcut().isEmpty()) {
+            EXPECT_FALSE(Taken.contains(Action->shortcut())) << qPrintable(Action->shortcut().toString()) << " twice";
+            Taken.insert(Action->shortcut());
+        }
+
+    QTest::keyClick(&Form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&Form, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << qPrintable(Dialogs.Texts().join(u'\n'));
+    EXPECT_EQ(PdfPageCount(Dir.filePath(u"键.pdf"_s)), 3);
+    EXPECT_GT(QFileInfo(Dir.filePath(u"键.tif"_s)).size(), 0);
 }

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +53,58 @@ public:
     QHash<QPushButton *, int> Clicks;
 };
 
+// An edit that stores an input-method name, as a window definition could give it one.
+class TImeEdit : public TdsEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ImeName MEMBER ImeName)
+
+public:
+    QString ImeName = u"搜狗拼音"_s;
+};
+
+// A window with such an edit inside a group; its own creation handler counts its runs
+// and notes the name the edit had when the handler began.
+class TImeForm : public TBusinessForm
+{
+public:
+    TImeForm()
+    {
+        auto *Group = new QGroupBox(u"输入"_s);
+        auto *Inner = new QVBoxLayout(Group);
+        Inner->addWidget(Edit);
+        auto *Rows = new QVBoxLayout;
+        Rows->addWidget(Group);
+        LayOut(Rows, {});
+    }
+    void FormCreate() override
+    {
+        TBusinessForm::FormCreate();
+        ++Runs;
+        Seen = Edit->ImeName;
+    }
+
+    TImeEdit *Edit = new TImeEdit;
+    int Runs = 0;
+    QString Seen = u"未运行"_s;
+};
+
 } // namespace
+
+TEST(BusinessForm, ClearsTheInputMethodNameOfItsControlsOnceBeforeItFirstShows)
+{
+    TImeForm Form;
+    EXPECT_EQ(Form.Edit->ImeName, u"搜狗拼音"_s);
+    ModalGeometry(Form, QRect(0, 0, 0, 0));
+    EXPECT_EQ(Form.Runs, 1);
+    EXPECT_TRUE(Form.Seen.isEmpty()) << qPrintable(Form.Seen);
+    EXPECT_TRUE(Form.Edit->ImeName.isEmpty());
+    // What the window sets afterwards stays: the clearing is part of its creation, not of each showing.
+    Form.Edit->ImeName = u"后设"_s;
+    ModalGeometry(Form, QRect(0, 0, 0, 0));
+    EXPECT_EQ(Form.Runs, 1);
+    EXPECT_EQ(Form.Edit->ImeName, u"后设"_s);
+}
 
 TEST(BusinessForm, ShowModalTakesARectangleOnlyWhenItsRightEdgeIsNotZero)
 {
@@ -147,3 +200,5 @@ TEST(BusinessForm, EscapeClicksTheCancelButtonOnlyWhereTheWindowHasOne)
         EXPECT_TRUE(Form.isVisible()) << C.Name << ": Esc itself never closes the window";
     }
 }
+
+#include "TestBusinessForm.moc"

@@ -2,6 +2,7 @@
 
 #include "UGlobal.h"
 #include "URegionConfig.h"
+#include "UdsErrors.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -36,7 +37,7 @@ bool ReadRegionXmlFile(const QString &FileName, QByteArray &Xml, QString &Messag
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly)) {
-        Message = u"无法读取区域文件“%1”：%2"_s.arg(FileName, File.errorString());
+        Message = u"无法读取区域文件“%1”：%2"_s.arg(FileName, TdsErrors::FileErrorText(File));
         return false;
     }
     if (File.size() > TRegionConfig::MaxFileSize) {

@@ -5,8 +5,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,9 +22,17 @@ namespace {
 // A shared connection waits this long for another connection's lock, then fails.
 constexpr int BusyTimeoutMs = 1000;
 
+// The engine's file for a text about it: the main database of Handle.
+QString MainFile(sqlite3 *Handle)
+{
+    const char *Name = sqlite3_db_filename(Handle, "main");
+    return Name ? QString::fromUtf8(Name) : QString();
+}
+
 QString LastError(sqlite3 *Handle)
 {
-    return TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle), QString::fromUtf8(sqlite3_errmsg(Handle)));
+    return TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle), QString::fromUtf8(sqlite3_errmsg(Handle)),
+                                        MainFile(Handle));
 }
 
 // Runs SQL that takes no values and whose rows are not needed.
@@ -26,8 +41,9 @@ bool ExecuteText(sqlite3 *Handle, const char *SQL, QString &ErrorText)
     char *Message = nullptr;
     if (sqlite3_exec(Handle, SQL, nullptr, nullptr, &Message) == SQLITE_OK)
         return true;
-    ErrorText = Message ? TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle), QString::fromUtf8(Message))
-                        : LastError(Handle);
+    ErrorText = Message
+        ? TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle), QString::fromUtf8(Message), MainFile(Handle))
+        : LastError(Handle);
     sqlite3_free(Message);
     return false;
 }
@@ -41,10 +57,12 @@ public:
 
     bool Begin(QString &ErrorText) { return ExecuteText(FHandle, "SAVEPOINT ds_kit", ErrorText); }
 
-    bool Commit(QString &ErrorText)
+    // FailureCode: the engine's code for the failed release, before the rollback resets it.
+    bool Commit(QString &ErrorText, int &FailureCode)
     {
         if (ExecuteText(FHandle, "RELEASE ds_kit", ErrorText))
             return true;
+        FailureCode = sqlite3_extended_errcode(FHandle);
         Rollback();
         return false;
     }
@@ -206,7 +224,10 @@ sqlite3 *OpenDatabase(const QString &FileName, const QString &Password, TdsOpenM
     sqlite3 *Handle = nullptr;
     const int Access = Mode == omReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (sqlite3_open_v2(FileName.toUtf8().constData(), &Handle, Access | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        ErrorText = Handle ? LastError(Handle) : u"数据库“%1”无法打开！"_s.arg(FileName);
+        // Without a handle the engine could not even allocate one.
+        ErrorText = Handle ? TdsAdoDBKit::EngineErrorText(sqlite3_extended_errcode(Handle),
+                                                          QString::fromUtf8(sqlite3_errmsg(Handle)), FileName)
+                           : TdsErrors::OutOfMemoryText();
         sqlite3_close(Handle);
         return nullptr;
     }
@@ -241,30 +262,107 @@ void RaiseOnFailure(sqlite3 *Handle, const char *SQL)
 
 const QString EngineTextLead = u"\r\n\r\n数据库的错误信息："_s;
 
+// "“name”" for a text about the file, nothing when the engine gave no file.
+QString Quoted(const QString &FileName)
+{
+    return FileName.isEmpty() ? QString() : u"“"_s + FileName + u"”"_s;
+}
+
+// The name after Prefix in an engine message such as "no such table: X".
+QString NameAfter(const QString &EngineText, const QString &Prefix)
+{
+    return EngineText.startsWith(Prefix) ? EngineText.mid(Prefix.size()).trimmed() : QString();
+}
+
+// A statement that names a table or a column the file lacks: the file is not
+// a database of this program, or one of another version.
+QString MissingPartText(const QString &EngineText, const QString &FileName)
+{
+    static const QRegularExpression NoColumnNamed(u"^table (\\S+) has no column named (\\S+)$"_s);
+    QString Told;
+    const QRegularExpressionMatch Named = NoColumnNamed.match(EngineText);
+    if (const QString Table = NameAfter(EngineText, u"no such table:"_s); !Table.isEmpty())
+        Told = u"数据库%1中没有数据表“%2”"_s.arg(Quoted(FileName), Table);
+    else if (const QString Column = NameAfter(EngineText, u"no such column:"_s); !Column.isEmpty())
+        Told = u"数据库%1中没有字段“%2”"_s.arg(Quoted(FileName), Column);
+    else if (Named.hasMatch())
+        Told = u"数据库%1的数据表“%2”中没有字段“%3”"_s.arg(Quoted(FileName), Named.captured(1), Named.captured(2));
+    else
+        return QString();
+    return Told + u"：这个文件不是本系统的数据库，或者属于本系统的另一个版本。请选用本系统这一版本的数据库文件。"_s;
+}
+
+// Why FileName, or the journal that a write makes beside it, cannot be
+// opened, as the system tells it; empty when nothing stands in the way.
+QString OpenFailureReason(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return QString();
+    const QString Folder = QFileInfo(FileName).absolutePath();
+    const QByteArray FolderPath = QFile::encodeName(Folder);
+    const QByteArray FilePath = QFile::encodeName(FileName);
+    struct stat Info
+    {
+    };
+    if (::stat(FolderPath.constData(), &Info) != 0)
+        return u"文件夹“%1”无法访问：%2"_s.arg(Folder, TdsErrors::SystemErrorText(errno));
+    if (::stat(FilePath.constData(), &Info) != 0)
+        return u"文件无法访问：%1"_s.arg(TdsErrors::SystemErrorText(errno));
+    if (::faccessat(AT_FDCWD, FilePath.constData(), R_OK, AT_EACCESS) != 0)
+        return u"文件无法读取：%1"_s.arg(TdsErrors::SystemErrorText(errno));
+    if (::faccessat(AT_FDCWD, FilePath.constData(), W_OK, AT_EACCESS) != 0)
+        return u"文件无法写入：%1"_s.arg(TdsErrors::SystemErrorText(errno));
+    // Every write first makes a journal file in the same folder.
+    if (::faccessat(AT_FDCWD, FolderPath.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return u"无法在文件夹“%1”中写入：%2"_s.arg(Folder, TdsErrors::SystemErrorText(errno));
+    return QString();
+}
+
+QString CannotOpenText(const QString &FileName)
+{
+    const QString Reason = OpenFailureReason(FileName);
+    return u"无法打开或写入数据库文件%1。%2请确认文件和它所在的文件夹都存在，并且当前用户可以读写它们。"_s.arg(
+        Quoted(FileName), Reason.isEmpty() ? QString() : u"原因："_s + Reason + u"。"_s);
+}
+
 } // namespace
 
-QString TdsAdoDBKit::EngineErrorText(int ResultCode, const QString &EngineText)
+QString TdsAdoDBKit::EngineErrorText(int ResultCode, const QString &EngineText, const QString &FileName)
 {
     QString Told;
+    if (ResultCode == SQLITE_IOERR_NOMEM)
+        ResultCode = SQLITE_NOMEM;
     switch (ResultCode & 0xff) {
+    case SQLITE_NOMEM:
+        Told = TdsErrors::OutOfMemoryText();
+        break;
     case SQLITE_FULL:
-        Told = u"磁盘空间已满，数据无法写入。请清理磁盘，留出足够的空间后重试。"_s;
+        Told = u"磁盘空间已满，数据无法写入数据库%1。请清理磁盘，留出足够的空间后重试。"_s.arg(Quoted(FileName));
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        Told = u"数据库正被其他程序使用，请关闭使用它的程序后重试。"_s;
+        Told = u"数据库%1正被其他程序使用，请关闭使用它的程序后重试。"_s.arg(Quoted(FileName));
         break;
     case SQLITE_NOTADB:
-        Told = u"文件不是本系统的数据库，或者数据库密码不正确。"_s;
+        Told = u"文件%1不是本系统的数据库，或者数据库密码不正确。"_s.arg(Quoted(FileName));
         break;
     case SQLITE_CORRUPT:
-        Told = u"数据库文件已经损坏，请用数据备份恢复。"_s;
+        Told = u"数据库文件%1已经损坏，请用数据备份恢复。"_s.arg(Quoted(FileName));
         break;
     case SQLITE_READONLY:
-        Told = u"数据库文件是只读的，无法写入。请检查文件及其所在目录的权限。"_s;
+        Told = u"数据库文件%1是只读的，无法写入。请检查文件及其所在文件夹的权限。"_s.arg(Quoted(FileName));
         break;
     case SQLITE_IOERR:
-        Told = u"读写数据库文件时出错，请检查磁盘后重试。"_s;
+        Told = u"读写数据库文件%1时出错，请检查磁盘后重试。"_s.arg(Quoted(FileName));
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        Told = CannotOpenText(FileName);
+        break;
+    case SQLITE_ERROR:
+        Told = MissingPartText(EngineText, FileName);
+        if (Told.isEmpty())
+            return EngineText;
         break;
     default:
         return EngineText;
@@ -350,7 +448,16 @@ bool TdsAdoDBKit::Connect(const QString &FileName, const QString &Password, QStr
     KeepConnection = false;
     Close();
     if (!QFileInfo(FileName).isFile()) {
-        ErrorText = u"数据库“%1”不存在！"_s.arg(FileName);
+        // A file in a folder that the user may not enter is there, but cannot be reached.
+        struct stat Info
+        {
+        };
+        const bool Missing = ::stat(QFile::encodeName(FileName).constData(), &Info) != 0
+            ? errno == ENOENT || errno == ENOTDIR
+            : !S_ISREG(Info.st_mode);
+        ErrorText = Missing
+            ? u"数据库“%1”不存在！"_s.arg(FileName)
+            : TdsAdoDBKit::EngineErrorText(SQLITE_CANTOPEN, u"unable to open database file"_s, FileName);
         return false;
     }
     if (Mode != omReadOnly)
@@ -379,6 +486,18 @@ void TdsAdoDBKit::FinalizeStatement()
     sqlite3_finalize(FStatement);
     FStatement = nullptr;
     FStatementSQL.clear();
+}
+
+bool TdsAdoDBKit::WriteRefused() const
+{
+    switch (FFailureCode & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString TdsAdoDBKit::NotConnectedText()
@@ -484,6 +603,7 @@ int TdsAdoDBKit::ExecAtomically(const TdsStatementList &SQLList, QString &ErrorT
 {
     ErrorText.clear();
     FailedIndex = -1;
+    FFailureCode = SQLITE_OK;
     if (!CheckConnected(ErrorText))
         return -1;
     TdsConnection &Connection = *FConnection;
@@ -491,18 +611,21 @@ int TdsAdoDBKit::ExecAtomically(const TdsStatementList &SQLList, QString &ErrorT
         return -1;
     sqlite3 *Handle = Connection.Handle();
     TSavepoint Savepoint(Handle);
-    if (!Savepoint.Begin(ErrorText))
+    if (!Savepoint.Begin(ErrorText)) {
+        FFailureCode = sqlite3_extended_errcode(Handle);
         return -1;
+    }
     const int Before = sqlite3_total_changes(Handle);
     for (qsizetype I = 0; I < SQLList.size(); ++I)
         if (!Execute(SQLList[I].SQL, SQLList[I].Params, ErrorText)) {
+            FFailureCode = sqlite3_extended_errcode(Handle);
             Connection.NoteFailure(ErrorText);
             Savepoint.Rollback();
             FailedIndex = I;
             return -1;
         }
     const int Changes = sqlite3_total_changes(Handle) - Before;
-    if (Savepoint.Commit(ErrorText))
+    if (Savepoint.Commit(ErrorText, FFailureCode))
         return Changes;
     Connection.NoteFailure(ErrorText);
     return -1;

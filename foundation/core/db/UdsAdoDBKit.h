@@ -60,10 +60,14 @@ public:
     // What every use of an unconnected kit answers.
     static QString NotConnectedText();
 
-    // The engine's failure for a clerk: what happened and what to do in
-    // Chinese, the engine's own text after it for support. Result codes the
-    // clerk cannot act on keep the engine's text alone.
-    static QString EngineErrorText(int ResultCode, const QString &EngineText);
+    // The engine's failure for a clerk: what happened, to which file and what
+    // to do in Chinese, the engine's own text after it for support. Failures
+    // the clerk cannot act on keep the engine's text alone.
+    static QString EngineErrorText(int ResultCode, const QString &EngineText, const QString &FileName = QString());
+    // True when the last failing statement or batch failed because the file
+    // cannot be written (read-only, or no rights on it or on its folder);
+    // reading it goes on working.
+    bool WriteRefused() const;
 
     void Close() override;
     using TdsDBKit::ExecBatch;
@@ -88,4 +92,6 @@ private:
     // The last prepared statement, reused while the same SQL comes again.
     sqlite3_stmt *FStatement = nullptr;
     QString FStatementSQL;
+    // The engine's result code of the last failing statement or batch.
+    int FFailureCode = 0;
 };

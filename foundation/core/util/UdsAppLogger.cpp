@@ -18,14 +18,14 @@ const QString LineBreak = u"\r\n"_s;
 
 EdsError WriteFailure(const QFile &File)
 {
-    return EdsError(u"无法写入日志文件“%1”：%2"_s.arg(File.fileName(), File.errorString()));
+    return EdsError(u"无法写入日志文件“%1”：%2"_s.arg(File.fileName(), TdsErrors::FileErrorText(File)));
 }
 
 QStringList ReadLines(const QString &FileName)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw EdsError(u"无法读取日志文件“%1”：%2"_s.arg(FileName, File.errorString()));
+        throw EdsError(u"无法读取日志文件“%1”：%2"_s.arg(FileName, TdsErrors::FileErrorText(File)));
     QStringList Result = TdsEncoding::FromGBK(File.readAll()).split(LineBreak);
     if (!Result.isEmpty() && Result.last().isEmpty())
         Result.removeLast();

@@ -1,5 +1,7 @@
 #include "UdsReportRenderer.h"
 
+#include "UdsErrors.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -284,7 +286,7 @@ bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport
     }
     Done = Done && File.commit();
     if (!Done && Error)
-        *Error = File.errorString();
+        *Error = TdsErrors::FileErrorText(File);
     return Done;
 }
 
@@ -382,7 +384,7 @@ bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedRepor
     }
     Done = File.open(QIODevice::WriteOnly) && File.write(Buffer.data()) == Buffer.size() && File.commit();
     if (!Done && Error)
-        *Error = File.errorString();
+        *Error = TdsErrors::FileErrorText(File);
     return Done;
 }
 

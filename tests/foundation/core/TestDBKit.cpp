@@ -1,3 +1,4 @@
+#include "TFileRights.h"
 #include "TKilledChild.h"
 #include "TScriptedDialogs.h"
 #include "TSmallDisk.h"
@@ -6,11 +7,15 @@
 #include "UdsResultTable.h"
 #include "UdsTransaction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -529,7 +534,170 @@ TEST_F(DBKitConnect, AWrongKeyIsToldInChinese)
     CreateDatabase(File, "right", "CREATE TABLE T (A);");
     TdsAdoDBKit Kit;
     EXPECT_FALSE(Connect(Kit, File, false, u"wrong"_s));
-    EXPECT_TRUE(ErrorText.startsWith(u"文件不是本系统的数据库，或者数据库密码不正确。"_s)) << ErrorText.toStdString();
+    EXPECT_TRUE(ErrorText.startsWith(u"文件“%1”不是本系统的数据库，或者数据库密码不正确。"_s.arg(File)))
+        << ErrorText.toStdString();
+}
+
+// The engine's allocator, refusing every request above Limit bytes while the
+// object lives, as a machine without memory left refuses it. The engine is
+// shut down and started again around it, so no connection may be open.
+class TScarceEngineMemory
+{
+public:
+    explicit TScarceEngineMemory(int Limit)
+    {
+        FLimit = Limit;
+        sqlite3_shutdown();
+        sqlite3_config(SQLITE_CONFIG_GETMALLOC, &FDefault);
+        sqlite3_mem_methods Scarce = FDefault;
+        Scarce.xMalloc = &Malloc;
+        Scarce.xRealloc = &Realloc;
+        FInstalled = sqlite3_config(SQLITE_CONFIG_MALLOC, &Scarce) == SQLITE_OK;
+        sqlite3_initialize();
+    }
+    ~TScarceEngineMemory()
+    {
+        sqlite3_shutdown();
+        sqlite3_config(SQLITE_CONFIG_MALLOC, &FDefault);
+        sqlite3_initialize();
+    }
+    TScarceEngineMemory(const TScarceEngineMemory &) = delete;
+    TScarceEngineMemory &operator=(const TScarceEngineMemory &) = delete;
+
+    bool IsInstalled() const { return FInstalled; }
+
+private:
+    static void *Malloc(int Size) { return Size > FLimit ? nullptr : FDefault.xMalloc(Size); }
+    static void *Realloc(void *Memory, int Size) { return Size > FLimit ? nullptr : FDefault.xRealloc(Memory, Size); }
+
+    static inline sqlite3_mem_methods FDefault{};
+    static inline int FLimit = 0;
+    bool FInstalled = false;
+};
+
+// What a clerk reads when the engine or the system fails: Chinese, naming the
+// file and what stands in the way, the engine's own text only after it.
+TEST_F(DBKitConnect, EveryKindOfFailureIsToldInChineseWithItsFile)
+{
+    // An ordinary user must reach the folders below the temporary one.
+    ASSERT_TRUE(QFile::setPermissions(Dir.path(), QFile::permissions(Dir.path()) | QFileDevice::ExeOther));
+    const auto MakeFolder = [&](const QString &Name, QFileDevice::Permissions Rights) {
+        const QString Folder = Dir.filePath(Name);
+        EXPECT_TRUE(QDir().mkpath(Folder));
+        const QString File = Folder + u"/MORV.db"_s;
+        CreateDatabase(File, QByteArray(), "CREATE TABLE T (A);");
+        EXPECT_TRUE(QFile::setPermissions(File,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther));
+        EXPECT_TRUE(QFile::setPermissions(Folder, Rights));
+        return File;
+    };
+    const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions OthersRead = OwnerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString Locked = MakeFolder(u"locked"_s, OwnerOnly);
+    const QString Unwritable = MakeFolder(u"unwritable"_s, OthersRead);
+    const QString OwnFile = MakeFolder(u"own-file"_s, OthersRead | QFileDevice::WriteOther);
+    ASSERT_TRUE(
+        QFile::setPermissions(OwnFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    const QString NotADatabase = Dir.filePath(u"notes.db"_s);
+    {
+        QFile Text(NotADatabase);
+        ASSERT_TRUE(Text.open(QIODevice::WriteOnly));
+        Text.write(QByteArray("These are notes, not a database.\n").repeated(100));
+    }
+    const QString DiskFolder = Dir.filePath(u"disk"_s);
+    TSmallDisk Disk(1024 * 1024, DiskFolder);
+    const QString OnDisk = DiskFolder + u"/full.db"_s;
+    if (Disk.IsMounted())
+        CreateDatabase(OnDisk, QByteArray(), "CREATE TABLE T (A);");
+
+    enum TNeeds { Nothing, OrdinaryUser, SmallDisk, ScarceMemory };
+    // Each connects and runs SQL (when given) on File, with Needs in force; the failure's text.
+    const auto Fail = [&](const QString &File, const char *SQL, TNeeds Needs) {
+        std::unique_ptr<TOrdinaryUser> User;
+        std::unique_ptr<TScarceEngineMemory> Memory;
+        if (Needs == OrdinaryUser)
+            User = std::make_unique<TOrdinaryUser>();
+        if (Needs == ScarceMemory)
+            Memory = std::make_unique<TScarceEngineMemory>(16 * 1024 * 1024);
+        if (Needs == SmallDisk && !Disk.LeaveFree(16 * 1024))
+            return u"disk not filled"_s;
+        TdsAdoDBKit Kit;
+        QString Text;
+        if (Kit.ConnectAccess(File, QString(), Text, false) && SQL)
+            Kit.ExecSQL(QString::fromUtf8(SQL), TdsParams(), Text);
+        return Text;
+    };
+    const struct
+    {
+        const char *Name;
+        QString File;
+        const char *SQL;
+        TNeeds Needs;
+        QStringList Told;
+    } Cases[] = {
+        {"missing file",
+         Dir.filePath(u"无此文件.db"_s),
+         nullptr,
+         Nothing,
+         {u"数据库“%1”不存在！"_s.arg(Dir.filePath(u"无此文件.db"_s))}},
+        {"folder without rights",
+         Locked,
+         nullptr,
+         OrdinaryUser,
+         {u"无法打开或写入数据库文件“%1”"_s.arg(Locked), u"没有访问权限"_s}},
+        {"folder the user cannot write",
+         Unwritable,
+         "INSERT INTO T VALUES (1)",
+         OrdinaryUser,
+         {u"无法打开或写入数据库文件“%1”"_s.arg(Unwritable),
+          u"无法在文件夹“%1”中写入：没有访问权限"_s.arg(QFileInfo(Unwritable).absolutePath())}},
+        {"file the user cannot write",
+         OwnFile,
+         "INSERT INTO T VALUES (1)",
+         OrdinaryUser,
+         {u"数据库文件“%1”是只读的"_s.arg(OwnFile)}},
+        {"not a database", NotADatabase, nullptr, Nothing, {u"文件“%1”不是本系统的数据库"_s.arg(NotADatabase)}},
+        {"missing table",
+         Plain,
+         "SELECT * FROM QYXX",
+         Nothing,
+         {u"数据库“%1”中没有数据表“QYXX”"_s.arg(Plain), u"属于本系统的另一个版本"_s}},
+        {"missing column",
+         Plain,
+         "SELECT NSRSBH FROM T",
+         Nothing,
+         {u"数据库“%1”中没有字段“NSRSBH”"_s.arg(Plain), u"属于本系统的另一个版本"_s}},
+        {"missing column written",
+         Plain,
+         "INSERT INTO T (NSRSBH) VALUES (1)",
+         Nothing,
+         {u"数据库“%1”的数据表“T”中没有字段“NSRSBH”"_s.arg(Plain)}},
+        {"out of memory", Plain, "SELECT randomblob(64000000)", ScarceMemory, {u"内存不足"_s}},
+        {"disk full",
+         OnDisk,
+         "INSERT INTO T VALUES (randomblob(200000))",
+         SmallDisk,
+         {u"磁盘空间已满，数据无法写入数据库“%1”"_s.arg(OnDisk)}},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const bool Possible = C.Needs == OrdinaryUser ? TOrdinaryUser().IsOrdinary()
+            : C.Needs == SmallDisk                    ? Disk.IsMounted()
+                                                      : true;
+        if (!Possible) {
+            std::cout << "[ SKIPPED  ] " << C.Name << ": cannot be arranged on this machine\n";
+            continue;
+        }
+        const QString Text = Fail(C.File, C.SQL, C.Needs);
+        for (const QString &Part : C.Told)
+            EXPECT_TRUE(Text.contains(Part)) << Text.toStdString();
+        // The clerk's part is Chinese; the engine's English follows only for support.
+        const QString ClerksPart = Text.section(u"\r\n\r\n"_s, 0, 0);
+        for (const char *English : {"unable to open", "no such", "out of memory", "disk is full", "not a database",
+                                    "readonly", "has no column"})
+            EXPECT_FALSE(ClerksPart.contains(QLatin1StringView(English))) << Text.toStdString();
+    }
 }
 
 // Rows written the way an import writes them: one outer transaction, each

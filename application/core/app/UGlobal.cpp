@@ -4,7 +4,9 @@
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
 #include "UdsAppLogger.h"
+#include "UdsDateUtils.h"
 #include "UdsDialogs.h"
+#include "UdsErrors.h"
 #include "UdsStrUtils.h"
 #include "UdsSysUtils.h"
 
@@ -143,10 +145,10 @@ bool TGlobal::ConnectSystemDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, const TW
     return false;
 }
 
-bool TGlobal::ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText)
+bool TGlobal::ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText, QString &Skipped)
 {
     return Kit.ConnectAccess(Paths.GetTaxpayerDBFile(), Paths.GetDBPassword(), ErrorText, false)
-        && TDatabaseBuilder::UpgradeTaxpayerDB(Kit, ErrorText);
+        && TDatabaseBuilder::UpgradeTaxpayerDB(Kit, ErrorText, Skipped);
 }
 
 void TGlobal::Sleep(int Milliseconds)
@@ -157,11 +159,24 @@ void TGlobal::Sleep(int Milliseconds)
 bool TGlobal::OpenTaxpayerDB(const QString &FileName)
 {
     QString ErrorText;
+    QString Skipped;
     if (DBKit->ConnectAccess(FileName, PathInfo->GetDBPassword(), ErrorText, false)
-        && TDatabaseBuilder::UpgradeTaxpayerDB(*DBKit, ErrorText))
+        && TDatabaseBuilder::UpgradeTaxpayerDB(*DBKit, ErrorText, Skipped)) {
+        Log(Skipped);
         return true;
+    }
     TdsDialogs::ShowMessage(ErrorText, mkError);
     return false;
+}
+
+void TGlobal::Log(const QString &Line)
+{
+    if (Line.isEmpty() || !AppLogger)
+        return;
+    try {
+        AppLogger->WriteLines({TdsDateUtils::FormatDateTime(QDateTime::currentDateTime(), false) + u"  "_s + Line});
+    } catch (const EdsError &) {
+    }
 }
 
 TGlobal &Global()

@@ -101,12 +101,15 @@ public:
     bool ConnectSystemDB(QString &ErrorText) { return ConnectSystemDB(*SysDBKit, *PathInfo, Wait, ErrorText); }
     // Both opens on kits that the state takes over later: the start begins them before it exists.
     static bool ConnectSystemDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, const TWait &Wait, QString &ErrorText);
-    static bool ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText);
+    // Skipped: why the upgrade of a database that cannot be written was left out, for the log.
+    static bool ConnectTaxpayerDB(TdsAdoDBKit &Kit, const TPathInfo &Paths, QString &ErrorText, QString &Skipped);
     // The pause between attempts unless a test replaces it.
     static void Sleep(int Milliseconds);
     static void ShowSystemDBFailure(const QString &ErrorText);
     // Shared; one attempt.
     bool OpenTaxpayerDB(const QString &FileName);
+    // A dated line in the day's log for a maintainer; a log that cannot be written is passed over.
+    void Log(const QString &Line);
 };
 
 // The run's one global state: set by the start check, and by tests to their own.

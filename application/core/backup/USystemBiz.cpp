@@ -193,8 +193,10 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, QString &Refusal, TdsM
 bool TSystemBiz::UsesRestoredFile(QString &ErrorText)
 {
     TdsAdoDBKit &Kit = *Global().DBKit;
-    if (!TGlobal::ConnectTaxpayerDB(Kit, *Global().PathInfo, ErrorText))
+    QString Skipped;
+    if (!TGlobal::ConnectTaxpayerDB(Kit, *Global().PathInfo, ErrorText, Skipped))
         return false;
+    Global().Log(Skipped);
     try {
         ResultTable Table;
         if (Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true) >= 1

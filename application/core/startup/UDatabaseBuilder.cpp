@@ -1,6 +1,7 @@
 #include "UDatabaseBuilder.h"
 
 #include "UdsAdoDBKit.h"
+#include "UdsErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ bool CreateEmptyFile(const QString &FileName, QString &ErrorText)
     QFile File(FileName);
     if (File.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return true;
-    ErrorText = u"无法创建文件“%1”：%2"_s.arg(FileName, File.errorString());
+    ErrorText = u"无法创建文件“%1”：%2"_s.arg(FileName, TdsErrors::FileErrorText(File));
     return false;
 }
 
@@ -126,10 +127,19 @@ bool TDatabaseBuilder::CreateTaxpayerDB(const QString &FileName, const QString &
     return CreateDatabase(FileName, Password, {u"taxpayer-schema.sql"_s, u"taxpayer-seed.sql"_s}, Record, ErrorText);
 }
 
-bool TDatabaseBuilder::UpgradeTaxpayerDB(TdsDBKit &Kit, QString &ErrorText)
+bool TDatabaseBuilder::UpgradeTaxpayerDB(TdsAdoDBKit &Kit, QString &ErrorText, QString &Skipped)
 {
+    Skipped.clear();
     QString Script;
     if (!ReadScript(u"taxpayer-upgrade.sql"_s, Script, ErrorText))
         return false;
-    return Kit.ExecBatch(SplitScript(Script), ErrorText) >= 0;
+    if (Kit.ExecBatch(SplitScript(Script), ErrorText) >= 0)
+        return true;
+    if (!Kit.WriteRefused())
+        return false;
+    // Nothing the program reads depends on the upgrade: the queries compare
+    // names without regard to letter case themselves, the index only speeds them.
+    Skipped = u"数据库“%1”不能写入，本次未升级：%2"_s.arg(Kit.ConnectInfo.Database, ErrorText.simplified());
+    ErrorText.clear();
+    return true;
 }

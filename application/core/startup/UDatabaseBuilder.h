@@ -2,6 +2,8 @@
 
 #include "UdsDBKit.h"
 
+class TdsAdoDBKit;
+
 #include <QString>
 
 // Makes the two databases from the schema and seed scripts that the program
@@ -21,7 +23,9 @@ public:
 
     // Brings a taxpayer database made by an earlier version up to this one's
     // schema, in one transaction; every step is harmless on a current one.
-    static bool UpgradeTaxpayerDB(TdsDBKit &Kit, QString &ErrorText);
+    // A database that cannot be written (a read-only file or folder) is left
+    // as it is and still opens: Skipped then says why, for the log.
+    static bool UpgradeTaxpayerDB(TdsAdoDBKit &Kit, QString &ErrorText, QString &Skipped);
 
     // The statements of a script: ";" ends a statement outside quotes and "--" comments.
     static QStringList SplitScript(const QString &Script);

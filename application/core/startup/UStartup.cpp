@@ -46,8 +46,9 @@ TStartOpening::TStartOpening(const QStringList &Arguments, const QByteArray &Pro
         TdsIOUtils::MakeOwnerOnly(File);
     FDBKit = std::make_unique<TdsAdoDBKit>();
     FSysDBKit = std::make_unique<TdsAdoDBKit>();
-    FTaxpayerOpened =
-        std::async(std::launch::async, [this] { return TGlobal::ConnectTaxpayerDB(*FDBKit, *FPaths, FTaxpayerError); });
+    FTaxpayerOpened = std::async(std::launch::async, [this] {
+        return TGlobal::ConnectTaxpayerDB(*FDBKit, *FPaths, FTaxpayerError, FTaxpayerUpgradeSkipped);
+    });
     FSystemOpened = std::async(std::launch::async,
                                [this] { return TGlobal::ConnectSystemDB(*FSysDBKit, *FPaths, FWait, FSystemError); });
 }
@@ -108,6 +109,7 @@ std::unique_ptr<TGlobal> TStartup::CheckStart(TStartOpening &Opening, const QStr
         TdsDialogs::ShowMessage(Opening.FTaxpayerError, mkError);
         return nullptr;
     }
+    State->Log(Opening.FTaxpayerUpgradeSkipped);
     if (!SystemOpened) {
         TGlobal::ShowSystemDBFailure(Opening.FSystemError);
         return nullptr;

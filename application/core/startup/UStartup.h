@@ -38,6 +38,7 @@ private:
     std::unique_ptr<TdsAdoDBKit> FDBKit;
     std::unique_ptr<TdsAdoDBKit> FSysDBKit;
     QString FTaxpayerError;
+    QString FTaxpayerUpgradeSkipped;
     QString FSystemError;
     std::future<bool> FTaxpayerOpened;
     std::future<bool> FSystemOpened;

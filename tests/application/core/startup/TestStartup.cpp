@@ -1,11 +1,17 @@
+#include "TFileRights.h"
 #include "THostFolder.h"
 #include "TRecordedStarts.h"
 #include "TStartFiles.h"
 #include "UPasswordDigest.h"
 #include "URegionConfig.h"
+#include "USoftWare.h"
+#include "USoftWareRules.h"
 #include "UStartup.h"
 #include "UTaxpayer.h"
 #include "UdsAdoDBKit.h"
+#include "UdsAppLogger.h"
+#include "UdsEncoding.h"
+#include "UdsResultTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +141,77 @@ TEST_F(StartupTest, MissingTaxpayerDatabase)
 {
     const auto State = Start(Arguments(u"119"_s));
     ExpectRefused(State, u"数据库“%1”不存在！"_s.arg(HostDir() + u"dat/119/MORV.db"_s));
+}
+
+// A taxpayer database made before names were indexed without regard to
+// letter case, in a folder the program may only read (a read-only share, a
+// copy on a disc): it opens at the start and again after a backup or restore,
+// the upgrade it cannot take is logged, and names still compare without case.
+TEST_F(StartupTest, AReadOnlyOlderTaxpayerDatabaseOpensAndComparesNamesWithoutCase)
+{
+    const QString TaxpayerDir = HostDir() + u"dat/"_s + THostFolder::NSRSBH;
+    const QString TaxpayerDB = TaxpayerDir + u"/MORV.db"_s;
+    {
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        ASSERT_TRUE(Kit.ConnectAccess(TaxpayerDB, THostFolder::Password, ErrorText, false));
+        ASSERT_GE(
+            Kit.ExecBatch(
+                QStringList{u"DROP INDEX RJXX_SQRJMC_NOCASE"_s, u"CREATE INDEX RJXX_SQRJMC ON RJXX (SQRJMC)"_s,
+                            u"INSERT INTO RJXX (ID, SQRJMC, RJMCJC, RJFL) VALUES (4, 'Editor 编辑器', 'E', '01')"_s},
+                ErrorText),
+            0)
+            << ErrorText.toStdString();
+    }
+    const TReadOnlyFolder Frozen(TaxpayerDir);
+    if (!Frozen.IsReadOnly())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+
+    const auto State = Start(Arguments());
+    ASSERT_NE(State, nullptr) << Dialogs.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
+    const auto Indexes = [&] {
+        ResultTable Rows;
+        State->DBKit->OpenQuery(Rows, u"SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'RJXX'"_s,
+                                true);
+        return Rows.RecordCount() == 1 ? Rows.Text(0, 0) : QString();
+    };
+    EXPECT_EQ(Indexes(), u"RJXX_SQRJMC"_s);
+
+    TSoftWare SoftWare;
+    const struct
+    {
+        const char16_t *Name;
+        bool Found;
+    } Cases[] = {{u"Editor 编辑器", true}, {u"EDITOR 编辑器", true}, {u"editor 编辑器", true}, {u"Editor", false}};
+    for (const auto &C : Cases) {
+        const QString Name = QString::fromUtf16(C.Name);
+        QString ID;
+        EXPECT_EQ(SoftWare.ExistsByName(Name, ID), C.Found) << Name.toStdString();
+        EXPECT_EQ(ID, C.Found ? u"4"_s : QString());
+        // A new product of that name is refused as the same product.
+        TProductFields Fields;
+        Fields.SQRJMC = Name;
+        Fields.RJMCJC = u"简称"_s;
+        Fields.RJFL = u"01"_s;
+        Fields.JCZMZH = u"检测123"_s;
+        Fields.CPZSZH = u"证书123"_s;
+        const auto Failure = ValidateProduct(Fields, QString(), SoftWare);
+        EXPECT_EQ(Failure.has_value(), C.Found) << Name.toStdString();
+        if (Failure) {
+            EXPECT_EQ(Failure->Message, u"相同名称的软件已存在，不能重复添加！"_s);
+        }
+    }
+
+    // The reopen after a backup or a restore takes the same way.
+    State->DBKit->Close();
+    EXPECT_TRUE(State->OpenTaxpayerDB(TaxpayerDB));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Indexes(), u"RJXX_SQRJMC"_s);
+    QFile Log(State->AppLogger->FileName);
+    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+    const QString Logged = TdsEncoding::FromGBK(Log.readAll());
+    EXPECT_EQ(Logged.count(u"数据库“%1”不能写入，本次未升级"_s.arg(TaxpayerDB)), 2) << Logged.toStdString();
 }
 
 TEST_F(StartupTest, SystemDatabaseHeldElsewhereIsTriedThreeTimes)

@@ -37,7 +37,6 @@ void ImportProducts(TdsGridCore &Grid, TdsGridExcelHost &Host)
     } catch (const std::exception &Error) {
         if (Committed)
             throw;
-        const auto *Own = dynamic_cast<const EdsError *>(&Error);
-        Undo(Grid, Before, Own ? Own->Message() : QString::fromLocal8Bit(Error.what()));
+        Undo(Grid, Before, TdsErrors::ExceptionText(Error));
     }
 }

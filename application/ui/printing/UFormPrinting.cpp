@@ -29,10 +29,8 @@ bool PrintForms(QWidget *Parent, TCheck Check, TPrepare Prepare)
         }
         TdsReportOutput::Current().Preview(Prepared, Parent);
         return true;
-    } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
     } catch (const std::exception &Error) {
-        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
+        TdsDialogs::ShowMessage(TdsErrors::ExceptionText(Error), mkError);
     }
     return false;
 }

@@ -77,10 +77,8 @@ void TBusinessForm::Guarded(const std::function<void()> &Action)
 {
     try {
         Action();
-    } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
     } catch (const std::exception &Error) {
-        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
+        TdsDialogs::ShowMessage(TdsErrors::ExceptionText(Error), mkError);
     }
 }
 

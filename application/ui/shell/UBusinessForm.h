@@ -43,6 +43,10 @@ public:
     QString SQL;
     QStringList SQLList;
 
+    // Runs a handler's work; a failure is told in a box, as nothing may leave
+    // a handler into the event loop. The main window and the program's top use it too.
+    static void Guarded(const std::function<void()> &Action);
+
     // The window that dialogs are centred over and owned by.
     static void SetMainWindow(QWidget *Window);
     static QWidget *MainWindow();
@@ -81,8 +85,6 @@ protected:
     }
     // Focus nullptr leaves the focus where it is.
     static void ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus);
-    // Runs a handler's work; a failure is told in a box, as nothing may leave a handler into the event loop.
-    static void Guarded(const std::function<void()> &Action);
     // The button that Esc clicks; a window without one ignores Esc.
     void SetCancelButton(QPushButton *Button);
     // Runs once, after the window's controls are built and before it first shows: no

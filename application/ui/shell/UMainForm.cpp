@@ -6,7 +6,6 @@
 #include "UTaxpayer.h"
 #include "UUserManageBiz.h"
 #include "UdsDialogs.h"
-#include "UdsErrors.h"
 #include "UdsStrUtils.h"
 #include "dsCoolBar.h"
 #include "dsStatusBar.h"
@@ -254,13 +253,7 @@ void TMainForm::MenuItem_Click(const QString &Code)
     const TMenuCommands::TCommand *Command = FCommands.Find(Code);
     if (!Command)
         return;
-    try {
-        (*Command)(*this);
-    } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
-    } catch (const std::exception &Error) {
-        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
-    }
+    TBusinessForm::Guarded([&] { (*Command)(*this); });
 }
 
 void TMainForm::Relogin()

@@ -1,8 +1,11 @@
 #include "UMorvMain.h"
 
+#include "UBusinessForm.h"
 #include "UMainForm.h"
 #include "UProgramEnvironment.h"
 #include "UStartup.h"
+#include "UdsDialogs.h"
+#include "UdsErrors.h"
 #include "UdsReportRenderer.h"
 #include "UdsSysUtils.h"
 #include "UdsSystemPrinters.h"
@@ -50,6 +53,25 @@ QStringList CommandLineParameters(int Argc, char **Argv)
     return Parameters;
 }
 
+// Nothing that a handler lets out may cross the event loop: it is told in a
+// box where the event was delivered, a failed allocation as such.
+class TMorvApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    // Every event passes here: no wrapper is made for it.
+    bool notify(QObject *Receiver, QEvent *Event) override
+    {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (const std::exception &Error) {
+            TdsDialogs::ShowMessage(TdsErrors::ExceptionText(Error), mkError);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int MorvMain(int &Argc, char **Argv)
@@ -66,24 +88,28 @@ int MorvMain(int &Argc, char **Argv)
     // The databases open while Qt starts.
     TStartOpening Opening(CommandLineParameters(Argc, Argv), Proof);
 
-    QApplication Application(Argc, Argv);
+    TMorvApplication Application(Argc, Argv);
     const TProgramEnvironment Environment;
     QApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
     TdsReportRenderer::InstallFontSubstitutions();
     const TPrintersInstallation Printers;
     LoadWidgetResources();
 
-    std::unique_ptr<TGlobal> State = TStartup::CheckStart(Opening, QApplication::arguments().mid(1));
-    if (!State)
-        return 1;
-
+    std::unique_ptr<TGlobal> State;
     bool Relogin = false;
-    {
+    bool Ran = false;
+    TBusinessForm::Guarded([&] {
+        State = TStartup::CheckStart(Opening, QApplication::arguments().mid(1));
+        if (!State)
+            return;
         TMainForm MainForm;
         MainForm.showMaximized();
         Application.exec();
         Relogin = MainForm.ReloginRequested();
-    }
+        Ran = true;
+    });
+    if (!Ran)
+        return 1;
     const QString HostFileName = State->PathInfo->GetHostFileName();
     // The host starts a new instance, which needs both the lock and the system database.
     State.reset();

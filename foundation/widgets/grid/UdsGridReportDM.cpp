@@ -209,10 +209,8 @@ void PrintGrid(TdsGridCore &Grid, const TdsGridReportEvents &Events, TOutput Out
             return;
         TdsFontTextMeasurer Measurer;
         Output(TdsReportPaginator(Measurer).Prepare(TdsGridReportDM::BuildReport(Grid, Events)));
-    } catch (const EdsError &Error) {
-        TdsDialogs::ShowMessage(Error.Message(), mkError);
     } catch (const std::exception &Error) {
-        TdsDialogs::ShowMessage(QString::fromLocal8Bit(Error.what()), mkError);
+        TdsDialogs::ShowMessage(TdsErrors::ExceptionText(Error), mkError);
     }
 }
 

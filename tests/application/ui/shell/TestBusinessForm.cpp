@@ -1,6 +1,8 @@
 #include "UBusinessForm.h"
 
+#include "TScriptedDialogs.h"
 #include "ULabelledForm.h"
+#include "UdsErrors.h"
 #include "dsComboBox.h"
 #include "dsEdit.h"
 
@@ -11,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +203,34 @@ TEST(BusinessForm, EscapeClicksTheCancelButtonOnlyWhereTheWindowHasOne)
         EXPECT_EQ(Form.Clicks.value(Form.Cancel), C.CancelClicks) << C.Name;
         EXPECT_TRUE(Form.isVisible()) << C.Name << ": Esc itself never closes the window";
     }
+}
+
+// Nothing leaves a handler into the event loop: each failure is told in one
+// error box, a failed allocation in Chinese, never as std::bad_alloc.
+TEST(BusinessForm, GuardedTellsEveryFailureInAnErrorBox)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Handler;
+        QString Told;
+    } Cases[] = {
+        // Qt refuses a size it cannot even compute before it asks for memory.
+        {"Qt out of memory", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max() - 64, 'x'); },
+         TdsErrors::OutOfMemoryText()},
+        {"the foundation's error", [] { throw EdsError(u"数据库尚未连接。"_s); }, u"数据库尚未连接。"_s},
+        {"another error", [] { throw std::runtime_error("failure"); }, u"failure"_s},
+    };
+    for (const auto &C : Cases) {
+        TScriptedDialogs Dialogs;
+        EXPECT_NO_THROW(TBusinessForm::Guarded(C.Handler)) << C.Name;
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << C.Name;
+        EXPECT_EQ(Dialogs.Shown[0].Text, C.Told) << C.Name;
+        EXPECT_EQ(Dialogs.Shown[0].Kind, mkError) << C.Name;
+    }
+    TScriptedDialogs Dialogs;
+    TBusinessForm::Guarded([] {});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
 #include "TestBusinessForm.moc"

@@ -134,7 +134,7 @@ TEST(CaughtExceptions, AFailedAllocationIsToldInChinese)
         QString Told;
     } Cases[] = {
         // Qt refuses a size it cannot even compute before it asks for memory.
-        {"Qt's own", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max() - 64, 'x'); },
+        {"Qt's own", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max(), 'x'); },
          TdsErrors::OutOfMemoryText()},
         {"plain", [] { throw std::bad_alloc(); }, TdsErrors::OutOfMemoryText()},
         {"array length", [] { throw std::bad_array_new_length(); }, TdsErrors::OutOfMemoryText()},

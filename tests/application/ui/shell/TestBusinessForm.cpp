@@ -216,7 +216,7 @@ TEST(BusinessForm, GuardedTellsEveryFailureInAnErrorBox)
         QString Told;
     } Cases[] = {
         // Qt refuses a size it cannot even compute before it asks for memory.
-        {"Qt out of memory", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max() - 64, 'x'); },
+        {"Qt out of memory", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max(), 'x'); },
          TdsErrors::OutOfMemoryText()},
         {"the foundation's error", [] { throw EdsError(u"数据库尚未连接。"_s); }, u"数据库尚未连接。"_s},
         {"another error", [] { throw std::runtime_error("failure"); }, u"failure"_s},

@@ -606,7 +606,7 @@ TEST_F(DBKitConnect, EveryKindOfFailureIsToldInChineseWithItsFile)
         Text.write(QByteArray("These are notes, not a database.\n").repeated(100));
     }
     const QString DiskFolder = Dir.filePath(u"disk"_s);
-    TSmallDisk Disk(1024 * 1024, DiskFolder);
+    TSmallDisk Disk(qint64(1024) * 1024, DiskFolder);
     const QString OnDisk = DiskFolder + u"/full.db"_s;
     if (Disk.IsMounted())
         CreateDatabase(OnDisk, QByteArray(), "CREATE TABLE T (A);");
@@ -620,7 +620,7 @@ TEST_F(DBKitConnect, EveryKindOfFailureIsToldInChineseWithItsFile)
             User = std::make_unique<TOrdinaryUser>();
         if (Needs == ScarceMemory)
             Memory = std::make_unique<TScarceEngineMemory>(16 * 1024 * 1024);
-        if (Needs == SmallDisk && !Disk.LeaveFree(16 * 1024))
+        if (Needs == SmallDisk && !Disk.LeaveFree(qint64(16) * 1024))
             return u"disk not filled"_s;
         TdsAdoDBKit Kit;
         QString Text;

@@ -35,7 +35,7 @@ TEST(SystemErrors, CommonErrorNumbersAreToldInChinese)
     } Cases[] = {
         {ENOENT, u"文件或文件夹不存在"}, {EACCES, u"没有访问权限"},   {ENOSPC, u"磁盘空间已满"},
         {EROFS, u"磁盘是只读的"},        {EDQUOT, u"磁盘配额已用完"}, {ENOMEM, u"内存不足"},
-        {EISDIR, u"这是一个文件夹"},           {EMFILE, u"打开的文件过多"},
+        {EISDIR, u"这是一个文件夹"},     {EMFILE, u"打开的文件过多"},
     };
     for (const auto &C : Cases) {
         const QString Text = TdsErrors::SystemErrorText(C.Number);
@@ -61,7 +61,7 @@ TEST(SystemErrors, FileErrorsReachTheClerkInChinese)
     const QString ReadOnly = Dir.filePath(u"read-only"_s);
     ASSERT_TRUE(QDir().mkpath(ReadOnly));
     const QString DiskFolder = Dir.filePath(u"disk"_s);
-    TSmallDisk Disk(256 * 1024, DiskFolder);
+    TSmallDisk Disk(qint64(256) * 1024, DiskFolder);
 
     enum TNeeds { Nothing, OrdinaryUser, ReadOnlyFolder, SmallDisk };
     const struct
@@ -78,7 +78,7 @@ TEST(SystemErrors, FileErrorsReachTheClerkInChinese)
          u"文件或文件夹不存在"},
         {"folder without rights", Locked + u"/a.txt"_s, QIODevice::WriteOnly, 0, OrdinaryUser, u"没有访问权限"},
         {"read-only disk", ReadOnly + u"/a.txt"_s, QIODevice::WriteOnly, 0, ReadOnlyFolder, u"磁盘是只读的"},
-        {"full disk", DiskFolder + u"/a.bin"_s, QIODevice::WriteOnly, 1024 * 1024, SmallDisk, u"磁盘空间已满"},
+        {"full disk", DiskFolder + u"/a.bin"_s, QIODevice::WriteOnly, qint64(1024) * 1024, SmallDisk, u"磁盘空间已满"},
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -101,7 +101,7 @@ TEST(SystemErrors, FileErrorsReachTheClerkInChinese)
         QFile File(C.File);
         bool Failed = !File.open(C.Mode);
         if (!Failed && C.Write > 0) {
-            const QByteArray Block(64 * 1024, 'x');
+            const QByteArray Block(qsizetype(64) * 1024, 'x');
             for (qint64 Done = 0; !Failed && Done < C.Write; Done += Block.size())
                 Failed = File.write(Block) != Block.size() || !File.flush();
         }
@@ -134,8 +134,7 @@ TEST(CaughtExceptions, AFailedAllocationIsToldInChinese)
         QString Told;
     } Cases[] = {
         // Qt refuses a size it cannot even compute before it asks for memory.
-        {"Qt's own", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max(), 'x'); },
-         TdsErrors::OutOfMemoryText()},
+        {"Qt's own", [] { QByteArray Huge(std::numeric_limits<qsizetype>::max(), 'x'); }, TdsErrors::OutOfMemoryText()},
         {"plain", [] { throw std::bad_alloc(); }, TdsErrors::OutOfMemoryText()},
         {"array length", [] { throw std::bad_array_new_length(); }, TdsErrors::OutOfMemoryText()},
         {"the foundation's", [] { throw EdsError(u"数据库尚未连接。"_s); }, u"数据库尚未连接。"_s},

@@ -28,7 +28,7 @@ constexpr qsizetype CopyChunk = qsizetype(1024) * 1024;
 
 QString SystemErrorText(int Error)
 {
-    return QString::fromLocal8Bit(std::strerror(Error));
+    return TdsErrors::SystemErrorText(Error);
 }
 
 QString WriteErrorText(int Error, const QString &FileName)
@@ -340,7 +340,7 @@ QByteArray TdsIOUtils::FileToString(const QString &FileName)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw EdsError(QStringLiteral("无法读取文件“%1”：%2").arg(FileName, File.errorString()));
+        throw EdsError(QStringLiteral("无法读取文件“%1”：%2").arg(FileName, TdsErrors::FileErrorText(File)));
     return File.readAll();
 }
 

@@ -1,4 +1,5 @@
-#include <QApplication>
+#include "UdsGuardedApplication.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -7,7 +8,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication Application(argc, argv);
+    // As the programs run: what a handler lets out is told in a box.
+    TdsGuardedApplication Application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

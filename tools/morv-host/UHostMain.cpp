@@ -4,9 +4,9 @@
 #include "ULoginForm.h"
 #include "UProgramEnvironment.h"
 #include "UdsDialogs.h"
+#include "UdsGuardedApplication.h"
 #include "UdsSysUtils.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 int HostMain(int &Argc, char **Argv)
 {
     TdsSysUtils::RestrictNewFiles();
-    QApplication Application(Argc, Argv);
+    TdsGuardedApplication Application(Argc, Argv);
     const TProgramEnvironment Environment;
 
     // The host folder is where the launcher was started from, even through a link.

@@ -5,7 +5,7 @@
 #include "UProgramEnvironment.h"
 #include "UStartup.h"
 #include "UdsDialogs.h"
-#include "UdsErrors.h"
+#include "UdsGuardedApplication.h"
 #include "UdsReportRenderer.h"
 #include "UdsSysUtils.h"
 #include "UdsSystemPrinters.h"
@@ -53,25 +53,6 @@ QStringList CommandLineParameters(int Argc, char **Argv)
     return Parameters;
 }
 
-// Nothing that a handler lets out may cross the event loop: it is told in a
-// box where the event was delivered, a failed allocation as such.
-class TMorvApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    // Every event passes here: no wrapper is made for it.
-    bool notify(QObject *Receiver, QEvent *Event) override
-    {
-        try {
-            return QApplication::notify(Receiver, Event);
-        } catch (const std::exception &Error) {
-            TdsDialogs::ShowMessage(TdsErrors::ExceptionText(Error), mkError);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 int MorvMain(int &Argc, char **Argv)
@@ -88,7 +69,7 @@ int MorvMain(int &Argc, char **Argv)
     // The databases open while Qt starts.
     TStartOpening Opening(CommandLineParameters(Argc, Argv), Proof);
 
-    TMorvApplication Application(Argc, Argv);
+    TdsGuardedApplication Application(Argc, Argv);
     const TProgramEnvironment Environment;
     QApplication::setApplicationVersion(QStringLiteral(MORV_VERSION_TEXT));
     TdsReportRenderer::InstallFontSubstitutions();

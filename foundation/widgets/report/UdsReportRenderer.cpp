@@ -283,9 +283,13 @@ void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Ite
         AddFrame(Lines, Cell, Item.Frame);
 }
 
-void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &Item)
+void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &Item) const
 {
-    const QImage Image = QImage::fromData(Item.Picture);
+    // One image per picture: a PDF then holds the barcode of the form's copies once.
+    auto Found = FPictures.find(Item.Picture);
+    if (Found == FPictures.end())
+        Found = FPictures.insert(Item.Picture, QImage::fromData(Item.Picture));
+    const QImage &Image = *Found;
     if (Image.isNull() || Item.Rect.isEmpty())
         return;
     QSizeF Size = Image.size();
@@ -350,6 +354,7 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
     if (!Device.pageLayout().isEquivalentTo(PageLayout(Paper)))
         Device.setPageLayout(PageLayout(Paper));
     FDrawnForTwin.clear();
+    FPictures.clear();
     QPainter Painter;
     if (!Painter.begin(&Device))
         return false;
@@ -543,6 +548,7 @@ bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedRepor
     Buffer.open(QIODevice::ReadWrite);
     TIFF *Tiff = TIFFClientOpen(QFile::encodeName(FileName).constData(), "w", &Buffer, TiffRead, TiffWrite, TiffSeek,
                                 TiffClose, TiffSize, TiffMap, TiffUnmap);
+    FPictures.clear();
     bool Done = Tiff != nullptr && !Report.Pages.isEmpty();
     const int PageCount = int(Report.Pages.size());
     for (int Index = 0; Done && Index < PageCount; ++Index)

@@ -74,7 +74,7 @@ private:
     void UseFont(QPainter &Painter, const TdsReportFont &Font) const;
     // Text with its baseline's left end at Origin, in the current font.
     void DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const;
-    static void DrawPicture(QPainter &Painter, const TdsReportElement &Item);
+    void DrawPicture(QPainter &Painter, const TdsReportElement &Item) const;
 
     struct TResolvedFont
     {
@@ -100,4 +100,5 @@ private:
     mutable QString FCurrentFont;
     mutable TResolvedFont FCurrent;
     mutable QHash<char16_t, char16_t> FDrawnForTwin;
+    mutable QHash<QByteArray, QImage> FPictures; // decoded, by their bytes, for one rendering
 };

@@ -247,6 +247,36 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(610, 20))), 255);
 }
 
+TEST(ReportRenderer, APictureOnSeveralPagesIsHeldInThePdfOnce)
+{
+    QImage Picture(21, 21, QImage::Format_Mono);
+    Picture.fill(0);
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "BMP");
+    TdsReportPage Form;
+    Form.Band(bkReportTitle).Height = 100;
+    TdsReportElement Barcode;
+    Barcode.Kind = ekPicture;
+    Barcode.Picture = Buffer.data();
+    Barcode.Rect = QRectF(0, 0, 80, 80);
+    Form.Band(bkReportTitle).Add(Barcode);
+    Barcode.Picture.detach(); // the same bytes, as each copy of a form reads its file anew
+    Barcode.Rect = QRectF(100, 0, 80, 80);
+    Form.Band(bkReportTitle).Add(Barcode);
+    TdsReport Report;
+    Report.Pages = {Form, Form, Form};
+
+    TdsFontTextMeasurer Measurer;
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("copies.pdf"));
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, TdsReportPaginator(Measurer).Prepare(Report)));
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Pdf = File.readAll();
+    EXPECT_EQ(Pdf.count("/Subtype /Image"), 1);
+}
+
 TEST(ReportRenderer, BoldTakesARealBoldFaceOfTheSameStyleAndOutlinesOnlyWhereNoneIsInstalled)
 {
     const struct

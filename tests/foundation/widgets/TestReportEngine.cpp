@@ -72,6 +72,21 @@ const TdsReportElement *FindItem(const TdsPreparedPage &Page, const QString &Tex
     return nullptr;
 }
 
+// A black square of 21 × 21 pixels stored as a BMP, as a QR picture is.
+TdsReportElement BlackPicture(const QRectF &Rect)
+{
+    QImage Picture(21, 21, QImage::Format_Mono);
+    Picture.fill(0);
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "BMP");
+    TdsReportElement Element;
+    Element.Kind = ekPicture;
+    Element.Picture = Buffer.data();
+    Element.Rect = Rect;
+    return Element;
+}
+
 } // namespace
 
 TEST(ReportPaginator, HundredTwentyRowsBreakIntoThreePagesWithHeadersAndRunningLines)
@@ -215,16 +230,7 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
         Amount.Cells.append(QRectF(320 + Cell * 20, 5, 19, 19));
     Amount.Frame = fsAll;
     Title.Add(Amount);
-    QImage Picture(21, 21, QImage::Format_Mono);
-    Picture.fill(0);
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    Picture.save(&Buffer, "BMP");
-    TdsReportElement Barcode;
-    Barcode.Kind = ekPicture;
-    Barcode.Picture = Buffer.data();
-    Barcode.Rect = QRectF(600, 0, 80, 40);
-    Title.Add(Barcode);
+    Title.Add(BlackPicture(QRectF(600, 0, 80, 40)));
     Report.Pages.append(Table);
 
     TdsFontTextMeasurer Measurer;
@@ -249,17 +255,9 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
 
 TEST(ReportRenderer, APictureOnSeveralPagesIsHeldInThePdfOnce)
 {
-    QImage Picture(21, 21, QImage::Format_Mono);
-    Picture.fill(0);
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    Picture.save(&Buffer, "BMP");
     TdsReportPage Form;
     Form.Band(bkReportTitle).Height = 100;
-    TdsReportElement Barcode;
-    Barcode.Kind = ekPicture;
-    Barcode.Picture = Buffer.data();
-    Barcode.Rect = QRectF(0, 0, 80, 80);
+    TdsReportElement Barcode = BlackPicture(QRectF(0, 0, 80, 80));
     Form.Band(bkReportTitle).Add(Barcode);
     Barcode.Picture.detach(); // the same bytes, as each copy of a form reads its file anew
     Barcode.Rect = QRectF(100, 0, 80, 80);

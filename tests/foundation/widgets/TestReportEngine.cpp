@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -301,6 +303,49 @@ TEST(ReportRenderer, BoldTakesARealBoldFaceOfTheSameStyleAndOutlinesOnlyWhereNon
         EXPECT_EQ(TdsReportRenderer::Emboldened(Font), C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
         EXPECT_EQ(Made.bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
         EXPECT_EQ(Info.bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
+    }
+}
+
+TEST(ReportRenderer, BoldTextIsFoundAsPrintedInPdfsWrittenAndPrintedToAFile)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    // Characters that the Noto CJK faces draw with the glyph of a radical or
+    // another blank, which would name them in the text layer.
+    const QStringList Texts{QStringLiteral("金额合计"), QStringLiteral("一人日月"), QStringLiteral("见附件第 1 页"),
+                            QStringLiteral("页　　共"), QStringLiteral("Total 12,345.00")};
+    TdsReportPage Page;
+    auto &Title = Page.Band(bkReportTitle);
+    Title.Height = 40 * Texts.size();
+    for (qsizetype Index = 0; Index < Texts.size(); ++Index) {
+        TdsReportElement Element = Text(Texts.at(Index), 0, 400, 30);
+        Element.Rect.moveTop(40 * double(Index));
+        Element.Font.Bold = true;
+        Title.Add(Element);
+    }
+    TdsReport Report;
+    Report.Pages.append(Page);
+    TdsFontTextMeasurer Measurer;
+    const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(Report);
+    const TdsReportRenderer Renderer(Measurer);
+    QTemporaryDir Dir;
+    const QString Written = Dir.filePath(QStringLiteral("written.pdf"));
+    ASSERT_TRUE(Renderer.SavePdf(Written, Prepared));
+    QPrinter Printer(QPrinter::HighResolution);
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString Printed = Dir.filePath(QStringLiteral("printed.pdf"));
+    Printer.setOutputFileName(Printed);
+    ASSERT_TRUE(Renderer.Render(Printer, Prepared));
+
+    // pdftotext gives full-width blanks as blanks: blanks are not compared.
+    const auto WithoutBlanks = [](QString Text) {
+        return Text.remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar(0x3000));
+    };
+    for (const auto &FileName : {Written, Printed}) {
+        const QString PdfLines = PdfText(FileName);
+        for (const auto &Expected : Texts)
+            EXPECT_TRUE(WithoutBlanks(PdfLines).contains(WithoutBlanks(Expected)))
+                << qPrintable(Expected) << " in " << qPrintable(PdfLines);
     }
 }
 

@@ -53,7 +53,8 @@ public:
     void RenderPage(QPainter &Painter, const TdsPreparedPage &Page) const;
     // Pages FromPage..ToPage counted from 1 (0: to the end), each with its own paper;
     // a printer is put in full-page mode, as the layouts carry their own margins.
-    // False when the device cannot be painted on.
+    // False when the device cannot be painted on. A PDF printed to a file has its
+    // text layer mended there (see MendTextLayer).
     bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1, int ToPage = 0) const;
     // Error, when given, receives the reason of a failure.
     bool SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error = nullptr) const;

@@ -205,7 +205,26 @@ void TdsReportRenderer::DrawLines(QPainter &Painter, QList<QLineF> &Lines)
     Lines.erase(
         std::unique(Lines.begin(), Lines.end(), [&Key](const QLineF &A, const QLineF &B) { return Key(A) == Key(B); }),
         Lines.end());
-    Painter.drawLines(Lines);
+    if (!dynamic_cast<QImage *>(Painter.device())) {
+        Painter.drawLines(Lines);
+        return;
+    }
+    // On a page image level and upright rules are filled as rectangles of the pen's
+    // width, square ends included: Qt blends a stroked rule row by row, over its
+    // thread pool.
+    const double Half = Painter.pen().widthF() / 2;
+    QList<QLineF> Slanted;
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto &Line : std::as_const(Lines)) {
+        if (Line.x1() == Line.x2() || Line.y1() == Line.y2())
+            Painter.fillRect(QRectF(Line.p1(), Line.p2()).normalized().adjusted(-Half, -Half, Half, Half),
+                             Painter.pen().color());
+        else
+            Slanted.append(Line);
+    }
+    Painter.restore();
+    Painter.drawLines(Slanted);
 }
 
 void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) const

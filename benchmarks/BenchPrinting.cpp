@@ -1,7 +1,8 @@
 // The whole refund print (the form three times, three product list pages, the
 // approval table twice, one continuation page) prepared and rendered to PDF and
 // to a 300 dpi TIFF, the PDF again with the longest texts, and one QR barcode of a full product list page made, with
-// and without writing its file.
+// and without writing its file. The TIFF export's processor time is also set against
+// poppler and libtiff making the same G4 file from the PDF of the same pages.
 #include "TPrintSamples.h"
 #include "UCommon.h"
 #include "UFormPrints.h"
@@ -9,9 +10,14 @@
 #include "URefundForms.h"
 #include "UdsReportRenderer.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -66,6 +72,58 @@ void BM_RefundPrintToTiff(benchmark::State &State)
                 });
 }
 
+// User and system time of this process (Who RUSAGE_SELF) or of its ended children.
+double CpuSeconds(int Who)
+{
+    rusage Usage{};
+    getrusage(Who, &Usage);
+    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec)
+        + double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The export against `pdftoppm -r 300 -mono -tiff` and `tiffcp -c g4` on the PDF of
+// the same nine pages: processor time of each, and ours as a multiple of theirs.
+void BM_TiffCpuAgainstPoppler(benchmark::State &State)
+{
+    for (const auto *Program : {"pdftoppm", "tiffcp"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(Program)).isEmpty()) {
+            State.SkipWithError("poppler-utils or libtiff-tools missing");
+            return;
+        }
+    QTemporaryDir Dir;
+    const TRefundPrintData Data = SampleRefund(17, 3);
+    const TdsFontTextMeasurer Measurer;
+    const TdsReportRenderer Renderer(Measurer);
+    const TdsPreparedReport Prepared = PrepareRefundForms(Data, ReportDirWithPictures(Dir, Data), Measurer);
+    const QString Pdf = Dir.filePath(QStringLiteral("refund.pdf"));
+    if (!Renderer.SavePdf(Pdf, Prepared)) {
+        State.SkipWithError("no PDF");
+        return;
+    }
+    for (auto _ : State) {
+        const double Self = CpuSeconds(RUSAGE_SELF);
+        const bool Saved = Renderer.SaveTiff(Dir.filePath(QStringLiteral("refund.tif")), Prepared);
+        const double Own = CpuSeconds(RUSAGE_SELF) - Self;
+        const double Children = CpuSeconds(RUSAGE_CHILDREN);
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-mono"),
+                           QStringLiteral("-tiff"), Pdf, Dir.filePath(QStringLiteral("page"))});
+        QStringList Arguments{QStringLiteral("-c"), QStringLiteral("g4")};
+        for (const QString &Page : QDir(Dir.path()).entryList({QStringLiteral("page*.tif")}, QDir::Files, QDir::Name))
+            Arguments << Dir.filePath(Page);
+        Arguments << Dir.filePath(QStringLiteral("poppler.tif"));
+        const bool Copied = Arguments.size() == 3 + Prepared.Pages.size()
+            && QProcess::execute(QStringLiteral("tiffcp"), Arguments) == 0;
+        const double Theirs = CpuSeconds(RUSAGE_CHILDREN) - Children;
+        if (!Saved || !Copied)
+            State.SkipWithError("a TIFF did not come out whole");
+        State.counters["Engine_CPU_s"] = Own;
+        State.counters["Poppler_CPU_s"] = Theirs;
+        State.counters["Engine_per_Poppler"] = Own / Theirs;
+        QFile::remove(Dir.filePath(QStringLiteral("poppler.tif")));
+    }
+}
+
 void BM_QRPicture(benchmark::State &State)
 {
     const TRefundPrintData Data = SampleRefund(8, 0);
@@ -91,4 +149,5 @@ BENCHMARK(BM_QRBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefundPrintToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestRefundPrintToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefundPrintToTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffCpuAgainstPoppler)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QRPicture)->Unit(benchmark::kMillisecond);

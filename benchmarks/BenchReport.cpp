@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,16 +103,20 @@ void BM_EnginePdf(benchmark::State &State)
 {
     QTemporaryDir Dir;
     SampleGrid();
+    const QString FileName = Dir.filePath(QStringLiteral("engine.pdf"));
     for (auto _ : State)
-        State.counters["Pages"] = EnginePdf(Dir.filePath(QStringLiteral("engine.pdf")));
+        State.counters["Pages"] = EnginePdf(FileName);
+    State.counters["Pdf_MiB"] = double(QFileInfo(FileName).size()) / (1 << 20);
 }
 
 void BM_TextDocumentPdf(benchmark::State &State)
 {
     QTemporaryDir Dir;
     SampleGrid();
+    const QString FileName = Dir.filePath(QStringLiteral("html.pdf"));
     for (auto _ : State)
-        HtmlPdf(Dir.filePath(QStringLiteral("html.pdf")));
+        HtmlPdf(FileName);
+    State.counters["Pdf_MiB"] = double(QFileInfo(FileName).size()) / (1 << 20);
 }
 
 // A line of the process's own status in /proc, in KiB.

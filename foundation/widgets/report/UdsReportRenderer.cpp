@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QSaveFile>
 
 #include <tiffio.h>
@@ -29,6 +30,45 @@ void InstallSubstitutionsOnce()
 {
     static const bool Substituted = (TdsReportRenderer::InstallFontSubstitutions(), true);
     Q_UNUSED(Substituted);
+}
+
+// Each character of Font's faces that shares its glyph with a lower code point, to
+// that code point: what Qt's PDF writer puts in the text layer in its place.
+const QHash<char16_t, char16_t> *LowerTwins(const QFont &Font)
+{
+    static QHash<QString, QHash<char16_t, char16_t>> Known;
+    const QRawFont Raw = QRawFont::fromFont(Font);
+    const QString Key = Raw.familyName() + QLatin1Char('|') + Raw.styleName();
+    auto Found = Known.find(Key);
+    if (Found == Known.end()) {
+        QString Chars;
+        for (char32_t Code = 1; Code < 0x10000; ++Code)
+            if (!QChar::isSurrogate(Code))
+                Chars += QChar(Code);
+        QList<quint32> Glyphs(Chars.size());
+        int Count = int(Glyphs.size());
+        Raw.glyphIndexesForChars(Chars.constData(), int(Chars.size()), Glyphs.data(), &Count);
+        QHash<quint32, char16_t> First;
+        QHash<char16_t, char16_t> Twins;
+        for (int Index = 0; Index < Count; ++Index) {
+            if (Glyphs.at(Index) == 0)
+                continue;
+            const char16_t Code = Chars.at(Index).unicode();
+            const auto Seen = First.constFind(Glyphs.at(Index));
+            if (Seen == First.cend())
+                First.insert(Glyphs.at(Index), Code);
+            else
+                Twins.insert(Code, *Seen);
+        }
+        Found = Known.insert(Key, Twins);
+    }
+    return &*Found;
+}
+
+// Four upper-case hex digits, as the character maps write a code point.
+QByteArray Hex4(char16_t Code)
+{
+    return QByteArray::number(uint(Code), 16).toUpper().rightJustified(4, '0');
 }
 
 QPen ThinPen()
@@ -54,7 +94,8 @@ double TdsFontTextMeasurer::LineHeight(const TdsReportFont &Font) const
 
 double TdsFontTextMeasurer::TextWidth(QStringView Text, const TdsReportFont &Font) const
 {
-    return Metrics(Font).horizontalAdvance(Text.toString());
+    return Metrics(Font).horizontalAdvance(Text.toString())
+        + double(Text.count(u' ')) * TdsReportRenderer::BlankWidening(Font);
 }
 
 TdsReportRenderer::TdsReportRenderer(const TdsTextMeasurer &Measurer) : FMeasurer(Measurer) {}
@@ -74,31 +115,61 @@ void TdsReportRenderer::InstallFontSubstitutions()
 QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
 {
     InstallSubstitutionsOnce();
-    QFont Result(Font.Name);
+    const QString Bold = Font.Bold ? BoldFamily(Font.Name) : QString();
+    QFont Result(Bold.isEmpty() ? Font.Name : Bold);
     Result.setPixelSize(std::max(1, qRound(Font.Height)));
-    Result.setBold(Font.Bold && !Emboldened(Font));
+    Result.setBold(!Bold.isEmpty());
     // Unhinted outlines measure the same on screen, printer and PDF.
     Result.setHintingPreference(QFont::PreferNoHinting);
     return Result;
 }
 
-bool TdsReportRenderer::Emboldened(const TdsReportFont &Font)
+QString TdsReportRenderer::BoldFamily(const QString &Name)
 {
-    if (!Font.Bold)
-        return false;
     InstallSubstitutionsOnce();
-    static QHash<QString, bool> Known;
-    auto Found = Known.find(Font.Name);
+    static QHash<QString, QString> Known;
+    auto Found = Known.find(Name);
     if (Found == Known.end()) {
-        QFont Regular(Font.Name);
+        QFont Regular(Name);
         Regular.setPixelSize(12);
-        const QString Family = QFontInfo(Regular).family();
-        bool HasBold = false;
-        for (const QString &Style : QFontDatabase::styles(Family))
-            HasBold = HasBold || QFontDatabase::weight(Family, Style) >= QFont::DemiBold;
-        Found = Known.insert(Font.Name, !HasBold);
+        QStringList Families{QFontInfo(Regular).family()};
+        Families += QFont::substitutes(Name);
+        // No Kai face comes in bold: the serif (Song) bold is the nearest real one,
+        // its strokes swelling and tapering as a brush's do, where the sans' stay even.
+        if (Name == QStringLiteral("楷体") || Name == QStringLiteral("楷体_GB2312"))
+            Families << QStringLiteral("Noto Serif CJK SC");
+        QString Bold;
+        for (const QString &Family : Families)
+            for (const QString &Style : QFontDatabase::styles(Family))
+                if (Bold.isEmpty() && QFontDatabase::weight(Family, Style) >= QFont::DemiBold)
+                    Bold = Family;
+        Found = Known.insert(Name, Bold);
     }
     return *Found;
+}
+
+double TdsReportRenderer::BlankWidening(const TdsReportFont &Font)
+{
+    if (!Font.Bold || BoldFamily(Font.Name).isEmpty())
+        return 0;
+    static QHash<QString, double> Known;
+    const QString Key = FontKey(Font);
+    auto Found = Known.find(Key);
+    if (Found == Known.end()) {
+        TdsReportFont Regular = Font;
+        Regular.Bold = false;
+        const QFont Own = MakeFont(Regular);
+        const QFont Stand = MakeFont(Font);
+        const double Widening = QFontMetricsF(Own).horizontalAdvance(QLatin1Char(' '))
+            - QFontMetricsF(Stand).horizontalAdvance(QLatin1Char(' '));
+        Found = Known.insert(Key, QFontInfo(Own).family() == QFontInfo(Stand).family() ? 0 : std::max(0.0, Widening));
+    }
+    return *Found;
+}
+
+bool TdsReportRenderer::Emboldened(const TdsReportFont &Font)
+{
+    return Font.Bold && BoldFamily(Font.Name).isEmpty();
 }
 
 QPageLayout TdsReportRenderer::PageLayout(const TdsPaper &Paper)
@@ -136,7 +207,26 @@ void TdsReportRenderer::DrawLines(QPainter &Painter, QList<QLineF> &Lines)
     Lines.erase(
         std::unique(Lines.begin(), Lines.end(), [&Key](const QLineF &A, const QLineF &B) { return Key(A) == Key(B); }),
         Lines.end());
-    Painter.drawLines(Lines);
+    if (!dynamic_cast<QImage *>(Painter.device())) {
+        Painter.drawLines(Lines);
+        return;
+    }
+    // On a page image level and upright rules are filled as rectangles of the pen's
+    // width, square ends included: Qt blends a stroked rule row by row, over its
+    // thread pool.
+    const double Half = Painter.pen().widthF() / 2;
+    QList<QLineF> Slanted;
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto &Line : std::as_const(Lines)) {
+        if (Line.x1() == Line.x2() || Line.y1() == Line.y2())
+            Painter.fillRect(QRectF(Line.p1(), Line.p2()).normalized().adjusted(-Half, -Half, Half, Half),
+                             Painter.pen().color());
+        else
+            Slanted.append(Line);
+    }
+    Painter.restore();
+    Painter.drawLines(Slanted);
 }
 
 void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) const
@@ -150,7 +240,8 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
         const QFontMetricsF Metrics(Made);
         // About the stem weight a bold face adds to a regular one.
         const double StrokeWidth = Emboldened(Font) ? Font.Height / 22 : 0;
-        Found = FFonts.insert(Key, {Made, Metrics.ascent(), Metrics.descent(), StrokeWidth});
+        Found = FFonts.insert(
+            Key, {Made, Metrics.ascent(), Metrics.descent(), StrokeWidth, BlankWidening(Font), LowerTwins(Made)});
     }
     Painter.setFont(Found->Font);
     FCurrentFont = Key;
@@ -159,7 +250,27 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
 
 void TdsReportRenderer::DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const
 {
-    Painter.drawText(Origin, Text);
+    if (FCurrent.BlankWidening <= 0 || !Text.contains(u' ')) {
+        Painter.drawText(Origin, Text);
+    } else {
+        // Qt's word spacing passes over blanks among Chinese: each stretch between
+        // them is placed on its own, where the measurer counts it.
+        const QFontMetricsF Metrics(FCurrent.Font);
+        qsizetype Start = 0;
+        for (qsizetype Blanks = 0; Start < Text.size(); ++Blanks) {
+            const qsizetype Blank = Text.indexOf(u' ', Start);
+            const qsizetype End = Blank < 0 ? Text.size() : Blank;
+            const double X = Metrics.horizontalAdvance(Text.left(Start)) + double(Blanks) * FCurrent.BlankWidening;
+            if (End > Start)
+                Painter.drawText(Origin + QPointF(X, 0), Text.mid(Start, End - Start));
+            Start = End + 1;
+        }
+    }
+    for (const QChar Char : Text) {
+        const auto Twin = FCurrent.Twins->constFind(Char.unicode());
+        if (Twin != FCurrent.Twins->cend())
+            FDrawnForTwin.insert(*Twin, Char.unicode());
+    }
     if (FCurrent.StrokeWidth <= 0)
         return;
     QPainterPath Outline;
@@ -193,9 +304,13 @@ void TdsReportRenderer::DrawCells(QPainter &Painter, const TdsReportElement &Ite
         AddFrame(Lines, Cell, Item.Frame);
 }
 
-void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &Item)
+void TdsReportRenderer::DrawPicture(QPainter &Painter, const TdsReportElement &Item) const
 {
-    const QImage Image = QImage::fromData(Item.Picture);
+    // One image per picture: a PDF then holds the barcode of the form's copies once.
+    auto Found = FPictures.find(Item.Picture);
+    if (Found == FPictures.end())
+        Found = FPictures.insert(Item.Picture, QImage::fromData(Item.Picture));
+    const QImage &Image = *Found;
     if (Image.isNull() || Item.Rect.isEmpty())
         return;
     QSizeF Size = Image.size();
@@ -234,6 +349,11 @@ void TdsReportRenderer::RenderPage(QPainter &Painter, const TdsPreparedPage &Pag
             break;
         }
     }
+    // The thin pen equals the painter's default, so setting it alone changes nothing,
+    // and Qt's PDF writer keeps judging it by its state at the start, where it fills
+    // each rule's outline: through another pen it takes it anew and strokes the rules.
+    Painter.setPen(Qt::NoPen);
+    Painter.setPen(ThinPen());
     DrawLines(Painter, Lines);
     Painter.restore();
 }
@@ -254,6 +374,8 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
     TdsPaper Paper = Report.Pages.at(First - 1).Paper;
     if (!Device.pageLayout().isEquivalentTo(PageLayout(Paper)))
         Device.setPageLayout(PageLayout(Paper));
+    FDrawnForTwin.clear();
+    FPictures.clear();
     QPainter Painter;
     if (!Painter.begin(&Device))
         return false;
@@ -272,19 +394,74 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
         Painter.scale(Scale, Device.logicalDpiY() / dsUnitsPerInch);
         RenderPage(Painter, Page);
     }
-    return Painter.end();
+    if (!Painter.end())
+        return false;
+    // A PDF printed to a file is mended where it lies.
+    auto *Printer = dynamic_cast<QPrinter *>(&Device);
+    if (Printer && Printer->outputFormat() == QPrinter::PdfFormat && !Printer->outputFileName().isEmpty()
+        && !FDrawnForTwin.isEmpty()) {
+        QFile File(Printer->outputFileName());
+        if (!File.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray Pdf = File.readAll();
+        MendTextLayer(Pdf);
+        return File.seek(0) && File.write(Pdf) == Pdf.size();
+    }
+    return true;
+}
+
+void TdsReportRenderer::MendTextLayer(QByteArray &Pdf) const
+{
+    // Qt writes the character maps unpacked, as ranges of glyphs to "<code>" or to
+    // "[<code> <code> ...]"; every code keeps its four digits, so nothing moves.
+    if (FDrawnForTwin.isEmpty())
+        return;
+    qsizetype From = 0;
+    while ((From = Pdf.indexOf("beginbfrange", From)) >= 0) {
+        const qsizetype End = Pdf.indexOf("endbfrange", From);
+        if (End < 0)
+            return;
+        qsizetype Line = Pdf.indexOf('\n', From) + 1;
+        while (Line > 0 && Line < End) {
+            qsizetype Eol = Pdf.indexOf('\n', Line);
+            if (Eol < 0 || Eol > End)
+                Eol = End;
+            const QList<QByteArray> Codes = Pdf.mid(Line, 14).split(' ');
+            const bool OneGlyph = Codes.size() > 1 && Codes.at(0) == Codes.at(1);
+            qsizetype Pos = Line + 14; // past "<first> <last>"
+            const bool List = Pdf.indexOf('[', Pos) >= 0 && Pdf.indexOf('[', Pos) < Eol;
+            while (List || OneGlyph) {
+                Pos = Pdf.indexOf('<', Pos);
+                if (Pos < 0 || Pos + 5 >= Eol || Pdf.at(Pos + 5) != '>')
+                    break;
+                bool Ok = false;
+                const auto Code = char16_t(Pdf.mid(Pos + 1, 4).toUShort(&Ok, 16));
+                const auto Drawn = FDrawnForTwin.constFind(Code);
+                if (Ok && Drawn != FDrawnForTwin.cend())
+                    Pdf.replace(Pos + 1, 4, Hex4(*Drawn));
+                Pos += 6;
+            }
+            Line = Eol + 1;
+        }
+        From = End;
+    }
 }
 
 bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error) const
 {
-    QSaveFile File(FileName);
-    bool Done = File.open(QIODevice::WriteOnly);
-    if (Done) {
-        QPdfWriter Writer(&File);
+    // Written whole in memory first, as its text layer is mended before it is saved.
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    bool Done = false;
+    {
+        QPdfWriter Writer(&Buffer);
         Writer.setCreator(QStringLiteral("MORV"));
-        Done = Render(Writer, Report) && File.error() == QFileDevice::NoError;
+        Done = Render(Writer, Report);
     }
-    Done = Done && File.commit();
+    QByteArray &Pdf = Buffer.buffer();
+    MendTextLayer(Pdf);
+    QSaveFile File(FileName);
+    Done = Done && File.open(QIODevice::WriteOnly) && File.write(Pdf) == Pdf.size() && File.commit();
     if (!Done && Error)
         *Error = TdsErrors::FileErrorText(File);
     return Done;
@@ -331,13 +508,36 @@ int TiffMap(thandle_t, tdata_t *, toff_t *)
 
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-// One page: 1 bit per pixel, white as 0, CCITT group 4.
-bool WriteTiffPage(TIFF *Tiff, const QImage &Page, int PageNo, int PageCount, double Dpi)
+// A grey page as 1 bit per pixel, ink (darker than mid-grey) as 1, the first pixel
+// in the high bit. Qt's own conversion would go through a colour copy of the page.
+QImage Threshold(const QImage &Grey)
 {
-    QImage Bits = Page.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
-    // Qt's colour table decides which index is black: store ink as 1.
-    if (qGray(Bits.color(0)) < 128)
-        Bits.invertPixels();
+    QImage Bits(Grey.size(), QImage::Format_Mono);
+    Bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const int Width = Grey.width();
+    for (int Row = 0; Row < Grey.height(); ++Row) {
+        const uchar *In = Grey.constScanLine(Row);
+        uchar *Out = Bits.scanLine(Row);
+        int X = 0;
+        for (; X + 8 <= Width; X += 8) {
+            uchar Byte = 0;
+            for (int Bit = 0; Bit < 8; ++Bit)
+                Byte = uchar(Byte << 1 | (In[X + Bit] < 128));
+            *Out++ = Byte;
+        }
+        if (X < Width) {
+            uchar Byte = 0;
+            for (int Bit = 0; Bit < 8; ++Bit)
+                Byte = uchar(Byte << 1 | (X + Bit < Width && In[X + Bit] < 128));
+            *Out = Byte;
+        }
+    }
+    return Bits;
+}
+
+// One page: 1 bit per pixel, white as 0, CCITT group 4.
+bool WriteTiffPage(TIFF *Tiff, QImage Bits, int PageNo, int PageCount, double Dpi)
+{
     TIFFSetField(Tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(Tiff, TIFFTAG_PAGENUMBER, PageNo, PageCount);
     TIFFSetField(Tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Bits.width()));
@@ -369,11 +569,12 @@ bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedRepor
     Buffer.open(QIODevice::ReadWrite);
     TIFF *Tiff = TIFFClientOpen(QFile::encodeName(FileName).constData(), "w", &Buffer, TiffRead, TiffWrite, TiffSeek,
                                 TiffClose, TiffSize, TiffMap, TiffUnmap);
+    FPictures.clear();
     bool Done = Tiff != nullptr && !Report.Pages.isEmpty();
     const int PageCount = int(Report.Pages.size());
     for (int Index = 0; Done && Index < PageCount; ++Index)
-        Done = WriteTiffPage(Tiff, RenderImage(Report.Pages.at(Index), Dpi, QImage::Format_Grayscale8), Index,
-                             PageCount, Dpi);
+        Done = WriteTiffPage(Tiff, Threshold(RenderImage(Report.Pages.at(Index), Dpi, QImage::Format_Grayscale8)),
+                             Index, PageCount, Dpi);
     if (Tiff)
         TIFFClose(Tiff);
     QSaveFile File(FileName);

@@ -33,11 +33,19 @@ public:
     // The Windows font names of the layouts resolved to the fonts that Debian ships.
     static void InstallFontSubstitutions();
     // A font of Font.Height pixels: under a painter scaled to units it is that many units high.
-    // Bold in a family without a bold face stays regular here: see Emboldened.
+    // Bold takes BoldFamily's bold face; with none it stays regular here: see Emboldened.
     static QFont MakeFont(const TdsReportFont &Font);
-    // True when Font asks for bold that its family has no face for: the renderer
-    // then strokes the glyphs' outlines, as Qt's own synthetic bold draws every
-    // glyph twice, a fraction of a point apart, in a PDF.
+    // The family whose real bold face prints Name in bold: the family Name resolves
+    // to, else the first of its substitutes, else a bold of the nearest style;
+    // empty when no such face is installed.
+    static QString BoldFamily(const QString &Name);
+    // What a blank of Font is wider than its face's own: a bold face standing in
+    // for the layout's family keeps that family's blanks, which the layouts are
+    // spaced with (a CJK face's own blank is less than half as wide).
+    static double BlankWidening(const TdsReportFont &Font);
+    // True when Font asks for bold and no bold face stands for its family: the
+    // renderer then strokes the glyphs' outlines, as Qt's own synthetic bold
+    // draws every glyph twice, a fraction of a point apart, in a PDF.
     static bool Emboldened(const TdsReportFont &Font);
     static QPageLayout PageLayout(const TdsPaper &Paper);
 
@@ -45,7 +53,8 @@ public:
     void RenderPage(QPainter &Painter, const TdsPreparedPage &Page) const;
     // Pages FromPage..ToPage counted from 1 (0: to the end), each with its own paper;
     // a printer is put in full-page mode, as the layouts carry their own margins.
-    // False when the device cannot be painted on.
+    // False when the device cannot be painted on. A PDF printed to a file has its
+    // text layer mended there (see MendTextLayer).
     bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1, int ToPage = 0) const;
     // Error, when given, receives the reason of a failure.
     bool SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error = nullptr) const;
@@ -66,7 +75,7 @@ private:
     void UseFont(QPainter &Painter, const TdsReportFont &Font) const;
     // Text with its baseline's left end at Origin, in the current font.
     void DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const;
-    static void DrawPicture(QPainter &Painter, const TdsReportElement &Item);
+    void DrawPicture(QPainter &Painter, const TdsReportElement &Item) const;
 
     struct TResolvedFont
     {
@@ -74,11 +83,23 @@ private:
         double Ascent;
         double Descent;
         double StrokeWidth; // outline stroke of an emboldened font, else 0
+        double BlankWidening;
+        // Characters of the font that share their glyph with a lower code point, to it.
+        const QHash<char16_t, char16_t> *Twins;
     };
+
+    // Qt's PDF writer names each glyph in the text layer by the lowest code point
+    // that the font maps to it: in the Noto CJK faces 金 comes out as the radical ⾦
+    // and the ideographic space as an em space, and a search for the words misses.
+    // Drawing notes each such twin with the character drawn; MendTextLayer points
+    // the written character maps back at the drawn ones.
+    void MendTextLayer(QByteArray &Pdf) const;
 
     const TdsTextMeasurer &FMeasurer;
     // What the painter draws with now; fonts are resolved once per report font.
     mutable QHash<QString, TResolvedFont> FFonts;
     mutable QString FCurrentFont;
     mutable TResolvedFont FCurrent;
+    mutable QHash<char16_t, char16_t> FDrawnForTwin;
+    mutable QHash<QByteArray, QImage> FPictures; // decoded, by their bytes, for one rendering
 };

@@ -6,10 +6,39 @@
 #include "UdsReportRenderer.h"
 #include "dsGrid.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+// How often each operator occurs in the drawing of all pages: each page's content
+// stream inflated and split into its tokens.
+QHash<QString, int> PdfOperators(const QString &FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray Pdf = File.readAll();
+    QHash<QString, int> Counts;
+    static const QRegularExpression Contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    static const QRegularExpression Operator(QStringLiteral("^[A-Za-z'\"][A-Za-z*]?$"));
+    for (const auto &Match : Contents.globalMatch(QString::fromLatin1(Pdf))) {
+        const qsizetype Object = Pdf.indexOf('\n' + Match.captured(1).toLatin1() + " 0 obj");
+        const qsizetype Start = Pdf.indexOf("stream\n", Object) + 7;
+        const qsizetype End = Pdf.indexOf("endstream", Start);
+        if (Object < 0 || Start < 7 || End < 0)
+            return {};
+        // qUncompress wants the inflated size up front; it grows a short guess.
+        const QByteArray Stream = QByteArray("\x00\x10\x00\x00", 4) + Pdf.mid(Start, End - Start);
+        for (const QByteArray &Token : qUncompress(Stream).simplified().split(' '))
+            if (Operator.match(QString::fromLatin1(Token)).hasMatch())
+                ++Counts[QString::fromLatin1(Token)];
+    }
+    return Counts;
+}
 
 // Name, amount (currency), count (integer), memo (visible, not printed), rate (float "0.00").
 class GridReport : public ::testing::Test
@@ -249,6 +278,38 @@ TEST_F(GridReport, PdfOfAGridHoldsTitleHeadingsRowsAndPageNumbers)
         EXPECT_TRUE(Text.simplified().contains(Expected)) << Expected.toStdString() << '\n' << Text.toStdString();
     EXPECT_FALSE(Text.contains(QStringLiteral("备注")));
     EXPECT_TRUE(PdfRendersToPng(FileName, Dir.filePath(QStringLiteral("page"))));
+}
+
+TEST_F(GridReport, PdfDrawsBoldTextInABoldFaceAndRulesAsStrokedLines)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    Grid.ReportOptions.Title = QStringLiteral("软件产品列表");
+    TdsFontTextMeasurer Measurer;
+    const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(TdsGridReportDM::BuildReport(Grid));
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("grid.pdf"));
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, Prepared));
+
+    const QHash<QString, int> Operators = PdfOperators(FileName);
+    EXPECT_GT(Operators.value(QStringLiteral("Tj")) + Operators.value(QStringLiteral("TJ")), 0);
+    // Glyphs go as text: a bold heading stroked as outlines would bring curves.
+    EXPECT_EQ(Operators.value(QStringLiteral("c")), 0);
+    // Each rule a stroked segment, never a filled outline of one.
+    EXPECT_GE(Operators.value(QStringLiteral("S")), 1);
+    EXPECT_GE(Operators.value(QStringLiteral("l")), 6 * 6);
+    for (const char *Fill : {"f", "f*", "B", "B*", "b", "b*"})
+        EXPECT_EQ(Operators.value(QString::fromLatin1(Fill)), 0) << Fill;
+
+    QProcess Fonts;
+    Fonts.start(QStringLiteral("pdffonts"), {FileName});
+    ASSERT_TRUE(Fonts.waitForFinished(60000));
+    const QString Listed = QString::fromUtf8(Fonts.readAllStandardOutput());
+    EXPECT_TRUE(Listed.contains(QStringLiteral("NotoSerifCJK")) && Listed.contains(QStringLiteral("Bold")))
+        << Listed.toStdString();
+    const QString Text = PdfText(FileName).simplified();
+    for (const auto &Bold : {QStringLiteral("软件产品列表"), QStringLiteral("名称"), QStringLiteral("第 1 页")})
+        EXPECT_TRUE(Text.contains(Bold)) << Bold.toStdString() << '\n' << Text.toStdString();
 }
 
 TEST_F(GridReport, PreviewAndPrintSayWhyNothingIsPrinted)

@@ -3,9 +3,14 @@
 #include "UdsReportRenderer.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +72,21 @@ const TdsReportElement *FindItem(const TdsPreparedPage &Page, const QString &Tex
         if (Item.Text == Text)
             return &Item;
     return nullptr;
+}
+
+// A black square of 21 × 21 pixels stored as a BMP, as a QR picture is.
+TdsReportElement BlackPicture(const QRectF &Rect)
+{
+    QImage Picture(21, 21, QImage::Format_Mono);
+    Picture.fill(0);
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "BMP");
+    TdsReportElement Element;
+    Element.Kind = ekPicture;
+    Element.Picture = Buffer.data();
+    Element.Rect = Rect;
+    return Element;
 }
 
 } // namespace
@@ -212,16 +232,7 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
         Amount.Cells.append(QRectF(320 + Cell * 20, 5, 19, 19));
     Amount.Frame = fsAll;
     Title.Add(Amount);
-    QImage Picture(21, 21, QImage::Format_Mono);
-    Picture.fill(0);
-    QBuffer Buffer;
-    Buffer.open(QIODevice::WriteOnly);
-    Picture.save(&Buffer, "BMP");
-    TdsReportElement Barcode;
-    Barcode.Kind = ekPicture;
-    Barcode.Picture = Buffer.data();
-    Barcode.Rect = QRectF(600, 0, 80, 40);
-    Title.Add(Barcode);
+    Title.Add(BlackPicture(QRectF(600, 0, 80, 40)));
     Report.Pages.append(Table);
 
     TdsFontTextMeasurer Measurer;
@@ -244,21 +255,154 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(610, 20))), 255);
 }
 
-TEST(ReportRenderer, BoldWithoutABoldFaceIsStrokedNotLeftToQtsDoubleDraw)
+TEST(ReportRenderer, APictureOnSeveralPagesIsHeldInThePdfOnce)
+{
+    TdsReportPage Form;
+    Form.Band(bkReportTitle).Height = 100;
+    TdsReportElement Barcode = BlackPicture(QRectF(0, 0, 80, 80));
+    Form.Band(bkReportTitle).Add(Barcode);
+    Barcode.Picture.detach(); // the same bytes, as each copy of a form reads its file anew
+    Barcode.Rect = QRectF(100, 0, 80, 80);
+    Form.Band(bkReportTitle).Add(Barcode);
+    TdsReport Report;
+    Report.Pages = {Form, Form, Form};
+
+    TdsFontTextMeasurer Measurer;
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("copies.pdf"));
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, TdsReportPaginator(Measurer).Prepare(Report)));
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Pdf = File.readAll();
+    EXPECT_EQ(Pdf.count("/Subtype /Image"), 1);
+}
+
+TEST(ReportRenderer, BoldTakesARealBoldFaceOfTheSameStyleAndOutlinesOnlyWhereNoneIsInstalled)
 {
     const struct
     {
         const char16_t *Name;
         bool Bold;
+        const char *Family; // what the font resolves to
         bool Emboldened;
     } Cases[] = {
-        {u"宋体", true, true}, // AR PL UMing has no bold face
-        {u"宋体", false, false},
-        {u"DejaVu Sans", true, false}, // its own bold face
+        {u"宋体", false, "AR PL UMing CN", false},
+        {u"宋体", true, "Noto Serif CJK SC", false}, // UMing has no bold: its serif substitute's
+        {u"SimSun", true, "Noto Serif CJK SC", false},
+        {u"楷体", false, "AR PL UKai CN", false},
+        {u"楷体", true, "Noto Serif CJK SC", false}, // no Kai bold anywhere: the serif bold
+        {u"楷体_GB2312", true, "Noto Serif CJK SC", false},
+        {u"AR PL UKai CN", true, "AR PL UKai CN", true}, // no bold face stands for it
+        {u"DejaVu Sans", true, "DejaVu Sans", false},    // its own bold face
     };
     for (const auto &C : Cases) {
         const TdsReportFont Font{QString::fromUtf16(C.Name), 15, C.Bold};
-        EXPECT_EQ(TdsReportRenderer::Emboldened(Font), C.Emboldened) << Font.Name.toStdString();
-        EXPECT_EQ(TdsReportRenderer::MakeFont(Font).bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString();
+        const QFont Made = TdsReportRenderer::MakeFont(Font);
+        const QFontInfo Info(Made);
+        EXPECT_EQ(Info.family(), QString::fromLatin1(C.Family)) << Font.Name.toStdString() << ' ' << C.Bold;
+        EXPECT_EQ(TdsReportRenderer::Emboldened(Font), C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
+        EXPECT_EQ(Made.bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
+        EXPECT_EQ(Info.bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
+    }
+}
+
+TEST(ReportRenderer, BoldTextIsFoundAsPrintedInPdfsWrittenAndPrintedToAFile)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    // Characters that the Noto CJK faces draw with the glyph of a radical or
+    // another blank, which would name them in the text layer.
+    const QStringList Texts{QStringLiteral("金额合计"), QStringLiteral("一人日月"), QStringLiteral("见附件第 1 页"),
+                            QStringLiteral("页　　共"), QStringLiteral("Total 12,345.00")};
+    TdsReportPage Page;
+    auto &Title = Page.Band(bkReportTitle);
+    Title.Height = 40 * Texts.size();
+    for (qsizetype Index = 0; Index < Texts.size(); ++Index) {
+        TdsReportElement Element = Text(Texts.at(Index), 0, 400, 30);
+        Element.Rect.moveTop(40 * double(Index));
+        Element.Font.Bold = true;
+        Title.Add(Element);
+    }
+    TdsReport Report;
+    Report.Pages.append(Page);
+    TdsFontTextMeasurer Measurer;
+    const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(Report);
+    const TdsReportRenderer Renderer(Measurer);
+    QTemporaryDir Dir;
+    const QString Written = Dir.filePath(QStringLiteral("written.pdf"));
+    ASSERT_TRUE(Renderer.SavePdf(Written, Prepared));
+    QPrinter Printer(QPrinter::HighResolution);
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString Printed = Dir.filePath(QStringLiteral("printed.pdf"));
+    Printer.setOutputFileName(Printed);
+    ASSERT_TRUE(Renderer.Render(Printer, Prepared));
+
+    // pdftotext gives full-width blanks as blanks: blanks are not compared.
+    const auto WithoutBlanks = [](QString Text) {
+        return Text.remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar(0x3000));
+    };
+    for (const auto &FileName : {Written, Printed}) {
+        const QString PdfLines = PdfText(FileName);
+        for (const auto &Expected : Texts)
+            EXPECT_TRUE(WithoutBlanks(PdfLines).contains(WithoutBlanks(Expected)))
+                << qPrintable(Expected) << " in " << qPrintable(PdfLines);
+    }
+}
+
+TEST(ReportRenderer, TiffPagesHoldThePagesPixelsThresholdedAtMidGrey)
+{
+    // Widths of 300 dpi pages that end inside a byte and on a byte's end.
+    for (const double WidthMM : {100.3, 67.73}) {
+        TdsReport Report;
+        TdsReportPage Page;
+        Page.Paper = {WidthMM, 40, poPortrait};
+        Page.MarginLeft = Page.MarginTop = Page.MarginRight = Page.MarginBottom = 2;
+        auto &Title = Page.Band(bkReportTitle);
+        Title.Height = 100;
+        TdsReportElement Heading = Text(QStringLiteral("增值税即征即退申请表 ABC 123"), 0, Page.UsableWidth(), 40);
+        Heading.Font.Bold = true;
+        Title.Add(Heading);
+        Title.Add(Text(QStringLiteral("仟佰拾万仟佰拾元角分"), 20, 200, 30));
+        Report.Pages.append(Page);
+        Report.Pages.append(Page);
+
+        TdsFontTextMeasurer Measurer;
+        const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(Report);
+        ASSERT_EQ(Prepared.Pages.size(), 2);
+        const TdsReportRenderer Renderer(Measurer);
+        QTemporaryDir Dir;
+        const QString FileName = Dir.filePath(QStringLiteral("pages.tif"));
+        ASSERT_TRUE(Renderer.SaveTiff(FileName, Prepared));
+
+        const QImage Grey =
+            Renderer.RenderImage(Prepared.Pages.at(0), TdsReportRenderer::TiffDpi, QImage::Format_Grayscale8);
+        TIFF *Tiff = TIFFOpen(QFile::encodeName(FileName).constData(), "r");
+        ASSERT_NE(Tiff, nullptr);
+        for (int PageNo = 0; PageNo < 2; ++PageNo) {
+            ASSERT_EQ(TIFFSetDirectory(Tiff, tdir_t(PageNo)), 1);
+            uint32_t Width = 0, Height = 0;
+            uint16_t Bits = 0, Photometric = 0;
+            TIFFGetField(Tiff, TIFFTAG_IMAGEWIDTH, &Width);
+            TIFFGetField(Tiff, TIFFTAG_IMAGELENGTH, &Height);
+            TIFFGetField(Tiff, TIFFTAG_BITSPERSAMPLE, &Bits);
+            TIFFGetField(Tiff, TIFFTAG_PHOTOMETRIC, &Photometric);
+            ASSERT_EQ(QSize(int(Width), int(Height)), Grey.size()) << WidthMM;
+            EXPECT_EQ(Bits, 1);
+            EXPECT_EQ(Photometric, PHOTOMETRIC_MINISWHITE);
+            QByteArray Line(TIFFScanlineSize(Tiff), 0);
+            int Ink = 0, Wrong = 0;
+            for (uint32_t Row = 0; Row < Height; ++Row) {
+                ASSERT_EQ(TIFFReadScanline(Tiff, Line.data(), Row, 0), 1);
+                const uchar *Expected = Grey.constScanLine(int(Row));
+                for (uint32_t X = 0; X < Width; ++X) {
+                    const bool IsInk = (uchar(Line.at(X / 8)) >> (7 - X % 8)) & 1;
+                    Ink += IsInk;
+                    Wrong += IsInk != (Expected[X] < 128);
+                }
+            }
+            EXPECT_EQ(Wrong, 0) << WidthMM << " page " << PageNo;
+            EXPECT_GT(Ink, 1000) << WidthMM << " page " << PageNo;
+        }
+        TIFFClose(Tiff);
     }
 }

@@ -89,7 +89,11 @@ const QFontMetricsF &TdsFontTextMeasurer::Metrics(const TdsReportFont &Font) con
 
 double TdsFontTextMeasurer::LineHeight(const TdsReportFont &Font) const
 {
-    return Metrics(Font).height();
+    const auto Found = FLineHeights.constFind(FontKey(Font));
+    if (Found != FLineHeights.cend())
+        return *Found;
+    const TdsReportRenderer::TLineMetrics Line = TdsReportRenderer::LineMetrics(Font);
+    return *FLineHeights.insert(FontKey(Font), Line.Ascent + Line.Descent);
 }
 
 double TdsFontTextMeasurer::TextWidth(QStringView Text, const TdsReportFont &Font) const
@@ -122,6 +126,14 @@ QFont TdsReportRenderer::MakeFont(const TdsReportFont &Font)
     // Unhinted outlines measure the same on screen, printer and PDF.
     Result.setHintingPreference(QFont::PreferNoHinting);
     return Result;
+}
+
+TdsReportRenderer::TLineMetrics TdsReportRenderer::LineMetrics(const TdsReportFont &Font)
+{
+    TdsReportFont Layout = Font;
+    Layout.Bold = false;
+    const QFontMetricsF Metrics(MakeFont(Layout));
+    return {Metrics.ascent(), Metrics.descent()};
 }
 
 QString TdsReportRenderer::BoldFamily(const QString &Name)
@@ -237,11 +249,11 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
     auto Found = FFonts.find(Key);
     if (Found == FFonts.end()) {
         const QFont Made = MakeFont(Font);
-        const QFontMetricsF Metrics(Made);
+        const TLineMetrics Line = LineMetrics(Font);
         // About the stem weight a bold face adds to a regular one.
         const double StrokeWidth = Emboldened(Font) ? Font.Height / 22 : 0;
-        Found = FFonts.insert(
-            Key, {Made, Metrics.ascent(), Metrics.descent(), StrokeWidth, BlankWidening(Font), LowerTwins(Made)});
+        Found =
+            FFonts.insert(Key, {Made, Line.Ascent, Line.Descent, StrokeWidth, BlankWidening(Font), LowerTwins(Made)});
     }
     Painter.setFont(Found->Font);
     FCurrentFont = Key;

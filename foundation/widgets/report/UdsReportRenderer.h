@@ -22,6 +22,7 @@ public:
 private:
     const QFontMetricsF &Metrics(const TdsReportFont &Font) const;
     mutable QHash<QString, QFontMetricsF> FMetrics;
+    mutable QHash<QString, double> FLineHeights;
 };
 
 // Draws prepared pages on any painter device: printer, PDF writer, image.
@@ -47,6 +48,15 @@ public:
     // renderer then strokes the glyphs' outlines, as Qt's own synthetic bold
     // draws every glyph twice, a fraction of a point apart, in a PDF.
     static bool Emboldened(const TdsReportFont &Font);
+    // Ascent and descent by which Font's lines are laid out: a bold face standing in
+    // for the layout's family keeps that family's, as the layouts are sized by them
+    // (a CJK bold face's own are about a third taller) and its glyphs stay inside them.
+    struct TLineMetrics
+    {
+        double Ascent;
+        double Descent;
+    };
+    static TLineMetrics LineMetrics(const TdsReportFont &Font);
     static QPageLayout PageLayout(const TdsPaper &Paper);
 
     // The painter maps one unit to 1/96 inch from the paper's top-left corner.

@@ -1,11 +1,15 @@
 #include "TPdfTools.h"
 
 #include "UdsReportModel.h"
+#include "UdsReportRenderer.h"
 
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,14 +97,25 @@ QStringList WordsOutsideTheirCells(const TdsPreparedReport &Report, const QList<
     const auto WithoutBlanks = [](QString Text) {
         return Text.remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar(0x3000));
     };
+    // pdftotext boxes a word by its drawn face's ascent and descent. A bold face
+    // standing in for the layout's family has taller ones than the lines are laid
+    // out by, while its glyphs stay inside those lines: its box may reach over
+    // the cell by the difference, and no further.
+    const auto DrawnBox = [](const TdsReportElement &Item) {
+        const QRectF Cell(Item.Rect.topLeft() * PointsPerUnit, Item.Rect.size() * PointsPerUnit);
+        const QFontMetricsF Drawn(TdsReportRenderer::MakeFont(Item.Font));
+        const TdsReportRenderer::TLineMetrics Line = TdsReportRenderer::LineMetrics(Item.Font);
+        const double Over = std::max(0.0, Drawn.ascent() - Line.Ascent) * PointsPerUnit;
+        const double Under = std::max(0.0, Drawn.descent() - Line.Descent) * PointsPerUnit;
+        return Cell.adjusted(-Tolerance, -Tolerance - Over, Tolerance, Tolerance + Under);
+    };
     QStringList Outside;
     for (const auto &Word : Words) {
         const QString Text = WithoutBlanks(Word.Text);
         bool Inside = false;
         for (const auto &Item : Report.Pages.at(Word.Page - 1).Items) {
-            const QRectF Cell(Item.Rect.topLeft() * PointsPerUnit, Item.Rect.size() * PointsPerUnit);
             if ((Item.Kind == ekText || Item.Kind == ekCells) && WithoutBlanks(Item.Text).contains(Text)
-                && Cell.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance).contains(Word.Box)) {
+                && DrawnBox(Item).contains(Word.Box)) {
                 Inside = true;
                 break;
             }

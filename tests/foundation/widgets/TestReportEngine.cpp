@@ -303,6 +303,19 @@ TEST(ReportRenderer, BoldTakesARealBoldFaceOfTheSameStyleAndOutlinesOnlyWhereNon
         EXPECT_EQ(TdsReportRenderer::Emboldened(Font), C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
         EXPECT_EQ(Made.bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
         EXPECT_EQ(Info.bold(), C.Bold && !C.Emboldened) << Font.Name.toStdString() << ' ' << C.Bold;
+
+        // Lines are laid out by the regular face, so a bold title keeps the size its
+        // cell was drawn for; the bold glyphs must stay inside those lines.
+        const TdsReportFont Large{Font.Name, 100, C.Bold};
+        const TdsReportRenderer::TLineMetrics Line = TdsReportRenderer::LineMetrics(Large);
+        const QFontMetricsF Regular(TdsReportRenderer::MakeFont({Font.Name, 100, false}));
+        EXPECT_DOUBLE_EQ(Line.Ascent, Regular.ascent()) << Font.Name.toStdString();
+        EXPECT_DOUBLE_EQ(Line.Descent, Regular.descent()) << Font.Name.toStdString();
+        const QRectF Ink = QFontMetricsF(TdsReportRenderer::MakeFont(Large))
+                               .tightBoundingRect(u"增值税即征即退申请表Hollinvale退税申请审批表（第1页）"_s);
+        EXPECT_GE(-Ink.top(), 0) << Font.Name.toStdString();
+        EXPECT_LE(-Ink.top(), Line.Ascent) << Font.Name.toStdString() << ' ' << C.Bold;
+        EXPECT_LE(Ink.bottom(), Line.Descent) << Font.Name.toStdString() << ' ' << C.Bold;
     }
 }
 

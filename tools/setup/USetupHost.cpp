@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 
@@ -92,9 +91,7 @@ bool InstallHelpFile(const QString &HostDir, QTextStream &Out, QTextStream &Err)
 {
     QFile Source(u":/help/"_s + THelpFile::Name);
     const QString Target = HostDir + THelpFile::Name;
-    QSaveFile File(Target);
-    if (!Source.open(QIODevice::ReadOnly) || !File.open(QIODevice::WriteOnly) || File.write(Source.readAll()) < 0
-        || !File.commit()) {
+    if (!Source.open(QIODevice::ReadOnly) || !TdsIOUtils::StringToFile(Source.readAll(), Target)) {
         Err << u"无法写入帮助文件 %1，请检查权限。"_s.arg(Target) << Qt::endl;
         return false;
     }

@@ -1,6 +1,6 @@
 #include "UdsReportRenderer.h"
 
-#include "UdsErrors.h"
+#include "UdsIOUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
-#include <QSaveFile>
 
 #include <tiffio.h>
 
@@ -471,17 +470,18 @@ bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport
         Done = Render(Writer, Report);
     }
     QByteArray &Pdf = Buffer.buffer();
+    if (!Done) {
+        if (Error)
+            *Error = QStringLiteral("PDF 页面生成失败");
+        return false;
+    }
     MendTextLayer(Pdf);
-    QSaveFile File(FileName);
-    Done = Done && File.open(QIODevice::WriteOnly) && File.write(Pdf) == Pdf.size() && File.commit();
-    if (!Done && Error)
-        *Error = TdsErrors::FileErrorText(File);
-    return Done;
+    return TdsIOUtils::StringToFile(Pdf, FileName, Error);
 }
 
 namespace {
 
-// libtiff writes through these into a QSaveFile.
+// libtiff writes through these into a buffer in memory.
 tsize_t TiffRead(thandle_t Handle, tdata_t Data, tsize_t Size)
 {
     return static_cast<QIODevice *>(Handle)->read(static_cast<char *>(Data), Size);
@@ -589,16 +589,12 @@ bool TdsReportRenderer::SaveTiff(const QString &FileName, const TdsPreparedRepor
                              Index, PageCount, Dpi);
     if (Tiff)
         TIFFClose(Tiff);
-    QSaveFile File(FileName);
     if (!Done) {
         if (Error)
             *Error = QStringLiteral("TIFF 页面生成失败");
         return false;
     }
-    Done = File.open(QIODevice::WriteOnly) && File.write(Buffer.data()) == Buffer.size() && File.commit();
-    if (!Done && Error)
-        *Error = TdsErrors::FileErrorText(File);
-    return Done;
+    return TdsIOUtils::StringToFile(Buffer.data(), FileName, Error);
 }
 
 QImage TdsReportRenderer::RenderImage(const TdsPreparedPage &Page, double Dpi, QImage::Format Format) const

@@ -1,9 +1,11 @@
 #include "TFixedTextMeasurer.h"
 #include "TPdfTools.h"
+#include "TTestPrinters.h"
 #include "UdsReportRenderer.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
 #include <QPrinter>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -253,6 +257,40 @@ TEST(ReportRenderer, PdfHoldsTheTextsCellsAndPictureOnEachPagesPaper)
     const QPoint Origin(qRound(10 * dsUnitsPerMM), qRound(10 * dsUnitsPerMM));
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(640, 20))), 0);
     EXPECT_EQ(qGray(Image.pixel(Origin + QPoint(610, 20))), 255);
+}
+
+TEST(ReportRenderer, ExportsReplaceALinkAtTheirNameAndLeaveItsTargetAlone)
+{
+    QTemporaryDir Dir;
+    const QString Target = Dir.filePath(u"别人的文件"_s);
+    QFile Other(Target);
+    ASSERT_TRUE(Other.open(QIODevice::WriteOnly));
+    Other.write("kept");
+    Other.close();
+    TdsFontTextMeasurer Measurer;
+    const TdsReportRenderer Renderer(Measurer);
+    const TdsPreparedReport Report = ThreeNamedPages();
+    const struct
+    {
+        const char *Name;
+        std::function<bool(const QString &)> Save;
+        QByteArray Starts;
+    } Cases[] = {
+        {"pdf", [&](const QString &FileName) { return Renderer.SavePdf(FileName, Report); }, "%PDF"},
+        {"tiff", [&](const QString &FileName) { return Renderer.SaveTiff(FileName, Report, 50); }, "II*"},
+    };
+    for (const auto &C : Cases) {
+        const QString Link = Dir.filePath(QString::fromLatin1(C.Name));
+        ASSERT_TRUE(QFile::link(Target, Link));
+        ASSERT_TRUE(C.Save(Link)) << C.Name;
+        EXPECT_FALSE(QFileInfo(Link).isSymLink()) << C.Name;
+        QFile Written(Link);
+        ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(Written.read(4).startsWith(C.Starts)) << C.Name;
+        ASSERT_TRUE(Other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Other.readAll(), QByteArray("kept")) << C.Name;
+        Other.close();
+    }
 }
 
 TEST(ReportRenderer, APictureOnSeveralPagesIsHeldInThePdfOnce)

@@ -503,8 +503,22 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(name, data)
 )PY";
 
-// The import runs in a child process (sheet-import-child) under an address-space
-// limit: a failed allocation or a crash ends the child and fails the test.
+// AddressSanitizer reserves terabytes of address space for its shadow memory: under
+// it, its own limit on resident memory stands in for the address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// The import runs in a child process (sheet-import-child) under a memory limit:
+// a failed allocation or a crash ends the child and fails the test.
 TEST_F(HostileFiles, OneTextInEveryCellIsRefusedWithinBoundedMemory)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
@@ -515,10 +529,18 @@ TEST_F(HostileFiles, OneTextInEveryCellIsRefusedWithinBoundedMemory)
         const QString File = Path("shared.") + U(Kind);
         TSpreadsheetFiles::Run(U(SharedTextWorkbook), {File, U(Kind)});
         QProcess Process;
-        Process.setChildProcessModifier([] {
-            const rlimit Limit{AddressSpace, AddressSpace};
-            setrlimit(RLIMIT_AS, &Limit);
-        });
+        if constexpr (UnderAddressSanitizer) {
+            QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+            Environment.insert(U("ASAN_OPTIONS"),
+                               Environment.value(U("ASAN_OPTIONS"))
+                                   + U(":hard_rss_limit_mb=%1").arg(AddressSpace >> 20));
+            Process.setProcessEnvironment(Environment);
+        } else {
+            Process.setChildProcessModifier([] {
+                const rlimit Limit{AddressSpace, AddressSpace};
+                setrlimit(RLIMIT_AS, &Limit);
+            });
+        }
         Process.start(Child, {File});
         ASSERT_TRUE(Process.waitForFinished(180'000)) << Kind;
         const QByteArray Output = Process.readAllStandardOutput();

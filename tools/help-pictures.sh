@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-"$BUILD/bin/test_e2e" --gtest_filter='E2ETest.PicturesOfEveryWindow' >/dev/null
+"$BUILD/bin/e2e/test_e2e" --gtest_filter='E2ETest.PicturesOfEveryWindow' >/dev/null
 SHOTS="$BUILD/tests/e2e/output/E2ETest.PicturesOfEveryWindow"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -171,8 +171,7 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, QString &Refusal, TdsM
         SQL = u"PRAGMA integrity_check"_s;
         if (Kit.OpenQuery(DataTable, SQL, true) < 1 || DataTable.Text(0, 0) != u"ok"_s)
             throw EdsError(SQL);
-        SQL = u"SELECT COUNT(*) FROM DBVerInfo"_s;
-        Kit.OpenQuery(DataTable, SQL, true);
+        // DBVerInfo among them.
         CheckTables(Kit);
         SQL = u"SELECT NSRSBH FROM QYXX"_s;
         if (Kit.OpenQuery(DataTable, SQL, true) > 0)

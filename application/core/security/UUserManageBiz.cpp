@@ -55,14 +55,19 @@ TRoleAccess TUserManageBiz::Access()
     return TRoleAccess(IsUserDeregistered(Code) ? std::nullopt : UserLevel(Code));
 }
 
-bool TUserManageBiz::Allowed(TAccessAct Act, std::optional<int> TargetLevel)
+std::optional<QString> TUserManageBiz::Refusal(TAccessAct Act, std::optional<int> TargetLevel)
 {
     if (!TargetLevel)
-        return true;
-    const std::optional<QString> Refusal = Access().Refusal(Act, *TargetLevel);
-    if (Refusal)
-        TdsDialogs::ShowMessage(*Refusal, mkWarning);
-    return !Refusal;
+        return std::nullopt;
+    return Access().Refusal(Act, *TargetLevel);
+}
+
+bool TUserManageBiz::Allowed(TAccessAct Act, std::optional<int> TargetLevel)
+{
+    const std::optional<QString> Refused = Refusal(Act, TargetLevel);
+    if (Refused)
+        TdsDialogs::ShowMessage(*Refused, mkWarning);
+    return !Refused;
 }
 
 bool TUserManageBiz::CheckUserAccess(TAccessAct Act, const QString &Code)
@@ -176,11 +181,9 @@ bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const 
                                         const QStringList &MenuCodes, QString &ErrorText)
 {
     if (Modify) {
-        if (const std::optional<int> Level = RoleLevel(Code)) {
-            if (const std::optional<QString> Refusal = Access().Refusal(TAccessAct::ChangeRole, *Level)) {
-                ErrorText = *Refusal;
-                return false;
-            }
+        if (const std::optional<QString> Refused = Refusal(TAccessAct::ChangeRole, RoleLevel(Code))) {
+            ErrorText = *Refused;
+            return false;
         }
     }
     return TdsTransaction::Run(

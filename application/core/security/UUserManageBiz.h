@@ -66,7 +66,10 @@ private:
     // The role level stored for a user; none for an unknown code or a missing role.
     std::optional<int> UserLevel(const QString &Code);
     std::optional<int> RoleLevel(const QString &Code);
-    // A box with the refusal of Act on TargetLevel, if any; true when allowed.
+    // The refusal of Act on TargetLevel by the logged-in user; none when allowed or
+    // when there is no target (no such row).
+    std::optional<QString> Refusal(TAccessAct Act, std::optional<int> TargetLevel);
+    // A box with that refusal, if any; true when allowed.
     bool Allowed(TAccessAct Act, std::optional<int> TargetLevel);
     // The refusal of a write of UserInfo; none when allowed.
     std::optional<QString> UserSaveRefusal(bool Modify, const TUserInfo &UserInfo);

@@ -2,9 +2,9 @@
 
 #include "UdsDBKit.h"
 
-class TdsAdoDBKit;
-
 #include <QString>
+
+class TdsAdoDBKit;
 
 // Makes the two databases from the schema and seed scripts that the program
 // carries, so that the setup tool and the tests share one definition.

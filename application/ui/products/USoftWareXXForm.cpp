@@ -87,8 +87,7 @@ void TSoftWareXXForm::LoadList(const TSoftWareFilter &Filter, qint64 ID, int Pos
 {
     SoftWare->LoadList(vdsRJXX, Filter);
     dgdMain->FillData(vdsRJXX);
-    if (ID == 0 || dgdMain->LocateRow(u"ID"_s, QString::number(ID)) == 0)
-        dgdMain->GoToDisplayRow(Position);
+    dgdMain->LocateRowOrGoTo(u"ID"_s, QString::number(ID), Position);
 }
 
 qint64 TSoftWareXXForm::CurrentID() const

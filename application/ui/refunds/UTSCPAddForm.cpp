@@ -163,8 +163,7 @@ void TTSCPAddForm::RefreshBufferedProducts(qint64 ProductID, int Position)
 {
     ProductBiz->ListProducts(DataTable, ApplicationID, true);
     dgdTSCP->FillData(DataTable);
-    if (ProductID == 0 || dgdTSCP->LocateRow(u"RJID"_s, QString::number(ProductID)) == 0)
-        dgdTSCP->GoToDisplayRow(Position);
+    dgdTSCP->LocateRowOrGoTo(u"RJID"_s, QString::number(ProductID), Position);
 }
 
 void TTSCPAddForm::btnQueryRJCPClick()

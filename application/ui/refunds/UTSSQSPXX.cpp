@@ -152,8 +152,7 @@ void TTSSQSPManageForm::ShowApplications(qint64 ID, int Position)
     // The details are loaded once, for the row that ends up current (none for an empty list).
     FShowing = true;
     dgdTSSQ->FillData(dsTSSQ);
-    if (ID == 0 || dgdTSSQ->LocateRow(u"ID"_s, QString::number(ID)) == 0)
-        dgdTSSQ->GoToDisplayRow(Position);
+    dgdTSSQ->LocateRowOrGoTo(u"ID"_s, QString::number(ID), Position);
     FShowing = false;
     dgdTSSQSelectChanged();
     // Modify and delete act on the list only while it holds the focus: the reloaded list takes

@@ -550,6 +550,12 @@ int TdsGridCore::GoToDisplayRow(int DisplayRow)
     return Row;
 }
 
+int TdsGridCore::LocateRowOrGoTo(const QString &FieldName, const QString &Value, int DisplayRow)
+{
+    const int Row = LocateRow(FieldName, Value);
+    return Row > 0 ? Row : GoToDisplayRow(DisplayRow);
+}
+
 int ColumnByHeading(const TdsGridCore &Grid, const QString &Heading)
 {
     for (int Column = 2; Column <= Grid.Cols(); ++Column)

@@ -189,6 +189,9 @@ public:
     // Makes the row shown at DisplayRow (held to 1..Rows) current and alone selected, scrolled
     // into view; returns its data row, 0 without rows.
     int GoToDisplayRow(int DisplayRow);
+    // LocateRow by one field, else GoToDisplayRow: a reloaded list keeps the row it showed, or
+    // the one that took its place.
+    int LocateRowOrGoTo(const QString &FieldName, const QString &Value, int DisplayRow);
 
     // --- ticks -------------------------------------------------------------------
     // Data rows whose check text is not "0", in display order; owned by the grid,

@@ -26,16 +26,11 @@ namespace {
 
 constexpr qsizetype CopyChunk = qsizetype(1024) * 1024;
 
-QString SystemErrorText(int Error)
-{
-    return TdsErrors::SystemErrorText(Error);
-}
-
 QString WriteErrorText(int Error, const QString &FileName)
 {
     if (Error == ENOSPC || Error == EDQUOT || Error == EFBIG)
         return u"磁盘空间已满，文件“%1”无法完整写入。请清理磁盘或另选一个位置后重试。"_s.arg(FileName);
-    return u"无法写入文件“%1”：%2"_s.arg(FileName, SystemErrorText(Error));
+    return u"无法写入文件“%1”：%2"_s.arg(FileName, TdsErrors::SystemErrorText(Error));
 }
 
 class TFileHandle
@@ -309,7 +304,7 @@ bool TdsIOUtils::StringToFile(const QByteArray &Bytes, const QString &FileName, 
 {
     const auto Fail = [ErrorText](int Error) {
         if (ErrorText)
-            *ErrorText = SystemErrorText(Error);
+            *ErrorText = TdsErrors::SystemErrorText(Error);
         return false;
     };
     // A file that stands there keeps its mode (a read-only one is replaced all
@@ -390,7 +385,7 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     const auto Fails = [&Checks](TdsCopyStep Step) { return Checks.StepFails && Checks.StepFails(Step); };
     const TFileHandle Input(::open(Source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
     if (Input.Fd() < 0) {
-        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(errno));
+        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, TdsErrors::SystemErrorText(errno));
         return false;
     }
     TPartFile Part(Target, 0600);
@@ -422,7 +417,7 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
         },
         Error);
     if (!Read)
-        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, SystemErrorText(Error));
+        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, TdsErrors::SystemErrorText(Error));
     if (!Read || !Written)
         return false;
     if (::fsync(Part.Fd()) != 0 || !Part.Close()) {
@@ -452,7 +447,7 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     if (Checks.KeptTarget && !KeepAside(Target, *Checks.KeptTarget, ErrorText))
         return false;
     if (::rename(Part.LocalName(), Target.toLocal8Bit().constData()) != 0) {
-        ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target, SystemErrorText(errno));
+        ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target, TdsErrors::SystemErrorText(errno));
         if (Checks.KeptTarget)
             DeleteKept(*Checks.KeptTarget);
         return false;
@@ -477,7 +472,7 @@ bool TdsIOUtils::KeepAside(const QString &FileName, QString &Kept, QString &Erro
         return true;
     }
     Kept.clear();
-    ErrorText = u"无法保留文件“%1”：%2"_s.arg(FileName, SystemErrorText(Error));
+    ErrorText = u"无法保留文件“%1”：%2"_s.arg(FileName, TdsErrors::SystemErrorText(Error));
     return false;
 }
 

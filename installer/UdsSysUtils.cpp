@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,16 +28,39 @@ struct TProcess
     std::string Name;
 };
 
-std::string ReadWholeFile(const std::string &FileName)
+// Reads File until its end; false when a read fails first.
+bool ReadToEnd(int File, std::string &Text)
 {
-    std::ifstream Stream(FileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(Stream), {});
+    char Chunk[4096];
+    for (;;) {
+        const ssize_t Read = read(File, Chunk, sizeof Chunk);
+        if (Read > 0)
+            Text.append(Chunk, size_t(Read));
+        else if (Read == 0)
+            return true;
+        else if (errno != EINTR)
+            return false;
+    }
+}
+
+// A /proc file of a process that ends while it is read fails with ESRCH (a
+// stream would throw there): what cannot be read whole reads as empty.
+std::string ReadProcFile(const std::string &FileName)
+{
+    std::string Text;
+    const int File = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (File < 0)
+        return Text;
+    if (!ReadToEnd(File, Text))
+        Text.clear();
+    close(File);
+    return Text;
 }
 
 // From /proc/<pid>/stat: false for a kernel thread, a zombie or a process already gone.
 bool IsLiveUserProcess(const std::string &Folder)
 {
-    const std::string Stat = ReadWholeFile(Folder + "/stat");
+    const std::string Stat = ReadProcFile(Folder + "/stat");
     const size_t CommandEnd = Stat.rfind(')');
     if (CommandEnd == std::string::npos)
         return false;
@@ -61,10 +82,10 @@ std::string ProcessName(const std::string &Folder)
         const std::string Path = TdsStrUtils::RemoveTrailing(std::string_view(Target, size_t(Length)), " (deleted)");
         return TdsIOUtils::ExtractFileNameEx(Path);
     }
-    const std::string CommandLine = ReadWholeFile(Folder + "/cmdline");
+    const std::string CommandLine = ReadProcFile(Folder + "/cmdline");
     if (!CommandLine.empty())
         return TdsIOUtils::ExtractFileNameEx(CommandLine.c_str());
-    return TdsStrUtils::Trim(ReadWholeFile(Folder + "/comm"));
+    return TdsStrUtils::Trim(ReadProcFile(Folder + "/comm"));
 }
 
 bool ListProcesses(std::vector<TProcess> &Processes)
@@ -140,14 +161,7 @@ bool TdsSysUtils::RunAndCapture(const std::vector<std::string> &Arguments, std::
         return false;
     }
     // Read while the child runs, so a child with much to say is never held up.
-    char Chunk[4096];
-    for (;;) {
-        const ssize_t Read = read(Pipe[0], Chunk, sizeof Chunk);
-        if (Read > 0)
-            Output.append(Chunk, size_t(Read));
-        else if (Read == 0 || errno != EINTR)
-            break;
-    }
+    ReadToEnd(Pipe[0], Output);
     close(Pipe[0]);
     int Status = 0;
     while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {

@@ -2,9 +2,11 @@
 
 #include "installer/UdsSysUtils.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace Vqk;
 
@@ -79,6 +81,51 @@ TEST(VqkProcesses, FindsKillsAndNoLongerFindsAProcessByItsWholeName)
     EXPECT_EQ(Sleeper.Reap(), SIGKILL);
     EXPECT_FALSE(IsRunning(SleeperName));
     EXPECT_EQ(VQK(KillProcess)(SleeperName.c_str()), -1); // none left is not a failure
+}
+
+namespace {
+
+// Short-lived children started and reaped on threads of their own until the
+// object ends, so the process list always holds some that end while it is read.
+class TProcessChurn
+{
+public:
+    TProcessChurn()
+    {
+        for (int Index = 0; Index < 4; ++Index)
+            FThreads.emplace_back([this] {
+                char *Argv[] = {const_cast<char *>("/bin/true"), nullptr};
+                while (!FStop) {
+                    pid_t Child = 0;
+                    if (posix_spawn(&Child, Argv[0], nullptr, nullptr, Argv, environ) == 0)
+                        waitpid(Child, nullptr, 0);
+                }
+            });
+    }
+    ~TProcessChurn()
+    {
+        FStop = true;
+        for (std::thread &Thread : FThreads)
+            Thread.join();
+    }
+    TProcessChurn(const TProcessChurn &) = delete;
+    TProcessChurn &operator=(const TProcessChurn &) = delete;
+
+private:
+    std::atomic<bool> FStop{false};
+    std::vector<std::thread> FThreads;
+};
+
+} // namespace
+
+TEST(VqkProcesses, ProcessesEndingWhileTheListIsReadAreNoFailure)
+{
+    const std::string OwnName = fs::read_symlink("/proc/self/exe").filename().string();
+    TProcessChurn Churn;
+    for (int Round = 0; Round < 1000; ++Round) {
+        ASSERT_TRUE(IsRunning(OwnName)) << "round " << Round;
+        ASSERT_EQ(VQK(KillProcess)("VqkNoSuchProcess"), -1) << "round " << Round;
+    }
 }
 
 TEST(VqkProcesses, ListHoldsTheExecutableNamesOfLiveProcessesOnly)

@@ -131,15 +131,22 @@ QWidget *FrontWindow()
     return Only;
 }
 
-// The window in front once it takes keys: it is made active, as a window manager makes a window
-// shown, so that its shortcuts and menu letters work as on a desktop; nullptr until it is.
+// Whether Window takes keys; if not, it is made active, as a window manager makes a window
+// shown, so that its shortcuts and menu letters work as on a desktop, and its widgets know
+// they have the focus (a file dialog puts the selected name over an edit that does not).
+bool TakesKeys(QWidget *Window)
+{
+    if (Window->isActiveWindow() || Window->windowType() == Qt::Popup)
+        return true;
+    Window->activateWindow();
+    return false;
+}
+
+// The window in front once it takes keys; nullptr until it does.
 QWidget *FrontWindowForKeys()
 {
     QWidget *Front = FrontWindow();
-    if (!Front || Front->isActiveWindow() || Front->windowType() == Qt::Popup)
-        return Front;
-    Front->activateWindow();
-    return nullptr;
+    return Front && TakesKeys(Front) ? Front : nullptr;
 }
 
 // Types Text into the control with the focus as a keyboard and an input method send it.
@@ -266,7 +273,11 @@ void TUserSession::Click(const QString &Name)
 void TUserSession::TypeInto(const QString &Name, const QString &Text)
 {
     AddStep(
-        u"type into %1"_s.arg(Name), [Name] { return FindControl(Name, true); },
+        u"type into %1"_s.arg(Name),
+        [Name]() -> QObject * {
+            QWidget *Control = FindControl(Name, true);
+            return Control && TakesKeys(Control->window()) ? Control : nullptr;
+        },
         [this, Name, Text](QObject *Object) {
             auto *Control = static_cast<QWidget *>(Object);
             QTest::mouseClick(Control, Qt::LeftButton);

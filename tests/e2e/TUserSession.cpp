@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -75,7 +77,8 @@ QString ReadableText(QString Text)
 // What a user could click now: shown, enabled, and not behind a modal window or an open menu.
 bool Reachable(const QWidget *Widget)
 {
-    if (!Widget->isVisible() || !Widget->isEnabled())
+    // A widget shown but not yet laid out has no size, and a click at its middle hits nothing.
+    if (!Widget->isVisible() || !Widget->isEnabled() || Widget->size().isEmpty())
         return false;
     if (const QWidget *Popup = QApplication::activePopupWidget())
         return Widget->window() == Popup;
@@ -161,11 +164,17 @@ void TypeText(QWidget *Focus, const QString &Text)
     }
 }
 
-// The control that takes the keys in the window in front (without a window manager the
-// window need not be active, and its focus widget still takes them).
+// The control with the focus in the window in front, whether or not that window is active yet.
 QWidget *FocusInFront()
 {
     QWidget *Front = FrontWindow();
+    return Front ? Front->focusWidget() : nullptr;
+}
+
+// The same once the window in front takes keys, for typing into it; nullptr until it does.
+QWidget *FocusForKeys()
+{
+    QWidget *Front = FrontWindowForKeys();
     return Front ? Front->focusWidget() : nullptr;
 }
 
@@ -263,6 +272,12 @@ void TUserSession::WaitForWindow(const QString &Name)
     AddStep(u"window %1 shown"_s.arg(Name), [Name] { return FindWindow(Name); });
 }
 
+void TUserSession::WaitForWindowClosed(const QString &Name)
+{
+    AddStep(u"window %1 closed"_s.arg(Name),
+            [Name]() -> QObject * { return FindWindow(Name) ? nullptr : QCoreApplication::instance(); });
+}
+
 void TUserSession::Click(const QString &Name)
 {
     AddStep(
@@ -304,14 +319,14 @@ void TUserSession::ExpectFocus(const QString &Name)
 void TUserSession::TypeKeys(const QString &Text)
 {
     AddStep(
-        u"type \"%1\""_s.arg(Text), [] { return FocusInFront(); },
+        u"type \"%1\""_s.arg(Text), [] { return FocusForKeys(); },
         [Text](QObject *Focus) { TypeText(static_cast<QWidget *>(Focus), Text); });
 }
 
 void TUserSession::PasteKeys(const QString &Text)
 {
     AddStep(
-        u"paste \"%1\""_s.arg(Text), [] { return FocusInFront(); },
+        u"paste \"%1\""_s.arg(Text), [] { return FocusForKeys(); },
         [Text](QObject *Focus) {
             QGuiApplication::clipboard()->setText(Text);
             QTest::keyClick(static_cast<QWidget *>(Focus), Qt::Key_V, Qt::ControlModifier);
@@ -387,10 +402,16 @@ void TUserSession::ClickMenu(const QString &Name)
 
 namespace {
 
+// The box in front once a user could press its buttons.
 QObject *BoxInFront()
 {
     auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    return Box && Box->isVisible() ? Box : nullptr;
+    if (!Box || !Box->isVisible())
+        return nullptr;
+    const QList<QAbstractButton *> Buttons = Box->buttons();
+    return std::all_of(Buttons.begin(), Buttons.end(), [](const QWidget *Button) { return Reachable(Button); })
+        ? Box
+        : nullptr;
 }
 
 } // namespace

@@ -60,6 +60,9 @@ public:
     void ClickMenu(const QString &Name);
     // Waits until a window of that name is shown.
     void WaitForWindow(const QString &Name);
+    // Waits until no window of that name is shown: a window that closes after its box was
+    // answered may still be in front, and a key pressed then would go to it.
+    void WaitForWindowClosed(const QString &Name);
     // Clicks into the control, selects its text and types Text over it.
     void TypeInto(const QString &Name, const QString &Text);
     // Clicks the control (a button, a tool button, ...).

@@ -32,10 +32,10 @@ protected:
     }
 
     // Ctrl+W closes the list window in front; 退出系统 from the menu by keys.
-    void CloseAndLogOutByKeys()
+    void CloseAndLogOutByKeys(const QString &ListWindow)
     {
         Session.PressKey(Qt::Key_W, Qt::ControlModifier);
-        Session.WaitForWindow(u"MainForm"_s);
+        Session.WaitForWindowClosed(ListWindow);
         Session.PressKey(Qt::Key_S, Qt::AltModifier);
         Session.PressKeyUntil(Qt::Key_Down, u"miUX"_s);
         Session.PressKey(Qt::Key_Return);
@@ -70,6 +70,7 @@ TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.ExpectFocus(u"btnOk"_s);
     Session.PressKey(Qt::Key_Return);
     Session.AnswerBoxWithKey(Qt::Key_Return, u"保存纳税人信息成功！"_s);
+    Session.WaitForWindowClosed(u"NsrxxForm"_s);
 
     // 业务管理(&B) → 软件产品信息(&S); 添加 by Insert, the dialog filled with Enter and saved with Enter on 确定.
     Session.PressKey(Qt::Key_B, Qt::AltModifier);
@@ -93,7 +94,7 @@ TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.AnswerBoxWithKey(Qt::Key_Return, u"添加数据成功！"_s);
 
     // 查询 by Ctrl+F: the name ticked with Space, typed, Enter to 确定 and Enter on it.
-    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    Session.WaitForWindowClosed(u"RJXXAddForm"_s);
     Session.PressKey(Qt::Key_F, Qt::ControlModifier);
     Session.WaitForWindow(u"RJXXQueryForm"_s);
     Session.ExpectFocus(u"chkSQRJMC"_s);
@@ -103,13 +104,13 @@ TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.PressKey(Qt::Key_Return);
     Session.ExpectFocus(u"btnOk"_s);
     Session.PressKey(Qt::Key_Return);
-    Session.WaitForWindow(u"SoftWareXXForm"_s);
+    Session.WaitForWindowClosed(u"RJXXQueryForm"_s);
     Session.ExpectCell(u"dgdMain"_s, 0, u"申请软件名称"_s, u"键盘财务软件V1.0"_s);
     Session.Screenshot(u"product-found"_s);
     Session.PressKey(Qt::Key_W, Qt::ControlModifier);
 
     // 业务管理(&B) → 退税审批管理(&T), which shares its letter with 纳税人信息管理; 添加 by Ctrl+N.
-    Session.WaitForWindow(u"MainForm"_s);
+    Session.WaitForWindowClosed(u"SoftWareXXForm"_s);
     Session.PressKey(Qt::Key_B, Qt::AltModifier);
     Session.PressKeyUntil(Qt::Key_T, u"miTT"_s);
     Session.PressKey(Qt::Key_Return);
@@ -131,7 +132,7 @@ TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.PressKey(Qt::Key_Return);
     Session.PressKeyUntil(Qt::Key_Tab, u"btnExit"_s);
     Session.PressKey(Qt::Key_Return);
-    Session.WaitForWindow(u"TSSPAddForm"_s);
+    Session.WaitForWindowClosed(u"TSCPAddForm"_s);
     Session.PressKeyUntil(Qt::Key_Tab, u"edtB1"_s);
     Session.PasteKeys(u"1,234.56"_s);
     Session.PressKey(Qt::Key_Return);
@@ -151,7 +152,7 @@ TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.PressKeyUntil(Qt::Key_Tab, u"btnOK"_s);
     Session.PressKey(Qt::Key_Return);
     Session.AnswerBoxWithKey(Qt::Key_Return, u"添加数据成功！"_s);
-    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    Session.WaitForWindowClosed(u"TSSPAddForm"_s);
     Session.ExpectCell(u"dgdTSSQ"_s, 0, u"税款所属时间"_s, u"2011-03"_s);
     Session.ExpectCell(u"dgdMain"_s, 1, u"销售额"_s, u"1,234.56"_s);
     Session.Screenshot(u"application-listed"_s);
@@ -165,14 +166,14 @@ TEST_F(KeyboardSession, KeyboardAloneFromLoginToASavedRefundApplication)
     Session.PressKeyUntil(Qt::Key_Tab, u"btnOK"_s);
     Session.PressKey(Qt::Key_Return);
     Session.AnswerBoxWithKey(Qt::Key_Return, u"更新数据成功！"_s);
-    Session.WaitForWindow(u"TSSQSPManageForm"_s);
+    Session.WaitForWindowClosed(u"TSSPAddForm"_s);
     Session.ExpectFocus(u"dgdTSSQ"_s);
     Session.PressKey(Qt::Key_F2);
     Session.WaitForWindow(u"TSSPAddForm"_s);
     Session.PressKeyUntil(Qt::Key_Tab, u"btnCancel"_s);
     Session.PressKey(Qt::Key_Return);
-    Session.WaitForWindow(u"TSSQSPManageForm"_s);
-    CloseAndLogOutByKeys();
+    Session.WaitForWindowClosed(u"TSSPAddForm"_s);
+    CloseAndLogOutByKeys(u"TSSQSPManageForm"_s);
     ASSERT_TRUE(Session.Run());
 
     TdsAdoDBKit Kit;
@@ -215,7 +216,7 @@ TEST_F(KeyboardSession, SpaceTicksTheProductsThatDeleteRemoves)
     ConfirmByKeys(u"您确认要删除当前复选的记录吗？"_s);
     Session.AnswerBoxWithKey(Qt::Key_Return, u"删除数据成功！"_s);
     Session.WaitForWindow(u"SoftWareXXForm"_s);
-    CloseAndLogOutByKeys();
+    CloseAndLogOutByKeys(u"SoftWareXXForm"_s);
     ASSERT_TRUE(Session.Run());
 
     TdsAdoDBKit Kit;

@@ -115,6 +115,13 @@ void CheckTables(TdsAdoDBKit &Kit)
     }
 }
 
+// The taxpayer number that the database holds, empty without one; raises EdsError.
+QString StoredTaxpayerNumber(TdsAdoDBKit &Kit)
+{
+    ResultTable Table;
+    return Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true) > 0 ? Table.Text(0, 0) : QString();
+}
+
 } // namespace
 
 QString TSystemBiz::ProposedBackupName(const QString &DBFile, const QDateTime &At)
@@ -173,9 +180,7 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, QString &Refusal, TdsM
             throw EdsError(SQL);
         // DBVerInfo among them.
         CheckTables(Kit);
-        SQL = u"SELECT NSRSBH FROM QYXX"_s;
-        if (Kit.OpenQuery(DataTable, SQL, true) > 0)
-            Number = DataTable.Text(0, 0);
+        Number = StoredTaxpayerNumber(Kit);
     } catch (const EdsError &) {
         Refusal = InvalidBackup;
         Kind = mkError;
@@ -197,9 +202,7 @@ bool TSystemBiz::UsesRestoredFile(QString &ErrorText)
         return false;
     Global().Log(Skipped);
     try {
-        ResultTable Table;
-        if (Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true) >= 1
-            && Table.Text(0, 0) == Global().Taxpayer->NSRSBH)
+        if (StoredTaxpayerNumber(Kit) == Global().Taxpayer->NSRSBH)
             return true;
         ErrorText = u"恢复后的数据库读不出当前纳税人的识别号。"_s;
     } catch (const EdsError &Error) {

@@ -173,8 +173,6 @@ public:
                 return FFd < 0 ? errno : 0;
             },
             FName, FError);
-        if (!FCreated)
-            errno = FError;
     }
     ~TPartFile()
     {
@@ -218,6 +216,17 @@ void SyncFolder(const QString &FileName)
         ::open(QFileInfo(FileName).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Folder.Fd() >= 0)
         ::fsync(Folder.Fd());
+}
+
+// Renames the finished part over Target, which it then is; false with errno.
+bool PutInPlace(TPartFile &Part, const QString &Target)
+{
+    if (::rename(Part.LocalName(), Target.toLocal8Bit().constData()) != 0)
+        return false;
+    Part.Keep();
+    // The file is in place; a folder that cannot be synced leaves it there all the same.
+    SyncFolder(Target);
+    return true;
 }
 
 bool IsRunningProgram(const QString &FileName)
@@ -322,10 +331,8 @@ bool TdsIOUtils::StringToFile(const QByteArray &Bytes, const QString &FileName, 
     if ((ReplacesFile && ::fchmod(Part.Fd(), Existing.st_mode & 07777) != 0) || ::fsync(Part.Fd()) != 0
         || !Part.Close())
         return Fail(errno);
-    if (::rename(Part.LocalName(), FileName.toLocal8Bit().constData()) != 0)
+    if (!PutInPlace(Part, FileName))
         return Fail(errno);
-    Part.Keep();
-    SyncFolder(FileName);
     if (ErrorText)
         ErrorText->clear();
     return true;
@@ -446,15 +453,12 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     }
     if (Checks.KeptTarget && !KeepAside(Target, *Checks.KeptTarget, ErrorText))
         return false;
-    if (::rename(Part.LocalName(), Target.toLocal8Bit().constData()) != 0) {
+    if (!PutInPlace(Part, Target)) {
         ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target, TdsErrors::SystemErrorText(errno));
         if (Checks.KeptTarget)
             DeleteKept(*Checks.KeptTarget);
         return false;
     }
-    Part.Keep();
-    // The copy is in place; a folder that cannot be synced leaves it there all the same.
-    SyncFolder(Target);
     return true;
 }
 

@@ -3,6 +3,22 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
+namespace {
+
+// Every list of papers begins with the custom size.
+QList<TdsPaperInfo> CustomPaperOnly()
+{
+    return {{TdsPrintEnvironment::CustomPaper, QStringLiteral("自定"), 0, 0}};
+}
+
+TdsPaperInfo PaperOf(const QPageSize &Size, const QString &Name)
+{
+    const QSizeF MM = Size.size(QPageSize::Millimeter);
+    return {Size.windowsId(), Name, MM.width(), MM.height()};
+}
+
+} // namespace
+
 QStringList TdsSystemPrintEnvironment::PrinterNames() const
 {
     return QPrinterInfo::availablePrinterNames() << FilePrinterName;
@@ -17,13 +33,11 @@ QList<TdsPaperInfo> TdsSystemPrintEnvironment::Papers() const
             return FilePrinterPapers();
         Printer = Printers.first();
     }
-    QList<TdsPaperInfo> Result{{CustomPaper, QStringLiteral("自定"), 0, 0}};
-    for (const QPageSize &Size : Printer.supportedPageSizes()) {
-        const QSizeF MM = Size.size(QPageSize::Millimeter);
+    QList<TdsPaperInfo> Result = CustomPaperOnly();
+    for (const QPageSize &Size : Printer.supportedPageSizes())
         // Sizes without a Windows number cannot be kept in the report options.
         if (Size.windowsId() > 0 && Size.windowsId() != CustomPaper)
-            Result.append({Size.windowsId(), Size.name(), MM.width(), MM.height()});
-    }
+            Result.append(PaperOf(Size, Size.name()));
     return Result;
 }
 
@@ -49,12 +63,9 @@ QList<TdsPaperInfo> TdsSystemPrintEnvironment::FilePrinterPapers()
         {QPageSize::Envelope10, "信封 #10"},
         {QPageSize::EnvelopeDL, "信封 DL"},
     };
-    QList<TdsPaperInfo> Result{{CustomPaper, QStringLiteral("自定"), 0, 0}};
-    for (const auto &Size : Sizes) {
-        const QPageSize Page(Size.Id);
-        const QSizeF MM = Page.size(QPageSize::Millimeter);
-        Result.append({Page.windowsId(), QString::fromUtf8(Size.Name), MM.width(), MM.height()});
-    }
+    QList<TdsPaperInfo> Result = CustomPaperOnly();
+    for (const auto &Size : Sizes)
+        Result.append(PaperOf(QPageSize(Size.Id), QString::fromUtf8(Size.Name)));
     return Result;
 }
 

@@ -433,10 +433,22 @@ void TUserSession::AnswerBox(const QString &Button, const QString &Text)
         for (QAbstractButton *Candidate : Box->buttons())
             if (ReadableText(Candidate->text()) == Button) {
                 QTest::mouseClick(Candidate, Qt::LeftButton);
+                FBoxButtonClicked = Candidate;
+                FBoxButtonClickedAt.start();
                 return;
             }
         Fail(u"the box \"%1\" has no button %2"_s.arg(Box->text(), Button));
     });
+}
+
+void TUserSession::ClickAgainIfNotTaken()
+{
+    // On a loaded machine a click now and then does not reach the box. As a user does, the
+    // same button of the same box is clicked again after a while; a box shown anew is not.
+    if (!FBoxButtonClicked || !FBoxButtonClicked->isVisible() || FBoxButtonClickedAt.elapsed() < ClickRetryMs)
+        return;
+    QTest::mouseClick(FBoxButtonClicked, Qt::LeftButton);
+    FBoxButtonClickedAt.start();
 }
 
 void TUserSession::AnswerBoxWithKey(Qt::Key Key, const QString &Text)
@@ -611,6 +623,7 @@ void TUserSession::Poll()
     const TStep &Step = FSteps[FNext];
     QObject *Target = Step.Find();
     if (!Target) {
+        ClickAgainIfNotTaken();
         if (FWaiting.elapsed() > StepTimeoutMs)
             Fail(u"step %1 (%2) waited %3 s in vain"_s.arg(FNext + 1).arg(Step.What).arg(StepTimeoutMs / 1000));
         return;

@@ -39,6 +39,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QMessageBox;
 class QObject;
 class QWidget;
@@ -101,6 +102,8 @@ public:
 
     // Bound of every wait.
     static constexpr int StepTimeoutMs = 15000;
+    // A click that a box has not taken after this long is given again.
+    static constexpr int ClickRetryMs = 2000;
 
 private:
     struct TStep
@@ -125,6 +128,7 @@ private:
     static void AttachToApplication();
     void Poll();
     void Fail(const QString &Message);
+    void ClickAgainIfNotTaken();
     // Whether the box says Text (any text when Text is null); fails the run when not.
     bool BoxSays(const QMessageBox &Box, const QString &Text);
     QString SaveScreenshot(const QString &Name) const;
@@ -138,4 +142,7 @@ private:
     QList<TStart> FStarts;
     QStringList FRuns;
     QString FFailure;
+    // The last box button clicked, while its box stands.
+    QPointer<QAbstractButton> FBoxButtonClicked;
+    QElapsedTimer FBoxButtonClickedAt;
 };

@@ -95,3 +95,14 @@ QList<bool> GrantEntries(const QList<const TMenuNode *> &Entries, int RoleLevel,
         Enabled.append(GrantedOwners.contains(Entry->Owner) || Authorities.contains(Entry->Code));
     return Enabled;
 }
+
+QStringList EnabledCodes(const QList<TMenuNode> &Tree, int RoleLevel, const QStringList &AuthorityCodes)
+{
+    const QList<const TMenuNode *> Entries = CommandEntries(Tree);
+    const QList<bool> Granted = GrantEntries(Entries, RoleLevel, AuthorityCodes);
+    QStringList Result;
+    for (qsizetype I = 0; I < Entries.size(); ++I)
+        if (Granted[I])
+            Result << Entries[I]->Code;
+    return Result;
+}

@@ -34,3 +34,6 @@ bool RoleUsesAuthorities(int RoleLevel);
 // codes of its S_Authority rows. The role window shows a role's rights by
 // this same rule, so what it shows is what the main window grants.
 QList<bool> GrantEntries(const QList<const TMenuNode *> &Entries, int RoleLevel, const QStringList &AuthorityCodes);
+
+// The codes of the command entries of Tree that GrantEntries enables, in their order.
+QStringList EnabledCodes(const QList<TMenuNode> &Tree, int RoleLevel, const QStringList &AuthorityCodes);

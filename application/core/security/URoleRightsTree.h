@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UGrantRights.h"
 #include "UMenuRights.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ public:
         int Parent = -1;
         int Level = 0;
         QList<int> Children;
+        // An entry the user may not grant: shown as stored, never changed.
+        bool Locked = false;
     };
 
     static inline const QString RootCaption = QStringLiteral("系统菜单");
@@ -40,18 +43,25 @@ public:
     const TNode &Node(int Index) const { return FNodes[Index]; }
 
     // The rights of a role as the main window grants them (GrantEntries); a
-    // top-level entry shows whether its children are granted.
-    void ShowRoleRights(int RoleLevel, const QStringList &AuthorityCodes);
+    // top-level entry shows whether its children are granted. Grant: what the
+    // user may grant; the other entries are locked. Without it none is.
+    void ShowRoleRights(int RoleLevel, const QStringList &AuthorityCodes, const TGrantRights *Grant = nullptr);
     // A click on a node's state picture while a role is edited. A node with
-    // children ticks or unticks its subtree (its children for every role stay
-    // ticked); a leaf toggles unless it is granted to every role.
+    // children ticks or unticks its subtree (its children for every role and
+    // its locked entries keep their state); a leaf toggles unless it is
+    // granted to every role; a locked node does nothing.
     void Tick(int Index);
-    // What is written to S_Authority: granted leaves that are not granted to every role.
+    // What is written to S_Authority: granted leaves that are neither granted
+    // to every role nor locked, then the stored rights the user may not grant.
     QStringList GrantedCodes() const;
 
 private:
     void AddNodes(const TMenuNode &Entry, int Parent, int Level);
+    // Index and its descendants get State, but for locked ones.
     void SetSubtreeState(int Index, TGrantState State);
+    // Whether setting State below Index would change no entry there, as all
+    // that may change already have it while locked ones stand among them.
+    bool ChangesNothing(int Index, TGrantState State) const;
     // From the direct children: all not granted, none not granted, or partly.
     void UpdateNodeState(int Index);
     // Each ancestor up to the top-level entry: all not granted, all granted, or partly.
@@ -61,4 +71,6 @@ private:
     QList<TMenuNode> FMenu;
     // The menu entries of the nodes after the root, in the same order.
     QList<const TMenuNode *> FEntries;
+    // The shown role's stored rights that the user may not grant.
+    QStringList FKept;
 };

@@ -28,31 +28,88 @@ qint64 TUserManageBiz::QueryInteger(const QString &Statement, const QString &Val
     return DataTable.Value(0, 0).toLongLong();
 }
 
-std::optional<int> TUserManageBiz::QueryLevel(const QString &Statement, const QString &Value)
+std::optional<TUserManageBiz::TRoleRow> TUserManageBiz::QueryRole(const QString &Statement, const QString &Value)
 {
     SQL = Statement;
-    if (Kit().OpenQuery(DataTable, SQL, TdsParams{Value}) < 1 || DataTable.IsNull(0, 0))
+    ResultTable Rows;
+    if (Kit().OpenQuery(Rows, SQL, TdsParams{Value}) < 1)
         return std::nullopt;
-    return int(DataTable.Value(0, 0).toLongLong());
+    return TRoleRow{Rows.Text(0, u"FCode"_s), Rows.Text(0, u"FName"_s), int(Rows.Integer(0, u"FLevel"_s))};
 }
 
-std::optional<int> TUserManageBiz::UserLevel(const QString &Code)
+std::optional<TUserManageBiz::TRoleRow> TUserManageBiz::UserRole(const QString &Code)
 {
-    return QueryLevel(u"SELECT R.FLevel FROM S_User AS U INNER JOIN S_Role AS R ON U.FRoleCode = R.FCode "
-                      "WHERE U.FCode = ?"_s,
-                      Code);
+    return QueryRole(u"SELECT R.FCode, R.FName, R.FLevel FROM S_User AS U "
+                     "INNER JOIN S_Role AS R ON U.FRoleCode = R.FCode WHERE U.FCode = ?"_s,
+                     Code);
 }
 
-std::optional<int> TUserManageBiz::RoleLevel(const QString &Code)
+std::optional<TUserManageBiz::TRoleRow> TUserManageBiz::ReadRole(const QString &Code)
 {
-    return QueryLevel(u"SELECT FLevel FROM S_Role WHERE FCode = ?"_s, Code);
+    return QueryRole(u"SELECT FCode, FName, FLevel FROM S_Role WHERE FCode = ?"_s, Code);
+}
+
+std::optional<int> TUserManageBiz::LevelOf(const std::optional<TRoleRow> &Role)
+{
+    return Role ? std::optional<int>(Role->Level) : std::nullopt;
+}
+
+std::optional<TUserManageBiz::TRoleRow> TUserManageBiz::ActingRole()
+{
+    // Read again, not taken from the start: another user may have lowered the role since.
+    const QString Code = Global().UserInfo->Code;
+    return IsUserDeregistered(Code) ? std::nullopt : UserRole(Code);
+}
+
+bool TUserManageBiz::IsLoggedInUser(const QString &Code) const
+{
+    return Code.compare(Global().UserInfo->Code, Qt::CaseInsensitive) == 0;
 }
 
 TRoleAccess TUserManageBiz::Access()
 {
-    // Read again, not taken from the start: another user may have lowered the role since.
-    const QString Code = Global().UserInfo->Code;
-    return TRoleAccess(IsUserDeregistered(Code) ? std::nullopt : UserLevel(Code));
+    return TRoleAccess(LevelOf(ActingRole()));
+}
+
+QStringList TUserManageBiz::RoleRights(const QString &RoleCode)
+{
+    ResultTable Rows;
+    OpenRoleAuthorities(Rows, RoleCode);
+    QStringList Codes;
+    for (int Row = 0; Row < Rows.RecordCount(); ++Row)
+        Codes << Rows.Text(Row, u"FMenuCode"_s);
+    return Codes;
+}
+
+TGrantRights TUserManageBiz::GrantRights(const std::optional<TRoleRow> &Acting)
+{
+    ResultTable Menu;
+    OpenMenus(Menu, false);
+    return TGrantRights(LevelOf(Acting), Acting ? RoleRights(Acting->Code) : QStringList(), BuildMenuTree(Menu));
+}
+
+TGrantRights TUserManageBiz::GrantRights()
+{
+    return GrantRights(ActingRole());
+}
+
+std::optional<QString> TUserManageBiz::RightsRefusal(const QString &RoleCode, const QStringList &MenuCodes)
+{
+    const std::optional<TRoleRow> Acting = ActingRole();
+    const std::optional<TRoleRow> Role = ReadRole(RoleCode);
+    return GrantRights(Acting).ChangeRefusal(Role ? Role->Level : TRoleRow().Level, RoleRights(RoleCode), MenuCodes,
+                                             Acting && Acting->Code.compare(RoleCode, Qt::CaseInsensitive) == 0);
+}
+
+std::optional<QString> TUserManageBiz::GiveRefusal(const TGrantRights &Grant, const TRoleRow &Role, bool ToHimself)
+{
+    const QStringList Rights = RoleRights(Role.Code);
+    if (const std::optional<QString> Entry = Grant.FirstNotGrantable(Role.Level, Rights))
+        return u"您不能授予角色“%1”：其中的“%2”权限不在您可以授予的权限之内，请选择别的角色！"_s.arg(Role.Name, *Entry);
+    if (ToHimself)
+        if (const std::optional<QString> Entry = Grant.FirstGained(Role.Level, Rights))
+            return u"您不能给自己授予角色“%1”：它含有您当前没有的“%2”权限，请选择别的角色！"_s.arg(Role.Name, *Entry);
+    return std::nullopt;
 }
 
 std::optional<QString> TUserManageBiz::Refusal(TAccessAct Act, std::optional<int> TargetLevel)
@@ -62,22 +119,37 @@ std::optional<QString> TUserManageBiz::Refusal(TAccessAct Act, std::optional<int
     return Access().Refusal(Act, *TargetLevel);
 }
 
-bool TUserManageBiz::Allowed(TAccessAct Act, std::optional<int> TargetLevel)
+bool TUserManageBiz::Allowed(const std::optional<QString> &Refused)
 {
-    const std::optional<QString> Refused = Refusal(Act, TargetLevel);
     if (Refused)
         TdsDialogs::ShowMessage(*Refused, mkWarning);
     return !Refused;
 }
 
+std::optional<QString> TUserManageBiz::UserRefusal(TAccessAct Act, const QString &Code)
+{
+    const std::optional<TRoleRow> Role = UserRole(Code);
+    if (const std::optional<QString> Refused = Refusal(Act, LevelOf(Role)))
+        return Refused;
+    // Whoever may change a user may log in as him: only one who may give him his role.
+    if (!Role || (Act != TAccessAct::ChangeUser && Act != TAccessAct::SetPassword))
+        return std::nullopt;
+    const std::optional<QString> Entry = GrantRights().FirstNotGrantable(Role->Level, RoleRights(Role->Code));
+    if (!Entry)
+        return std::nullopt;
+    return (Act == TAccessAct::SetPassword ? u"您不能设置用户“%1”的密码：其角色中的“%2”权限不在您可以授予的权限之内！"_s
+                                           : u"您不能修改用户“%1”：其角色中的“%2”权限不在您可以授予的权限之内！"_s)
+        .arg(Code, *Entry);
+}
+
 bool TUserManageBiz::CheckUserAccess(TAccessAct Act, const QString &Code)
 {
-    return Allowed(Act, UserLevel(Code));
+    return Allowed(UserRefusal(Act, Code));
 }
 
 bool TUserManageBiz::CheckRoleAccess(TAccessAct Act, const QString &Code)
 {
-    return Allowed(Act, RoleLevel(Code));
+    return Allowed(Refusal(Act, LevelOf(ReadRole(Code))));
 }
 
 bool TUserManageBiz::RunBatch(const QString &FailurePrefix)
@@ -96,15 +168,19 @@ void TUserManageBiz::OpenRoles(ResultTable &DataSet)
     Kit().OpenQuery(DataSet, SQL);
 }
 
-void TUserManageBiz::OpenGrantableRoles(ResultTable &DataSet)
+void TUserManageBiz::OpenGrantableRoles(ResultTable &DataSet, const QString &UserCode)
 {
     ResultTable All;
     OpenRoles(All);
-    const TRoleAccess Rights = Access();
+    const std::optional<TRoleRow> Acting = ActingRole();
+    const TRoleAccess Rights(LevelOf(Acting));
+    const TGrantRights Grant = GrantRights(Acting);
+    const bool ToHimself = IsLoggedInUser(UserCode);
     DataSet.Clear();
     DataSet.SetFields(All.Fields());
     for (int Row = 0; Row < All.RecordCount(); ++Row) {
-        if (!Rights.May(int(All.Integer(Row, u"FLevel"_s))))
+        const TRoleRow Role{All.Text(Row, u"FCode"_s), All.Text(Row, u"FName"_s), int(All.Integer(Row, u"FLevel"_s))};
+        if (!Rights.May(Role.Level) || GiveRefusal(Grant, Role, ToHimself))
             continue;
         QList<QVariant> Values;
         for (int Column = 0; Column < All.FieldCount(); ++Column)
@@ -171,7 +247,7 @@ bool TUserManageBiz::SaveRole(bool Modify, const QString &Code, const QString &N
 
 bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &MenuCodes)
 {
-    if (!CheckRoleAccess(TAccessAct::ChangeRole, RoleCode))
+    if (!CheckRoleAccess(TAccessAct::ChangeRole, RoleCode) || !Allowed(RightsRefusal(RoleCode, MenuCodes)))
         return false;
     PrepareRights(RoleCode, MenuCodes);
     return RunBatch(QString());
@@ -180,11 +256,14 @@ bool TUserManageBiz::SaveRoleRights(const QString &RoleCode, const QStringList &
 bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const QString &Name,
                                         const QStringList &MenuCodes, QString &ErrorText)
 {
-    if (Modify) {
-        if (const std::optional<QString> Refused = Refusal(TAccessAct::ChangeRole, RoleLevel(Code))) {
-            ErrorText = *Refused;
-            return false;
-        }
+    std::optional<QString> Refused;
+    if (Modify)
+        Refused = Refusal(TAccessAct::ChangeRole, LevelOf(ReadRole(Code)));
+    if (!Refused)
+        Refused = RightsRefusal(Code, MenuCodes);
+    if (Refused) {
+        ErrorText = *Refused;
+        return false;
     }
     return TdsTransaction::Run(
         Kit(),
@@ -230,24 +309,26 @@ bool TUserManageBiz::UserExists(const QString &Code)
 
 std::optional<QString> TUserManageBiz::UserSaveRefusal(bool Modify, const TUserInfo &UserInfo)
 {
-    const TRoleAccess Rights = Access();
-    const bool Own = UserInfo.Code.compare(Global().UserInfo->Code, Qt::CaseInsensitive) == 0;
+    const bool Own = IsLoggedInUser(UserInfo.Code);
     if (Modify && !Own) {
         SQL = UserWithRole + u" WHERE U.FCode = ?"_s;
         if (Kit().OpenQuery(DataTable, SQL, TdsParams{UserInfo.Code}) > 0) {
             const bool PasswordOnly = DataTable.Text(0, u"FName"_s) == UserInfo.Name
                 && DataTable.Text(0, u"FRoleCode"_s).compare(UserInfo.RoleCode, Qt::CaseInsensitive) == 0
                 && DataTable.Text(0, u"FPassword"_s) != UserInfo.Password;
-            if (const std::optional<QString> Refusal =
-                    Rights.Refusal(PasswordOnly ? TAccessAct::SetPassword : TAccessAct::ChangeUser,
-                                   int(DataTable.Integer(0, u"FRoleLevel"_s))))
-                return Refusal;
+            if (const std::optional<QString> Refused =
+                    UserRefusal(PasswordOnly ? TAccessAct::SetPassword : TAccessAct::ChangeUser, UserInfo.Code))
+                return Refused;
         }
     }
-    const std::optional<int> Granted = RoleLevel(UserInfo.RoleCode);
+    const std::optional<TRoleRow> Granted = ReadRole(UserInfo.RoleCode);
     if (!Granted)
         return u"所选角色不存在，可能已经被别的用户删除！"_s;
-    return Rights.Refusal(TAccessAct::GrantRole, *Granted);
+    const std::optional<TRoleRow> Acting = ActingRole();
+    if (const std::optional<QString> Refused =
+            TRoleAccess(LevelOf(Acting)).Refusal(TAccessAct::GrantRole, Granted->Level))
+        return Refused;
+    return GiveRefusal(GrantRights(Acting), *Granted, Own);
 }
 
 bool TUserManageBiz::SaveUser(bool Modify, TUserInfo &UserInfo)

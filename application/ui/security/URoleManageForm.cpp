@@ -184,15 +184,18 @@ void TRoleManageForm::ShowRoleRights(const QString &RoleCode)
             if (adsAuthority.Text(Row, u"FRoleCode"_s) == RoleCode)
                 Codes << adsAuthority.Text(Row, u"FMenuCode"_s);
     }
-    FRights.ShowRoleRights(Level, Codes);
+    const TGrantRights Grant = FUserManageBiz->GrantRights();
+    FRights.ShowRoleRights(Level, Codes, &Grant);
     ShowTreeStates();
 }
 
 void TRoleManageForm::ShowTreeStates()
 {
     FShowingStates = true;
-    for (int I = 1; I < FItems.size(); ++I)
+    for (int I = 1; I < FItems.size(); ++I) {
         FItems[I]->setCheckState(0, CheckStateOf(FRights.Node(I).State));
+        FItems[I]->setDisabled(FRights.Node(I).Locked);
+    }
     FShowingStates = false;
 }
 

@@ -43,7 +43,7 @@ TUserEditForm::TUserEditForm(quint8 Mode, TUserInfo &UserInfo, QWidget *Parent)
     resize(sizeHint().expandedTo(QSize(300, 0)));
 
     ResultTable adsRole;
-    FUserManageBiz->OpenGrantableRoles(adsRole);
+    FUserManageBiz->OpenGrantableRoles(adsRole, Mode == 0 ? QString() : UserInfo.Code);
     cbxRole->FillFromDataSet(adsRole, u"FName"_s, u"FCode"_s);
     cbxRole->SelectByValue(u"user"_s);
 

@@ -31,18 +31,6 @@ ResultTable SeedMenu()
     return Rows;
 }
 
-QStringList EnabledCodes(int RoleLevel, const QStringList &Authorities)
-{
-    const QList<TMenuNode> Tree = BuildMenuTree(SeedMenu());
-    const QList<const TMenuNode *> Entries = CommandEntries(Tree);
-    const QList<bool> Granted = GrantEntries(Entries, RoleLevel, Authorities);
-    QStringList Result;
-    for (qsizetype I = 0; I < Entries.size(); ++I)
-        if (Granted[I])
-            Result << Entries[I]->Code;
-    return Result;
-}
-
 } // namespace
 
 TEST(MenuRights, TreeCaptionsAndCommandOrder)
@@ -94,7 +82,7 @@ TEST(MenuRights, GrantsByRoleLevel)
         {"level 3 without rights gets owner 0 only", 3, {}, Everyone},
     };
     for (const auto &C : Cases)
-        EXPECT_EQ(EnabledCodes(C.Level, C.Authorities), C.Expected) << C.Name;
+        EXPECT_EQ(EnabledCodes(BuildMenuTree(SeedMenu()), C.Level, C.Authorities), C.Expected) << C.Name;
 }
 
 TEST(MenuRights, CyclicRowsDoNotRecurseForever)

@@ -165,9 +165,9 @@ TEST_F(RoleAccess, AnAdministratorKeepsHisOwnRecordButCannotRaiseHisRole)
     ASSERT_TRUE(Store.SaveUser(true, Own));
     ASSERT_TRUE(Store.ChangePassword(*GlobalState->UserInfo, u"新密码"_s));
     EXPECT_TRUE(TPasswordDigest::Verify(u"新密码"_s, Store.GetPassword(u"u1"_s)));
-    // Lowering his own role is his to do.
+    // Lowering his own role to one of fewer entries is his to do.
     Own = Loaded(u"u1"_s);
-    Own.RoleCode = u"user"_s;
+    Own.RoleCode = u"r3"_s;
     EXPECT_TRUE(Store.SaveUser(true, Own));
     EXPECT_EQ(Dialogs.Shown.size(), 1);
 }

@@ -20,10 +20,25 @@ protected:
     void SetUp() override
     {
         THostTest::SetUp();
-        Exec(*GlobalState->SysDBKit,
-             u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('r3', '查询员', 3, 0)"_s);
-        Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES ('r3', 'MS')"_s);
+        AddRole(u"r3"_s, u"查询员"_s, 3, {u"MS"_s});
         ASSERT_TRUE(TUserManageBiz().LoadUser(u"sa"_s, *GlobalState->UserInfo));
+    }
+
+    void AddRole(const QString &Code, const QString &Name, int Level, const QStringList &Rights = {})
+    {
+        Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES (?, ?, ?, 0)"_s,
+             {Code, Name, Level});
+        for (const QString &Menu : Rights)
+            Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES (?, ?)"_s,
+                 {Code, Menu});
+    }
+    // A user of that role, logged in.
+    void LogInAs(const QString &Code, const QString &Role)
+    {
+        Exec(*GlobalState->SysDBKit,
+             u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES (?, ?, '', ?, 0, 0)"_s,
+             {Code, Code, Role});
+        ASSERT_TRUE(TUserManageBiz().LoadUser(Code, *GlobalState->UserInfo));
     }
 
     static QTreeWidgetItem *Item(TRoleManageForm &Form, const QString &Caption)
@@ -189,11 +204,8 @@ TEST_F(RoleFormTest, EscapeNeverDropsARoleBeingEdited)
 
 TEST_F(RoleFormTest, AnAdministratorCannotChangeOrDeleteARoleAboveHim)
 {
-    Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('top', '总管', 0, 0)"_s);
-    Exec(*GlobalState->SysDBKit,
-         u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES ('bob', '鲍勃', '', "
-         "'admin', 0, 0)"_s);
-    ASSERT_TRUE(TUserManageBiz().LoadUser(u"bob"_s, *GlobalState->UserInfo));
+    AddRole(u"top"_s, u"总管"_s, 0);
+    LogInAs(u"bob"_s, u"admin"_s);
     TRoleManageForm Form;
     Form.show();
     Select(Form, u"top"_s);
@@ -206,4 +218,34 @@ TEST_F(RoleFormTest, AnAdministratorCannotChangeOrDeleteARoleAboveHim)
     Select(Form, u"r3"_s);
     Form.btnModify->click();
     EXPECT_TRUE(Form.btnSave->isVisible()) << "a role below him he may change";
+}
+
+TEST_F(RoleFormTest, EntriesHeMayNotGrantAreDisabledWithTheirStoredTicks)
+{
+    AddRole(u"rUR"_s, u"角色员"_s, 3, {u"UR"_s});
+    LogInAs(u"ron"_s, u"rUR"_s);
+    TRoleManageForm Form;
+    Form.show();
+
+    Select(Form, u"rUR"_s);
+    Form.btnModify->click();
+    EXPECT_FALSE(Item(Form, u"角色管理"_s)->isDisabled());
+    EXPECT_FALSE(Item(Form, u"修改密码"_s)->isDisabled());
+    EXPECT_TRUE(Item(Form, u"用户管理"_s)->isDisabled());
+    Item(Form, u"用户管理"_s)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(Item(Form, u"用户管理"_s)->checkState(0), Qt::Unchecked);
+    Form.btnSave->click();
+    EXPECT_EQ(Rights(u"rUR"_s), QStringList{u"UR"_s});
+    EXPECT_EQ(Dialogs.Texts(), QStringList{u"角色保存成功！"_s});
+
+    // Another role: what he may not grant stays as stored, what he holds he adds.
+    Select(Form, u"r3"_s);
+    Form.btnModify->click();
+    EXPECT_TRUE(Item(Form, u"软件产品信息"_s)->isDisabled());
+    EXPECT_EQ(Item(Form, u"软件产品信息"_s)->checkState(0), Qt::Checked);
+    Item(Form, u"业务管理"_s)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(Item(Form, u"软件产品信息"_s)->checkState(0), Qt::Checked);
+    Item(Form, u"角色管理"_s)->setCheckState(0, Qt::Checked);
+    Form.btnSave->click();
+    EXPECT_EQ(Rights(u"r3"_s), (QStringList{u"UR"_s, u"MS"_s}));
 }

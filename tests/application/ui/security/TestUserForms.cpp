@@ -151,6 +151,9 @@ TEST_F(UserFormsTest, ChangingNeverShowsThePasswordAndBlankKeepsIt)
 
 TEST_F(UserFormsTest, ChangingOnesOwnRoleRefreshesTheMainWindowAtOnce)
 {
+    Exec(*GlobalState->SysDBKit,
+         u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES ('rUR', '角色员', 3, 0)"_s);
+    Exec(*GlobalState->SysDBKit, u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES ('rUR', 'UR')"_s);
     ASSERT_TRUE(Users.LoadUser(u"bob"_s, *GlobalState->UserInfo));
     TMainForm Main;
     Main.show();
@@ -160,15 +163,18 @@ TEST_F(UserFormsTest, ChangingOnesOwnRoleRefreshesTheMainWindowAtOnce)
     TUserInfo Working = *GlobalState->UserInfo;
     TUserEditForm Edit(2, Working, &Main);
     Edit.show();
+    // Himself he gives no role with an entry he lacks, the operator's business entries included.
+    EXPECT_EQ(Edit.cbxRole->Values(), (QStringList{u"admin"_s, u"rUR"_s}));
     Edit.edtUserName->setText(u"鲍勃"_s);
-    Edit.cbxRole->SelectByValue(u"user"_s);
+    Edit.cbxRole->SelectByValue(u"rUR"_s);
     Edit.btnSave->click();
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"用户信息保存成功！"_s});
-    EXPECT_EQ(GlobalState->UserInfo->RoleLevel, 2);
+    EXPECT_EQ(GlobalState->UserInfo->RoleLevel, 3);
     EXPECT_EQ(Main.sbrMain->Panels().GetItem(3)->Text(), u"鲍勃"_s);
-    EXPECT_EQ(Main.sbrMain->Panels().GetItem(5)->Text(), u"操作员"_s);
+    EXPECT_EQ(Main.sbrMain->Panels().GetItem(5)->Text(), u"角色员"_s);
     EXPECT_FALSE(Main.findChild<QAction *>(u"miUU"_s)->isEnabled());
-    EXPECT_TRUE(Main.findChild<QAction *>(u"miST"_s)->isEnabled());
+    EXPECT_TRUE(Main.findChild<QAction *>(u"miUR"_s)->isEnabled());
+    EXPECT_FALSE(Main.findChild<QAction *>(u"miST"_s)->isEnabled());
     EXPECT_TRUE(TPasswordDigest::Verify(u"bob-pw"_s, Users.GetPassword(u"bob"_s)));
 }
 

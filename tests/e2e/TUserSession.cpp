@@ -10,6 +10,7 @@
 #include "UdsSysUtils.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -514,6 +517,61 @@ void TUserSession::ExpectEnabled(const QString &Name, bool Enabled)
             const bool Actual = Entry ? Entry->isEnabled() : static_cast<QWidget *>(Object)->isEnabled();
             if (Actual != Enabled)
                 Fail(u"%1 is %2"_s.arg(Name, Actual ? u"enabled"_s : u"disabled"_s));
+        });
+}
+
+namespace {
+
+// The item of the view showing Text, anywhere in its tree; invalid when none.
+QModelIndex FindItem(const QAbstractItemView &View, const QString &Text)
+{
+    const QAbstractItemModel *Model = View.model();
+    if (!Model || Model->rowCount() == 0)
+        return {};
+    const QModelIndexList Found =
+        Model->match(Model->index(0, 0), Qt::DisplayRole, Text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    return Found.value(0);
+}
+
+} // namespace
+
+void TUserSession::ClickItemCheck(const QString &Name, const QString &Text)
+{
+    AddStep(
+        u"tick %1 in %2"_s.arg(Text, Name),
+        [Name, Text]() -> QObject * {
+            auto *View = qobject_cast<QAbstractItemView *>(FindControl(Name, true));
+            return View && FindItem(*View, Text).isValid() ? View : nullptr;
+        },
+        [Text](QObject *Object) {
+            auto *View = static_cast<QAbstractItemView *>(Object);
+            const QModelIndex Item = FindItem(*View, Text);
+            View->scrollTo(Item);
+            QStyleOptionViewItem Option;
+            Option.initFrom(View);
+            Option.rect = View->visualRect(Item);
+            Option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            Option.text = Text;
+            const QRect Box = View->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, View);
+            QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Box.center());
+        });
+}
+
+void TUserSession::ExpectItem(const QString &Name, const QString &Text, bool Enabled, Qt::CheckState State)
+{
+    AddStep(
+        u"state of %1 in %2"_s.arg(Text, Name),
+        [Name, Text]() -> QObject * {
+            auto *View = qobject_cast<QAbstractItemView *>(FindControl(Name, false));
+            return View && FindItem(*View, Text).isValid() ? View : nullptr;
+        },
+        [this, Text, Enabled, State](QObject *Object) {
+            const QModelIndex Item = FindItem(*static_cast<QAbstractItemView *>(Object), Text);
+            const bool IsEnabled = Item.flags().testFlag(Qt::ItemIsEnabled);
+            const auto Checked = Qt::CheckState(Item.data(Qt::CheckStateRole).toInt());
+            if (IsEnabled != Enabled || Checked != State)
+                Fail(u"%1 is %2 with check state %3"_s.arg(Text, IsEnabled ? u"enabled"_s : u"disabled"_s)
+                         .arg(int(Checked)));
         });
 }
 

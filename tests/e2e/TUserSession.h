@@ -89,6 +89,11 @@ public:
     void ExpectCell(const QString &Name, int Row, const QString &Heading, const QString &Text);
     // A menu entry ("mi" + code) or a control is enabled, or not, as a user sees it.
     void ExpectEnabled(const QString &Name, bool Enabled);
+    // In the item view Name (a tree or list), the item showing Text: its check
+    // box clicked with the mouse, as a user ticks it; or expected enabled, or
+    // not, with that check state.
+    void ClickItemCheck(const QString &Name, const QString &Text);
+    void ExpectItem(const QString &Name, const QString &Text, bool Enabled, Qt::CheckState State);
     // Saves the screen as Name.png in the output folder.
     void Screenshot(const QString &Name);
 

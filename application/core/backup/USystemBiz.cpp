@@ -10,6 +10,7 @@
 #include "UdsResultTable.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -42,6 +43,7 @@ QString TaxpayerDBFile()
 }
 
 const QString InvalidBackup = u"您选择了无效的数据备份文件！"_s;
+const QString OtherTaxpayer = u"纳税人识别号不一致！"_s;
 const QString RestoreFailed = u"数据恢复失败，当前数据没有改动。\r\n\r\n"_s;
 const QString Journals[] = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
 
@@ -60,6 +62,11 @@ void RemoveJournals(const QString &DBFile)
 // Each table with its columns, by name.
 using TSchema = QMap<QString, QStringList>;
 
+QString QuotedName(const QString &Name)
+{
+    return u'"' + QString(Name).replace(u'"', u"\"\""_s) + u'"';
+}
+
 TSchema ReadSchema(TdsAdoDBKit &Kit)
 {
     TSchema Schema;
@@ -70,7 +77,7 @@ TSchema ReadSchema(TdsAdoDBKit &Kit)
     for (int Row = 0; Row < Tables.RecordCount(); ++Row) {
         const QString Table = Tables.Text(Row, 0);
         ResultTable Columns;
-        Kit.OpenQuery(Columns, u"PRAGMA table_info(\"%1\")"_s.arg(QString(Table).replace(u'"', u"\"\""_s)), true);
+        Kit.OpenQuery(Columns, u"PRAGMA table_info(%1)"_s.arg(QuotedName(Table)), true);
         QStringList Names;
         for (int Column = 0; Column < Columns.RecordCount(); ++Column)
             Names << Columns.Text(Column, u"name"_s).toUpper();
@@ -79,13 +86,31 @@ TSchema ReadSchema(TdsAdoDBKit &Kit)
     return Schema;
 }
 
-// The tables and columns of a taxpayer database built from the program's own
-// scripts: what the program reads. Raises EdsError when it cannot be built.
-const TSchema &RequiredSchema()
+// The version that a database states: its one DBVerInfo row, an integer from
+// 1 up; 0 when it states none (no row, several, or another value).
+qint64 StoredVersion(TdsAdoDBKit &Kit)
 {
-    static TSchema Required;
-    if (!Required.isEmpty())
-        return Required;
+    ResultTable Table;
+    if (Kit.OpenQuery(Table, u"SELECT typeof(VERSION), VERSION FROM DBVerInfo"_s, true) != 1
+        || Table.Text(0, 0) != u"integer"_s)
+        return 0;
+    return std::max<qint64>(Table.Value(0, 1).toLongLong(), 0);
+}
+
+// A taxpayer database built from the program's own scripts: the tables and
+// columns that the program reads and the version that it writes.
+struct TProgramDB
+{
+    TSchema Tables;
+    qint64 Version = 0;
+};
+
+// Raises EdsError when it cannot be built.
+const TProgramDB &ProgramDB()
+{
+    static TProgramDB Built;
+    if (!Built.Tables.isEmpty())
+        return Built;
     QTemporaryDir Dir;
     const QString File = Dir.filePath(u"schema.db"_s);
     QString ErrorText;
@@ -93,17 +118,21 @@ const TSchema &RequiredSchema()
     if (!Dir.isValid() || !TDatabaseBuilder::CreateTaxpayerDB(File, QString(), u"0"_s, ErrorText)
         || !Kit.ConnectReadOnly(File, QString(), ErrorText))
         throw EdsError(ErrorText);
-    TSchema Schema = ReadSchema(Kit);
-    if (Schema.isEmpty())
+    TProgramDB DB{ReadSchema(Kit), StoredVersion(Kit)};
+    if (DB.Tables.isEmpty() || DB.Version < 1)
         throw EdsError(File);
-    Required = std::move(Schema);
-    return Required;
+    Built = std::move(DB);
+    return Built;
 }
+
+// The one table whose rows describe the file rather than the taxpayer: a
+// rebuilt file keeps the program's own.
+const QString VersionTable = u"DBVERINFO"_s;
 
 // Raises EdsError when a table or a column that the program reads is missing.
 void CheckTables(TdsAdoDBKit &Kit)
 {
-    const TSchema &Required = RequiredSchema();
+    const TSchema &Required = ProgramDB().Tables;
     const TSchema Present = ReadSchema(Kit);
     for (auto It = Required.cbegin(); It != Required.cend(); ++It) {
         const auto Found = Present.constFind(It.key());
@@ -115,12 +144,81 @@ void CheckTables(TdsAdoDBKit &Kit)
     }
 }
 
-// The taxpayer number that the database holds, empty without one; raises EdsError.
-QString StoredTaxpayerNumber(TdsAdoDBKit &Kit)
+// The taxpayer numbers that the database holds, one a row; raises EdsError.
+QStringList StoredTaxpayerNumbers(TdsAdoDBKit &Kit)
 {
     ResultTable Table;
-    return Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true) > 0 ? Table.Text(0, 0) : QString();
+    QStringList Numbers;
+    for (int Row = 0; Row < Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true); ++Row)
+        Numbers << Table.Text(Row, 0);
+    return Numbers;
 }
+
+} // namespace
+
+// Shows a long piece of work through the installed busy window: only once it
+// has taken more than a moment, and at most every few hundredths of a second,
+// so that the window repaints without slowing the work.
+class TBusyShown
+{
+public:
+    TBusyShown(TBusyProgress *Busy, const QString &Text) : FBusy(Busy), FText(Text) { FClock.start(); }
+    ~TBusyShown() { Hide(); }
+    TBusyShown(const TBusyShown &) = delete;
+    TBusyShown &operator=(const TBusyShown &) = delete;
+
+    // Done: the share of the whole work, 0 to 1.
+    void Tell(double Done)
+    {
+        const qint64 Now = FClock.elapsed();
+        if (!FBusy || Now < ShowAfterMs || Now - FTold < TellEveryMs)
+            return;
+        if (!FShown)
+            FBusy->ShowProgress(FText);
+        FShown = true;
+        FTold = Now;
+        FBusy->SetProgress(std::clamp(int(Done * 100), 0, 100));
+    }
+    // A tick of the database engine while a statement runs: the gauge stays.
+    void Tick() { Tell(FLastDone); }
+    void TellPhase(double Done)
+    {
+        FLastDone = Done;
+        Tell(Done);
+    }
+    // Before any box.
+    void Hide()
+    {
+        if (FShown)
+            FBusy->HideBusy();
+        FShown = false;
+    }
+    // The copy's bytes take the first share of the work.
+    std::function<void(qint64 Done, qint64 Total)> CopyShare(double Share)
+    {
+        return [this, Share](qint64 Done, qint64 Total) {
+            if (Total > 0)
+                TellPhase(Share * double(Done) / double(Total));
+        };
+    }
+
+private:
+    static constexpr qint64 ShowAfterMs = 300;
+    static constexpr qint64 TellEveryMs = 40;
+
+    TBusyProgress *FBusy;
+    QString FText;
+    QElapsedTimer FClock;
+    qint64 FTold = -TellEveryMs;
+    double FLastDone = 0;
+    bool FShown = false;
+};
+
+namespace {
+
+// The share of a restore's work done once the copy is made and once it is checked.
+constexpr double CopiedShare = 0.6;
+constexpr double CheckedShare = 0.7;
 
 } // namespace
 
@@ -148,18 +246,24 @@ void TSystemBiz::Backup()
     // Closed, so that the copy holds no half-written transaction.
     Global().DBKit->Close();
     QString ErrorText;
-    const bool Copied = TdsIOUtils::CopyFileWhole(DBFile, FileName, ErrorText, {StepFails, {}, nullptr});
+    TBusyShown Shown(Busy, u"正在备份数据"_s);
+    TdsCopyChecks Checks;
+    Checks.StepFails = StepFails;
+    Checks.Progress = Shown.CopyShare(1);
+    const bool Copied = TdsIOUtils::CopyFileWhole(DBFile, FileName, ErrorText, Checks);
     Global().OpenTaxpayerDB(DBFile);
+    Shown.Hide();
     if (Copied)
-        TdsDialogs::ShowMessage(u"数据备份成功！"_s);
+        TdsDialogs::ShowMessage(u"数据备份成功！"_s, mkInformation);
     else
         TdsDialogs::ShowMessage(u"数据备份失败，原有的文件没有改动，请另选一个位置重试。\r\n\r\n"_s + ErrorText,
                                 mkError);
 }
 
-bool TSystemBiz::CheckBackupFile(const QString &FileName, QString &Refusal, TdsMessageKind &Kind)
+bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind)
 {
-    QString Number;
+    QStringList Numbers;
+    qint64 Version = 0;
     try {
         QString ErrorText;
         const QString Password = Global().PathInfo->GetDBPassword();
@@ -175,22 +279,88 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, QString &Refusal, TdsM
         TdsAdoDBKit Kit;
         if (!Kit.ConnectReadOnly(FileName, Password, ErrorText))
             throw EdsError(ErrorText);
+        Kit.SetProgressTick([&Shown] { Shown.Tick(); });
         SQL = u"PRAGMA integrity_check"_s;
         if (Kit.OpenQuery(DataTable, SQL, true) < 1 || DataTable.Text(0, 0) != u"ok"_s)
             throw EdsError(SQL);
         // DBVerInfo among them.
         CheckTables(Kit);
-        Number = StoredTaxpayerNumber(Kit);
+        Version = StoredVersion(Kit);
+        Numbers = StoredTaxpayerNumbers(Kit);
     } catch (const EdsError &) {
+        Version = 0;
+    }
+    Kind = mkWarning;
+    if (Version < 1) {
         Refusal = InvalidBackup;
         Kind = mkError;
+    } else if (Version > ProgramDB().Version) {
+        Refusal = u"您选择的数据备份文件来自较新版本的系统（数据版本 %1，本系统的数据版本为 %2），"
+                  "请升级本系统后再恢复！"_s.arg(Version)
+                      .arg(ProgramDB().Version);
+    } else if (Numbers.size() > 1) {
+        Refusal =
+            u"您选择的数据备份文件中有 %1 条纳税人信息，无法恢复！请选择本纳税人的数据备份文件。"_s.arg(Numbers.size());
+    } else if (Numbers.value(0) != Global().Taxpayer->NSRSBH) {
+        Refusal = OtherTaxpayer;
+    }
+    Shown.TellPhase(CheckedShare);
+    return Refusal.isEmpty();
+}
+
+bool TSystemBiz::RebuildFrom(const QString &CopyFile, const QString &PartFile, TBusyShown &Shown, QString &Refusal,
+                             QString &ErrorText)
+{
+    const QString Password = Global().PathInfo->GetDBPassword();
+    {
+        // An older backup is brought up to this version first, as an open would.
+        TdsAdoDBKit Own;
+        QString Skipped;
+        if (!Own.ConnectAccess(CopyFile, Password, ErrorText, true)
+            || !TDatabaseBuilder::UpgradeTaxpayerDB(Own, ErrorText, Skipped))
+            return false;
+    }
+    TdsAdoDBKit Kit;
+    if (!Kit.ConnectAccess(PartFile, Password, ErrorText, true)
+        || !TDatabaseBuilder::FillTaxpayerDB(Kit, Global().Taxpayer->NSRSBH, ErrorText)
+        || !Kit.AttachDatabase(CopyFile, Password, u"backup"_s, ErrorText))
+        return false;
+    Kit.SetProgressTick([&Shown] { Shown.Tick(); });
+    const TSchema &Tables = ProgramDB().Tables;
+    try {
+        Kit.Connection()->BeginTrans();
+        int Done = 0;
+        for (auto It = Tables.cbegin(); It != Tables.cend(); ++It, ++Done) {
+            if (It.key() == VersionTable)
+                continue;
+            const QString Table = QuotedName(It.key());
+            QStringList Columns;
+            for (const QString &Column : It.value())
+                Columns << QuotedName(Column);
+            const QString List = Columns.join(u", "_s);
+            // By name: the backup's order of columns, and any column of its own, count for nothing.
+            const TdsStatementList Copy = {
+                {u"DELETE FROM main.%1"_s.arg(Table), {}},
+                {u"INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1"_s.arg(Table, List), {}},
+            };
+            if (Kit.ExecBatch(Copy, ErrorText) < 0) {
+                if (Kit.ConstraintFailed())
+                    Refusal = u"您选择的数据备份文件中“%1”表的数据不符合本系统的要求，无法恢复！"
+                              "请选择由本系统备份的文件。"_s.arg(It.key());
+                Kit.Connection()->RollbackTrans();
+                return false;
+            }
+            Shown.TellPhase(CheckedShare + (1 - CheckedShare) * Done / Tables.size());
+        }
+        Kit.Connection()->CommitTrans();
+    } catch (const EdsError &Error) {
+        ErrorText = Error.Message();
+        if (Kit.Connection()->InTransaction())
+            Kit.Connection()->RollbackTrans();
         return false;
     }
-    if (Number != Global().Taxpayer->NSRSBH) {
-        Refusal = u"纳税人识别号不一致！"_s;
-        Kind = mkWarning;
-        return false;
-    }
+    Kit.SetProgressTick({});
+    Kit.DetachDatabase(u"backup"_s);
     return true;
 }
 
@@ -202,7 +372,7 @@ bool TSystemBiz::UsesRestoredFile(QString &ErrorText)
         return false;
     Global().Log(Skipped);
     try {
-        if (StoredTaxpayerNumber(Kit) == Global().Taxpayer->NSRSBH)
+        if (StoredTaxpayerNumbers(Kit) == QStringList{Global().Taxpayer->NSRSBH})
             return true;
         ErrorText = u"恢复后的数据库读不出当前纳税人的识别号。"_s;
     } catch (const EdsError &Error) {
@@ -231,27 +401,54 @@ bool TSystemBiz::Restore()
         TdsDialogs::ShowMessage(InvalidBackup, mkError);
         return false;
     }
+    // The private copy and the database rebuilt from it stand beside the live file at once.
+    const qint64 Size = QFileInfo(FileName).size();
+    const qint64 Needed = Size * 2;
+    const QString DataDir = QFileInfo(DBFile).absolutePath();
+    const qint64 Free = TdsIOUtils::FreeSpace(DataDir);
+    if (Free >= 0 && Free < Needed) {
+        TdsDialogs::ShowMessage(
+            RestoreFailed
+                + u"磁盘空间不足：备份文件有 %1，恢复时需要约 %2 的可用空间，"
+                  "而数据文件夹“%3”所在的磁盘只剩 %4。请清理磁盘后重试。"_s.arg(
+                      TdsIOUtils::SizeText(Size), TdsIOUtils::SizeText(Needed), DataDir, TdsIOUtils::SizeText(Free)),
+            mkError);
+        return false;
+    }
 
     // Closed, so that the live file holds no transaction while it is set aside and replaced.
     Global().DBKit->Close();
+    TBusyShown Shown(Busy, u"正在恢复数据"_s);
     QString Refusal;
     TdsMessageKind RefusalKind = mkError;
     QString Kept;
     QString ErrorText;
-    const TdsCopyChecks Checks{
-        StepFails,
-        [&](const QString &Copy, QString &) { return CheckBackupFile(Copy, Refusal, RefusalKind); },
-        &Kept,
+    bool Changed = false;
+    TdsCopyChecks Checks;
+    Checks.StepFails = StepFails;
+    Checks.CheckCopy = [&](const QString &Copy, QString &) {
+        return CheckBackupFile(Copy, Shown, Refusal, RefusalKind);
     };
+    Checks.MakeReplacement = [&](const QString &Copy, const QString &Part, QString &Error) {
+        return RebuildFrom(Copy, Part, Shown, Refusal, Error);
+    };
+    Checks.Progress = Shown.CopyShare(CopiedShare);
+    Checks.KeptTarget = &Kept;
+    Checks.SourceChanged = &Changed;
     if (!TdsIOUtils::CopyFileWhole(FileName, DBFile, ErrorText, Checks)) {
         Global().OpenTaxpayerDB(DBFile);
-        if (!Refusal.isEmpty())
+        Shown.Hide();
+        if (Changed)
+            TdsDialogs::ShowMessage(u"备份文件在恢复过程中被改动，请重新恢复。"_s, mkError);
+        else if (!Refusal.isEmpty())
             TdsDialogs::ShowMessage(Refusal, RefusalKind);
         else
             TdsDialogs::ShowMessage(RestoreFailed + ErrorText, mkError);
         return false;
     }
-    if (!UsesRestoredFile(ErrorText)) {
+    const bool Works = UsesRestoredFile(ErrorText);
+    Shown.Hide();
+    if (!Works) {
         Global().DBKit->Close();
         // A journal of the refused file must never be rolled into the old one.
         RemoveJournals(DBFile);
@@ -265,6 +462,6 @@ bool TSystemBiz::Restore()
         return false;
     }
     TdsIOUtils::DeleteKept(Kept);
-    TdsDialogs::ShowMessage(u"数据恢复成功，单击“确定”系统将重新登录！"_s);
+    TdsDialogs::ShowMessage(u"数据恢复成功，单击“确定”系统将重新登录！"_s, mkInformation);
     return true;
 }

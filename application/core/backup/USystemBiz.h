@@ -9,17 +9,36 @@
 
 #include <functional>
 
+// How a long copy is shown to the user: the menu command installs the busy
+// window with its gauge here.
+class TBusyProgress
+{
+public:
+    virtual ~TBusyProgress() = default;
+    virtual void ShowProgress(const QString &Text) = 0;
+    // Percent runs from 0 to 100; the window repaints.
+    virtual void SetProgress(int Percent) = 0;
+    virtual void HideBusy() = 0;
+};
+
+class TBusyShown;
+
 // Backs up the current taxpayer's database file to a file the user chooses and
 // restores it from one. A file is only ever replaced whole: it is written
 // beside its place, synced, checked against its source and renamed over it,
 // so a failure leaves the old one. A restore judges the bytes of that copy,
 // never the chosen file in place (which a journal beside it could change),
-// and keeps the old live file until the program has worked on the new one.
+// takes from it only the rows of the program's tables into a database built
+// afresh from the program's own scripts, so that no trigger, constraint or
+// column order of a backup ever reaches the live file, and keeps the old live
+// file until the program has worked on the new one.
 class TSystemBiz : public TBusiness
 {
 public:
     // Tests make a step of the copy fail here; a real failure of the step is reported alike.
     std::function<bool(TdsCopyStep Step)> StepFails;
+    // Shows a copy that takes more than a moment; none: nothing is shown.
+    TBusyProgress *Busy = nullptr;
 
     void Backup();
     // True when the database was replaced: the program is then to log in anew.
@@ -29,11 +48,17 @@ public:
     static QString ProposedBackupName(const QString &DBFile, const QDateTime &At);
 
 private:
-    // FileName is the private copy that is to become the live file. It opens
-    // with the database password, is intact, has every table and column of a
-    // database that this program builds and the current taxpayer's number in
-    // QYXX. False with the refusal's box text and kind.
-    bool CheckBackupFile(const QString &FileName, QString &Refusal, TdsMessageKind &Kind);
+    // FileName is the private copy of the backup. It opens with the database
+    // password, is intact, has every table and column of a database that this
+    // program builds, a version that this program reads and exactly one QYXX
+    // row, of the current taxpayer. False with the refusal's box text and kind.
+    bool CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind);
+    // Fills PartFile, an empty file, with a taxpayer database built from the
+    // program's scripts and the rows of the checked copy, brought up to this
+    // version first. False with ErrorText, or with Refusal when the program's
+    // schema refuses the backup's rows.
+    static bool RebuildFrom(const QString &CopyFile, const QString &PartFile, TBusyShown &Shown, QString &Refusal,
+                            QString &ErrorText);
     // The program works on the restored live file: the taxpayer database opens
     // as at a start and reads the current taxpayer's number.
     static bool UsesRestoredFile(QString &ErrorText);

@@ -1,7 +1,7 @@
 #include "UDatabaseBuilder.h"
 
 #include "UdsAdoDBKit.h"
-#include "UdsErrors.h"
+#include "UdsIOUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +20,6 @@ bool ReadScript(const QString &Name, QString &Script, QString &ErrorText)
     }
     Script = QString::fromUtf8(File.readAll());
     return true;
-}
-
-// An empty file is a new, empty database to the engine; keying it at the
-// first open encrypts every page written after.
-bool CreateEmptyFile(const QString &FileName, QString &ErrorText)
-{
-    QFile File(FileName);
-    if (File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return true;
-    ErrorText = u"无法创建文件“%1”：%2"_s.arg(FileName, TdsErrors::FileErrorText(File));
-    return false;
 }
 
 } // namespace
@@ -65,14 +54,9 @@ QStringList TDatabaseBuilder::SplitScript(const QString &Script)
     return Result;
 }
 
-bool TDatabaseBuilder::CreateDatabase(const QString &FileName, const QString &Password, const QStringList &Scripts,
-                                      const TdsStatementList &Extra, QString &ErrorText)
+bool TDatabaseBuilder::FillDatabase(TdsAdoDBKit &Kit, const QStringList &Scripts, const TdsStatementList &Extra,
+                                    QString &ErrorText)
 {
-    ErrorText.clear();
-    if (QFileInfo::exists(FileName)) {
-        ErrorText = u"数据库“%1”已经存在，不能覆盖。"_s.arg(FileName);
-        return false;
-    }
     TdsStatementList Statements;
     for (const QString &Name : Scripts) {
         QString Script;
@@ -82,27 +66,31 @@ bool TDatabaseBuilder::CreateDatabase(const QString &FileName, const QString &Pa
             Statements.append({SQL, {}});
     }
     Statements += Extra;
+    return Kit.ExecBatch(Statements, ErrorText) >= 0;
+}
 
-    const QString Partial = FileName + u".part"_s;
-    QFile::remove(Partial);
+bool TDatabaseBuilder::CreateDatabase(const QString &FileName, const QString &Password,
+                                      const std::function<bool(TdsAdoDBKit &Kit, QString &ErrorText)> &Fill,
+                                      QString &ErrorText)
+{
+    ErrorText.clear();
+    if (QFileInfo::exists(FileName)) {
+        ErrorText = u"数据库“%1”已经存在，不能覆盖。"_s.arg(FileName);
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) {
         ErrorText = u"无法创建文件夹“%1”。"_s.arg(QFileInfo(FileName).absolutePath());
         return false;
     }
-    if (!CreateEmptyFile(Partial, ErrorText))
-        return false;
-    bool Built = false;
-    {
-        TdsAdoDBKit Kit;
-        Built = Kit.ConnectAccess(Partial, Password, ErrorText, true) && Kit.ExecBatch(Statements, ErrorText) >= 0;
-    }
-    if (Built && !QFile::rename(Partial, FileName)) {
-        ErrorText = u"无法把“%1”改名为“%2”。"_s.arg(Partial, FileName);
-        Built = false;
-    }
-    if (!Built)
-        QFile::remove(Partial);
-    return Built;
+    // An empty part file is a new, empty database to the engine; keying it at
+    // the first open encrypts every page written after.
+    return TdsIOUtils::WriteFileWhole(
+        FileName,
+        [&](const QString &PartFile, QString &Error) {
+            TdsAdoDBKit Kit;
+            return Kit.ConnectAccess(PartFile, Password, Error, true) && Fill(Kit, Error);
+        },
+        ErrorText);
 }
 
 bool TDatabaseBuilder::CreateSystemDB(const QString &FileName, const QString &Password,
@@ -112,11 +100,23 @@ bool TDatabaseBuilder::CreateSystemDB(const QString &FileName, const QString &Pa
         {u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) VALUES (?, ?, ?, ?, 0, 1)"_s,
          TdsParams{u"sa"_s, u"系统管理员"_s, AdminStoredPassword, u"sa"_s}},
     };
-    return CreateDatabase(FileName, Password, {u"system-schema.sql"_s, u"system-seed.sql"_s}, Admin, ErrorText);
+    return CreateDatabase(
+        FileName, Password,
+        [&Admin](TdsAdoDBKit &Kit, QString &Error) {
+            return FillDatabase(Kit, {u"system-schema.sql"_s, u"system-seed.sql"_s}, Admin, Error);
+        },
+        ErrorText);
 }
 
 bool TDatabaseBuilder::CreateTaxpayerDB(const QString &FileName, const QString &Password, const QString &NSRSBH,
                                         QString &ErrorText)
+{
+    return CreateDatabase(
+        FileName, Password, [&NSRSBH](TdsAdoDBKit &Kit, QString &Error) { return FillTaxpayerDB(Kit, NSRSBH, Error); },
+        ErrorText);
+}
+
+bool TDatabaseBuilder::FillTaxpayerDB(TdsAdoDBKit &Kit, const QString &NSRSBH, QString &ErrorText)
 {
     // The taxpayer window can only change an existing row, so the number is there from the start.
     const TdsStatementList Record = {
@@ -124,7 +124,7 @@ bool TDatabaseBuilder::CreateTaxpayerDB(const QString &FileName, const QString &
          "VALUES (?, '', '', '', '', '', '', '', '')"_s,
          TdsParams{NSRSBH}},
     };
-    return CreateDatabase(FileName, Password, {u"taxpayer-schema.sql"_s, u"taxpayer-seed.sql"_s}, Record, ErrorText);
+    return FillDatabase(Kit, {u"taxpayer-schema.sql"_s, u"taxpayer-seed.sql"_s}, Record, ErrorText);
 }
 
 bool TDatabaseBuilder::UpgradeTaxpayerDB(TdsAdoDBKit &Kit, QString &ErrorText, QString &Skipped)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TdsAdoDBKit;
 
 // Makes the two databases from the schema and seed scripts that the program
@@ -20,6 +22,8 @@ public:
     // A taxpayer database with its code tables and the one QYXX row holding NSRSBH.
     static bool CreateTaxpayerDB(const QString &FileName, const QString &Password, const QString &NSRSBH,
                                  QString &ErrorText);
+    // Makes the empty database of Kit such a taxpayer database.
+    static bool FillTaxpayerDB(TdsAdoDBKit &Kit, const QString &NSRSBH, QString &ErrorText);
 
     // Brings a taxpayer database made by an earlier version up to this one's
     // schema, in one transaction; every step is harmless on a current one.
@@ -33,6 +37,10 @@ public:
 private:
     // Builds beside FileName and renames the finished file into place, so that
     // a failure leaves no half-made database and an existing file is never replaced.
-    static bool CreateDatabase(const QString &FileName, const QString &Password, const QStringList &Scripts,
-                               const TdsStatementList &Extra, QString &ErrorText);
+    static bool CreateDatabase(const QString &FileName, const QString &Password,
+                               const std::function<bool(TdsAdoDBKit &Kit, QString &ErrorText)> &Fill,
+                               QString &ErrorText);
+    // Runs the scripts, then Extra, on the empty database of Kit.
+    static bool FillDatabase(TdsAdoDBKit &Kit, const QStringList &Scripts, const TdsStatementList &Extra,
+                             QString &ErrorText);
 };

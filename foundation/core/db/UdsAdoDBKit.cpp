@@ -500,6 +500,50 @@ bool TdsAdoDBKit::WriteRefused() const
     }
 }
 
+bool TdsAdoDBKit::ConstraintFailed() const
+{
+    return (FFailureCode & 0xff) == SQLITE_CONSTRAINT;
+}
+
+bool TdsAdoDBKit::AttachDatabase(const QString &FileName, const QString &Password, const QString &Alias,
+                                 QString &ErrorText)
+{
+    ErrorText.clear();
+    FFailureCode = SQLITE_OK;
+    if (!CheckConnected(ErrorText))
+        return false;
+    if (Execute(u"ATTACH DATABASE ? AS ? KEY ?"_s, {FileName, Alias, Password}, ErrorText))
+        return true;
+    FFailureCode = sqlite3_extended_errcode(FConnection->Handle());
+    return false;
+}
+
+void TdsAdoDBKit::DetachDatabase(const QString &Alias)
+{
+    QString ErrorText;
+    if (FConnection)
+        Execute(u"DETACH DATABASE ?"_s, {Alias}, ErrorText);
+}
+
+void TdsAdoDBKit::SetProgressTick(std::function<void()> Tick)
+{
+    FProgressTick = std::move(Tick);
+    if (!FConnection)
+        return;
+    // Some thousands of engine steps take about a millisecond.
+    constexpr int StepsPerTick = 20000;
+    if (FProgressTick)
+        sqlite3_progress_handler(
+            FConnection->Handle(), StepsPerTick,
+            [](void *Kit) {
+                static_cast<TdsAdoDBKit *>(Kit)->FProgressTick();
+                return 0;
+            },
+            this);
+    else
+        sqlite3_progress_handler(FConnection->Handle(), 0, nullptr, nullptr);
+}
+
 QString TdsAdoDBKit::NotConnectedText()
 {
     return u"数据库尚未连接，请先连接数据库。"_s;

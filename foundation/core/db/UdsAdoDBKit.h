@@ -2,6 +2,7 @@
 
 #include "UdsDBKit.h"
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -68,6 +69,17 @@ public:
     // cannot be written (read-only, or no rights on it or on its folder);
     // reading it goes on working.
     bool WriteRefused() const;
+    // True when the last failing statement or batch broke a rule of the
+    // schema (NOT NULL, CHECK, a unique key).
+    bool ConstraintFailed() const;
+
+    // Makes the tables of FileName, keyed with Password (empty: an unkeyed
+    // file), reachable as Alias.<table>; outside a transaction only.
+    bool AttachDatabase(const QString &FileName, const QString &Password, const QString &Alias, QString &ErrorText);
+    void DetachDatabase(const QString &Alias);
+    // Tick runs now and then while a long statement of the current connection
+    // runs, so that a window can be kept alive meanwhile; an empty one stops that.
+    void SetProgressTick(std::function<void()> Tick);
 
     void Close() override;
     using TdsDBKit::ExecBatch;
@@ -94,4 +106,5 @@ private:
     QString FStatementSQL;
     // The engine's result code of the last failing statement or batch.
     int FFailureCode = 0;
+    std::function<void()> FProgressTick;
 };

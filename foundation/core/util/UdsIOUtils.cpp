@@ -15,9 +15,11 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype CopyChunk = qsizetype(1024) * 1024;
+
+QString ReadErrorText(int Error, const QString &FileName)
+{
+    return u"无法读取文件“%1”：%2"_s.arg(FileName, TdsErrors::SystemErrorText(Error));
+}
 
 QString WriteErrorText(int Error, const QString &FileName)
 {
@@ -86,21 +93,53 @@ bool ReadChunks(int Fd, const std::function<bool(QByteArrayView Chunk)> &Take, i
     }
 }
 
-// Size and SHA-256 of what Fd holds from its start; false on a read error.
-bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
+using TAdvance = std::function<void(qint64 Bytes)>;
+
+// Size and SHA-256 of what Fd holds from its start, each chunk told to
+// Advance; false on a read error.
+bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error, const TAdvance &Advance)
 {
     QCryptographicHash Hash(QCryptographicHash::Sha256);
     Size = 0;
-    const bool Read = ReadChunks(
-        Fd,
-        [&](QByteArrayView Chunk) {
-            Hash.addData(Chunk);
-            Size += Chunk.size();
-            return true;
-        },
-        Error);
+    const bool Read = ::lseek(Fd, 0, SEEK_SET) == 0
+        && ReadChunks(
+                          Fd,
+                          [&](QByteArrayView Chunk) {
+                              Hash.addData(Chunk);
+                              Size += Chunk.size();
+                              Advance(Chunk.size());
+                              return true;
+                          },
+                          Error);
     Digest = Hash.result();
     return Read;
+}
+
+bool SameFileState(const struct stat &Left, const struct stat &Right)
+{
+    return Left.st_dev == Right.st_dev && Left.st_ino == Right.st_ino && Left.st_size == Right.st_size
+        && Left.st_mtim.tv_sec == Right.st_mtim.tv_sec && Left.st_mtim.tv_nsec == Right.st_mtim.tv_nsec;
+}
+
+// The source that Fd reads is still the file at Name as it was opened (Before)
+// and holds the bytes that were copied (Digest): a writer that put its time
+// back is caught by the second reading, one that replaced the file by its name.
+bool SourceUnchanged(int Fd, const QByteArray &Name, const struct stat &Before, const QByteArray &Digest,
+                     const TAdvance &Advance)
+{
+    struct stat Now
+    {
+    };
+    struct stat AtName
+    {
+    };
+    if (::fstat(Fd, &Now) != 0 || ::stat(Name.constData(), &AtName) != 0 || !SameFileState(Now, Before)
+        || !SameFileState(AtName, Before))
+        return false;
+    qint64 Size = 0;
+    QByteArray Again;
+    int Error = 0;
+    return ReadDigest(Fd, Size, Again, Error, Advance) && Again == Digest;
 }
 
 // Part files are named ".<target>.~morv-XXXXXX.part": a tail no user gives a
@@ -108,11 +147,37 @@ bool ReadDigest(int Fd, qint64 &Size, QByteArray &Digest, int &Error)
 const QString PartTag = u".~morv-"_s;
 const QString PartEnd = u".part"_s;
 constexpr int PartRandomLength = 6;
+// The longest target name that a part name holds whole: a part name, with
+// the journal that a database engine may name after it ("-journal"), must
+// stay within the file system's limit.
+constexpr qsizetype PartNameRoom = NAME_MAX - (1 + 7 + PartRandomLength + 5 + 8);
+constexpr qsizetype DigestLength = 8;
+
+// A name too long to be held whole: as many of its first characters as fit,
+// "~" and the start of its digest, so that two long names share no part name.
+QString ShortenedName(const QString &Name, const QByteArray &Local)
+{
+    const qsizetype Room = PartNameRoom - 1 - DigestLength;
+    QString Kept;
+    qsizetype Bytes = 0;
+    for (const char32_t C : Name.toUcs4()) {
+        const QString Character = QString::fromUcs4(&C, 1);
+        Bytes += Character.toLocal8Bit().size();
+        if (Bytes > Room)
+            break;
+        Kept += Character;
+    }
+    const QByteArray Digest = QCryptographicHash::hash(Local, QCryptographicHash::Sha256).toHex().left(DigestLength);
+    return Kept + u'~' + QString::fromLatin1(Digest);
+}
 
 QString PartLead(const QString &Target)
 {
     const QFileInfo Info(Target);
-    return QDir(Info.absolutePath()).filePath(u"."_s + Info.fileName() + PartTag);
+    const QString Name = Info.fileName();
+    const QByteArray Local = Name.toLocal8Bit();
+    return QDir(Info.absolutePath())
+        .filePath(u"."_s + (Local.size() > PartNameRoom ? ShortenedName(Name, Local) : Name) + PartTag);
 }
 
 // A part of Target's, or a file that a database engine named after one (its journal).
@@ -156,15 +221,16 @@ class TPartFile
 {
 public:
     // Mode before the umask: a copy of a database is owner-only whatever the umask.
-    TPartFile(const QString &Target, mode_t Mode)
+    // A second part of the same target made while the first is in use leaves the others be.
+    TPartFile(const QString &Target, mode_t Mode, bool CleanUp = true)
     {
         // Parts left by a copy that was killed would fill the disk over time.
-        const QString Lead = PartLead(Target);
-        const QFileInfo LeadInfo(Lead);
+        const QFileInfo LeadInfo(PartLead(Target));
         QDir Folder(LeadInfo.absolutePath());
-        for (const QString &Name : Folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (IsPartName(Name, LeadInfo.fileName()))
-                Folder.remove(Name);
+        if (CleanUp)
+            for (const QString &Name : Folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (IsPartName(Name, LeadInfo.fileName()))
+                    Folder.remove(Name);
         // Exclusive and never through a link: whatever stands at a name, it is not written.
         FCreated = MakeUniquePart(
             Target,
@@ -216,6 +282,14 @@ void SyncFolder(const QString &FileName)
         ::open(QFileInfo(FileName).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Folder.Fd() >= 0)
         ::fsync(Folder.Fd());
+}
+
+// What a writer made of a part by its name must be on the disk before the
+// rename; false with errno.
+bool SyncWritten(const TPartFile &Part)
+{
+    const TFileHandle Written(::open(Part.LocalName(), O_RDONLY | O_CLOEXEC));
+    return Written.Fd() >= 0 && ::fsync(Written.Fd()) == 0;
 }
 
 // Renames the finished part over Target, which it then is; false with errno.
@@ -338,6 +412,25 @@ bool TdsIOUtils::StringToFile(const QByteArray &Bytes, const QString &FileName, 
     return true;
 }
 
+qint64 TdsIOUtils::FreeSpace(const QString &Folder)
+{
+    struct statvfs Info
+    {
+    };
+    if (::statvfs(Folder.toLocal8Bit().constData(), &Info) != 0)
+        return -1;
+    return qint64(Info.f_bavail) * qint64(Info.f_frsize);
+}
+
+QString TdsIOUtils::SizeText(qint64 Bytes)
+{
+    constexpr double Mega = 1024.0 * 1024.0;
+    const double MB = double(Bytes) / Mega;
+    if (MB >= 1024)
+        return u"%1 GB"_s.arg(MB / 1024, 0, 'f', 1);
+    return u"%1 MB"_s.arg(MB, 0, 'f', MB < 10 ? 1 : 0);
+}
+
 QByteArray TdsIOUtils::FileToString(const QString &FileName)
 {
     QFile File(FileName);
@@ -390,9 +483,15 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
                                const TdsCopyChecks &Checks)
 {
     const auto Fails = [&Checks](TdsCopyStep Step) { return Checks.StepFails && Checks.StepFails(Step); };
-    const TFileHandle Input(::open(Source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
-    if (Input.Fd() < 0) {
-        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, TdsErrors::SystemErrorText(errno));
+    if (Checks.SourceChanged)
+        *Checks.SourceChanged = false;
+    const QByteArray SourceName = Source.toLocal8Bit();
+    const TFileHandle Input(::open(SourceName.constData(), O_RDONLY | O_CLOEXEC));
+    struct stat Before
+    {
+    };
+    if (Input.Fd() < 0 || ::fstat(Input.Fd(), &Before) != 0) {
+        ErrorText = ReadErrorText(errno, Source);
         return false;
     }
     TPartFile Part(Target, 0600);
@@ -400,6 +499,14 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
         ErrorText = WriteErrorText(Part.Error(), Target);
         return false;
     }
+    // Copied, read back and the source read again.
+    const qint64 Total = qint64(Before.st_size) * 3;
+    qint64 Done = 0;
+    const TAdvance Advance = [&](qint64 Bytes) {
+        Done += Bytes;
+        if (Checks.Progress)
+            Checks.Progress(Done, Total);
+    };
     const QString Failed = u"复制文件“%1”时出错。"_s.arg(Source);
     QCryptographicHash Hash(QCryptographicHash::Sha256);
     qint64 Size = 0;
@@ -420,11 +527,12 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
             }
             Hash.addData(Chunk);
             Size += Chunk.size();
+            Advance(Chunk.size());
             return true;
         },
         Error);
     if (!Read)
-        ErrorText = u"无法读取文件“%1”：%2"_s.arg(Source, TdsErrors::SystemErrorText(Error));
+        ErrorText = ReadErrorText(Error, Source);
     if (!Read || !Written)
         return false;
     if (::fsync(Part.Fd()) != 0 || !Part.Close()) {
@@ -439,13 +547,34 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     const TFileHandle Copy(::open(Part.LocalName(), O_RDONLY | O_CLOEXEC));
     qint64 CopySize = -1;
     QByteArray CopyDigest;
-    if (Copy.Fd() < 0 || !ReadDigest(Copy.Fd(), CopySize, CopyDigest, Error) || CopySize != Size
+    if (Copy.Fd() < 0 || !ReadDigest(Copy.Fd(), CopySize, CopyDigest, Error, Advance) || CopySize != Size
         || CopyDigest != Hash.result() || Fails(csVerify)) {
         ErrorText = u"复制出的文件“%1”与原文件不一致，请检查磁盘后重试。"_s.arg(Target);
         return false;
     }
+    if (!SourceUnchanged(Input.Fd(), SourceName, Before, CopyDigest, Advance)) {
+        ErrorText = u"文件“%1”在复制过程中被改动，请重新复制。"_s.arg(Source);
+        if (Checks.SourceChanged)
+            *Checks.SourceChanged = true;
+        return false;
+    }
     if (Checks.CheckCopy && !Checks.CheckCopy(Part.Name(), ErrorText))
         return false;
+    std::unique_ptr<TPartFile> Made;
+    if (Checks.MakeReplacement) {
+        Made = std::make_unique<TPartFile>(Target, 0600, false);
+        if (Made->Fd() < 0) {
+            ErrorText = WriteErrorText(Made->Error(), Target);
+            return false;
+        }
+        Made->Close();
+        if (!Checks.MakeReplacement(Part.Name(), Made->Name(), ErrorText))
+            return false;
+        if (!SyncWritten(*Made)) {
+            ErrorText = WriteErrorText(errno, Target);
+            return false;
+        }
+    }
 
     if (Fails(csReplace)) {
         ErrorText = u"无法替换文件“%1”。"_s.arg(Target);
@@ -453,10 +582,33 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     }
     if (Checks.KeptTarget && !KeepAside(Target, *Checks.KeptTarget, ErrorText))
         return false;
-    if (!PutInPlace(Part, Target)) {
+    if (!PutInPlace(Made ? *Made : Part, Target)) {
         ErrorText = u"无法替换文件“%1”：%2"_s.arg(Target, TdsErrors::SystemErrorText(errno));
         if (Checks.KeptTarget)
             DeleteKept(*Checks.KeptTarget);
+        return false;
+    }
+    return true;
+}
+
+bool TdsIOUtils::WriteFileWhole(const QString &FileName,
+                                const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
+                                QString &ErrorText)
+{
+    TPartFile Part(FileName, 0666);
+    if (Part.Fd() < 0) {
+        ErrorText = WriteErrorText(Part.Error(), FileName);
+        return false;
+    }
+    Part.Close();
+    if (!Write(Part.Name(), ErrorText))
+        return false;
+    if (!SyncWritten(Part)) {
+        ErrorText = WriteErrorText(errno, FileName);
+        return false;
+    }
+    if (!PutInPlace(Part, FileName)) {
+        ErrorText = u"无法把“%1”改名为“%2”：%3"_s.arg(Part.Name(), FileName, TdsErrors::SystemErrorText(errno));
         return false;
     }
     return true;

@@ -13,9 +13,18 @@ struct TdsCopyChecks
     std::function<bool(TdsCopyStep Step)> StepFails;
     // A check of the finished copy before it replaces the target: false with ErrorText.
     std::function<bool(const QString &CopyFile, QString &ErrorText)> CheckCopy;
+    // When set, the checked copy does not itself replace the target: this
+    // writes PartFile, a new empty part file of the target's, from it, and
+    // that file replaces the target. False with ErrorText.
+    std::function<bool(const QString &CopyFile, const QString &PartFile, QString &ErrorText)> MakeReplacement;
+    // Told the bytes read and written so far of all the copy's reading and
+    // writing (Total: three times the source's size), after every chunk.
+    std::function<void(qint64 Done, qint64 Total)> Progress;
     // When set, the target that the copy replaces stays under the part name
     // given here, for PutBackKept or DeleteKept.
     QString *KeptTarget = nullptr;
+    // When set, tells whether a failure was the source changing while it was copied.
+    bool *SourceChanged = nullptr;
 };
 
 class TdsIOUtils
@@ -44,18 +53,30 @@ public:
     // FileName is replaced, never written through. ErrorText: the reason of a failure.
     static bool StringToFile(const QByteArray &Bytes, const QString &FileName, QString *ErrorText = nullptr);
     // Copies Source over Target whole or not at all: every write checked, the
-    // copy synced, read back and compared with the source (size and SHA-256)
-    // and given to Checks.CheckCopy before it is renamed over Target and the
-    // folder synced. On failure Target is as it was, no part file is left and
-    // ErrorText says why (a full disk as such). The copy is owner-only.
+    // copy synced, read back and compared with the source (size and SHA-256),
+    // the source seen unchanged (its size, time and file the same, its bytes
+    // read again alike) and the copy given to Checks.CheckCopy before it is
+    // renamed over Target and the folder synced. On failure Target is as it
+    // was, no part file is left and ErrorText says why (a full disk as such).
+    // The copy is owner-only.
     static bool CopyFileWhole(const QString &Source, const QString &Target, QString &ErrorText,
                               const TdsCopyChecks &Checks = {});
+    // Has Write fill a new, empty part file of FileName and renames the
+    // finished file over FileName; a failure leaves no part file.
+    static bool WriteFileWhole(const QString &FileName,
+                               const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
+                               QString &ErrorText);
     // Part files are named after their target, ".<name>.~morv-" + 6 random
-    // letters or digits + ".part", so that only this program's are cleaned up.
+    // letters or digits + ".part", so that only this program's are cleaned up;
+    // a name too long for that is shortened and told apart by a digest of it.
     // KeepAside gives FileName a second such name; PutBackKept renames it back.
     static bool KeepAside(const QString &FileName, QString &Kept, QString &ErrorText);
     static bool PutBackKept(const QString &Kept, const QString &FileName);
     static void DeleteKept(const QString &Kept);
+    // Bytes that the folder's file system gives this user; -1 when it cannot tell.
+    static qint64 FreeSpace(const QString &Folder);
+    // A size as a clerk reads it: "317 MB", "1.9 GB".
+    static QString SizeText(qint64 Bytes);
     // Raises EdsError when the file cannot be read.
     static QByteArray FileToString(const QString &FileName);
     // RFC 1950 stream; raises EdsError on a truncated or damaged stream or past MaxOutput.

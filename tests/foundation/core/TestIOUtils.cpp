@@ -261,6 +261,42 @@ TEST_F(IOUtilsFiles, AKeptFileGoesBackByteForByte)
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"live.db"_s, u"new.db"_s}));
 }
 
+TEST_F(IOUtilsFiles, NamesAsLongAsTheFileSystemTakesAreWrittenThroughPartFiles)
+{
+    // 3 bytes a character: 78 of them and ".pdf" make 238 bytes, 85 make 255.
+    const QString Longest = QString(85, QChar(0x7a0e));
+    const QString Names[] = {QString(78, QChar(0x7a0e)) + u".pdf"_s, Longest, Longest.left(84) + u"甲"_s};
+    ASSERT_EQ(Names[0].toUtf8().size(), 238);
+    ASSERT_EQ(Names[1].toUtf8().size(), 255);
+    WriteFile(Path(u"source.bin"_s), "copied");
+    QStringList Kept;
+    for (const QString &Name : Names) {
+        SCOPED_TRACE(Name.toUtf8().size());
+        QString ErrorText;
+        ASSERT_TRUE(TdsIOUtils::StringToFile("written", Path(Name), &ErrorText)) << ErrorText.toStdString();
+        EXPECT_EQ(TdsIOUtils::FileToString(Path(Name)), QByteArray("written"));
+        TdsCopyChecks Checks;
+        QString Aside;
+        Checks.KeptTarget = &Aside;
+        ASSERT_TRUE(TdsIOUtils::CopyFileWhole(Path(u"source.bin"_s), Path(Name), ErrorText, Checks))
+            << ErrorText.toStdString();
+        EXPECT_EQ(TdsIOUtils::FileToString(Path(Name)), QByteArray("copied"));
+        // The old file kept under a part name of the same shape, which the file system takes too.
+        const QString AsideName = QFileInfo(Aside).fileName();
+        EXPECT_EQ(TdsIOUtils::FileToString(Aside), QByteArray("written"));
+        EXPECT_LE(AsideName.toUtf8().size(), 255);
+        EXPECT_TRUE(AsideName.startsWith(u'.') && AsideName.contains(u".~morv-"_s) && AsideName.endsWith(u".part"_s))
+            << AsideName.toStdString();
+        Kept << Aside;
+    }
+    // The next write takes away the part left beside its own target only,
+    // though the two 255-byte names share their first 84 characters.
+    EXPECT_TRUE(QFileInfo::exists(Kept[1]));
+    ASSERT_TRUE(TdsIOUtils::StringToFile("again", Path(Names[1])));
+    EXPECT_FALSE(QFileInfo::exists(Kept[1]));
+    EXPECT_TRUE(QFileInfo::exists(Kept[2]));
+}
+
 TEST_F(IOUtilsFiles, FileToStringOfAMissingFileRaises)
 {
     EXPECT_THROW(TdsIOUtils::FileToString(Path(u"missing.vqk"_s)), EdsError);

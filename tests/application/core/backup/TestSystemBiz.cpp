@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 
 #include <sqlite3.h>
@@ -72,40 +73,96 @@ protected:
     {
         const QString Path = Backups() + Name;
         EXPECT_TRUE(QFile::copy(Backup, Path));
+        Alter(Path, Statements);
+        return Path;
+    }
+    static void Alter(const QString &Path, const QStringList &Statements)
+    {
         TdsAdoDBKit Kit;
         QString ErrorText;
         EXPECT_TRUE(Kit.ConnectAccess(Path, THostFolder::Password, ErrorText, true)) << ErrorText.toStdString();
         for (const QString &Statement : Statements)
             Exec(Kit, Statement);
+    }
+    // A copy of the backup whose Table the engine reads with From in its
+    // definition replaced by To, its rows kept as they are, then Statements run
+    // on it: a table that no statement makes with those rows.
+    QString RewrittenCopy(const QString &Backup, const QString &Name, const QString &Table, const QString &From,
+                          const QString &To, const QStringList &Statements = {})
+    {
+        const QString Path = AlteredCopy(Backup, Name, {});
+        {
+            TdsAdoDBKit Kit;
+            QString ErrorText;
+            EXPECT_TRUE(Kit.ConnectAccess(Path, THostFolder::Password, ErrorText, true)) << ErrorText.toStdString();
+            const QByteArray Rewrite =
+                u"PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
+                "'%1', '%2') WHERE name = '%3'; PRAGMA writable_schema = OFF;"_s.arg(From, To, Table)
+                    .toUtf8();
+            EXPECT_EQ(sqlite3_exec(Kit.Connection()->Handle(), Rewrite.constData(), nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        Alter(Path, Statements);
         return Path;
+    }
+    // What the engine holds of a database's tables, indexes, triggers and views.
+    static QStringList SchemaOf(TdsAdoDBKit &Kit)
+    {
+        return FirstColumn(Kit,
+                           u"SELECT type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '') "
+                           "FROM sqlite_master ORDER BY type, name"_s);
+    }
+    // The live file has exactly the schema of a database built by the program.
+    void ExpectProgramSchema(const char *Case)
+    {
+        const QString Fresh = HostDir() + u"fresh/MORV.db"_s;
+        QString ErrorText;
+        if (!QFileInfo::exists(Fresh)) {
+            ASSERT_TRUE(TDatabaseBuilder::CreateTaxpayerDB(Fresh, QString(), u"1"_s, ErrorText));
+        }
+        TdsAdoDBKit Kit;
+        ASSERT_TRUE(Kit.ConnectReadOnly(Fresh, QString(), ErrorText));
+        EXPECT_EQ(SchemaOf(*GlobalState->DBKit), SchemaOf(Kit)) << Case;
     }
     struct TRefusal
     {
         const char *Name;
         QString File;
-        QString Message;
+        QString Message;           // empty: the backup restores
         bool MessageLeads = false; // the box goes on with the reason after Message
+        // What the restored data shows, on the live kit.
+        std::function<void(TdsAdoDBKit &Live)> ExpectRestored = {};
     };
     // Each file is refused with its box after the question, the live file stays
-    // byte for byte and open, and no file is left in the data folder or beside the backups.
+    // byte for byte and open, and no file is left in the data folder or beside
+    // the backups; or it is restored into the program's own schema and shows
+    // the backup's rows.
     void ExpectRefused(std::initializer_list<TRefusal> Cases)
     {
-        SetName(u"现在的名称"_s);
-        const QByteArray LiveBefore = Bytes(Live());
         const QStringList BackupsBefore = FilesIn(Backups());
         for (const auto &C : Cases) {
+            SetName(u"现在的名称"_s);
+            const QByteArray LiveBefore = Bytes(Live());
             Dialogs.Shown.clear();
             Dialogs.Answers = {IDYES};
             Dialogs.FileNames = {C.File};
-            EXPECT_FALSE(TSystemBiz().Restore()) << C.Name;
+            EXPECT_EQ(TSystemBiz().Restore(), C.Message.isEmpty()) << C.Name;
             ASSERT_EQ(Dialogs.Shown.size(), 2) << C.Name;
             const QString Text = Dialogs.Shown[1].Text;
-            EXPECT_EQ(C.MessageLeads ? Text.left(C.Message.size()) : Text, C.Message)
-                << C.Name << ": " << Text.toStdString();
-            EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
             EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s}) << C.Name;
             EXPECT_EQ(FilesIn(Backups()), BackupsBefore) << C.Name;
             ExpectLiveReopened();
+            if (C.Message.isEmpty()) {
+                EXPECT_EQ(Text, u"数据恢复成功，单击“确定”系统将重新登录！"_s) << C.Name << ": " << Text.toStdString();
+                EXPECT_EQ(Dialogs.Shown[1].Kind, mkInformation) << C.Name;
+                ExpectProgramSchema(C.Name);
+                EXPECT_EQ(Name(), u"备份时的名称"_s) << C.Name;
+                C.ExpectRestored(*GlobalState->DBKit);
+                continue;
+            }
+            EXPECT_EQ(C.MessageLeads ? Text.left(C.Message.size()) : Text, C.Message)
+                << C.Name << ": " << Text.toStdString();
+            EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
             EXPECT_EQ(Name(), u"现在的名称"_s) << C.Name;
         }
     }
@@ -130,6 +187,7 @@ TEST_F(SystemBizTest, BackupCopiesTheWholeFileAndReopens)
     Dialogs.FileNames = {Backups() + u"first"_s}; // typed without an extension
     TSystemBiz().Backup();
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"数据备份成功！"_s});
+    EXPECT_EQ(Dialogs.Shown[0].Kind, mkInformation);
     EXPECT_EQ(Dialogs.FileDialogFilters, QStringList{u"数据备份文件 (*.bak)"_s});
     EXPECT_EQ(Bytes(Backups() + u"first.bak"_s), Bytes(Live()));
     EXPECT_EQ(FilesIn(Backups()), QStringList{u"first.bak"_s});
@@ -205,6 +263,7 @@ TEST_F(SystemBizTest, RestoreReplacesTheDatabaseWithABackupOfTheSameTaxpayer)
               "您确定要继续吗？"_s);
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkWarning);
     EXPECT_EQ(Dialogs.Shown[1].Text, u"数据恢复成功，单击“确定”系统将重新登录！"_s);
+    EXPECT_EQ(Dialogs.Shown[1].Kind, mkInformation);
     ExpectLiveReopened();
     EXPECT_EQ(Name(), u"备份时的名称"_s);
     EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
@@ -227,6 +286,7 @@ TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
     WriteBytes(Truncated, Bytes(Backup).left(Bytes(Backup).size() / 2));
     const QString Invalid = u"您选择了无效的数据备份文件！"_s;
     const QString OtherTaxpayer = u"纳税人识别号不一致！"_s;
+    SetName(u"现在的名称"_s);
     ExpectRefused({
         {"another taxpayer", Other, OtherTaxpayer},
         {"no QYXX row gives an empty number", NoTaxpayer, OtherTaxpayer},
@@ -240,9 +300,13 @@ TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
     });
 }
 
-TEST_F(SystemBizTest, AHostileBackupIsRefusedAndLeavesTheLiveFileAndBothFoldersAsTheyWere)
+TEST_F(SystemBizTest, AHostileBackupIsRefusedOrRestoredIntoTheProgramsOwnSchema)
 {
     SetName(u"备份时的名称"_s);
+    TdsAdoDBKit &Kit = *GlobalState->DBKit;
+    Exec(Kit, u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM, TSYY) VALUES (1, '2026-01', 1, '理由')"_s);
+    Exec(Kit, u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (1, '软件甲', '03')"_s);
+    Exec(Kit, u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (1, 1, 1, '101', 'SP-1', 225)"_s);
     const QString Backup = MakeBackup(u"good.bak"_s);
 
     // Main file of another taxpayer, its WAL beside it holding this one's
@@ -299,8 +363,57 @@ TEST_F(SystemBizTest, AHostileBackupIsRefusedAndLeavesTheLiveFileAndBothFoldersA
     const QString Unopenable = AlteredCopy(
         Backup, u"unopenable.bak"_s, {u"DROP INDEX RJXX_SQRJMC_NOCASE"_s, u"CREATE TABLE RJXX_SQRJMC_NOCASE (X)"_s});
 
+    const QString Trigger = AlteredCopy(
+        Backup, u"trigger.bak"_s, {u"CREATE TRIGGER Wipe AFTER INSERT ON RJXX BEGIN DELETE FROM JZJTSQXX; END"_s});
+    const QString Check =
+        RewrittenCopy(Backup, u"check.bak"_s, u"RJXX"_s, u"XG_DATE  TEXT"_s, u"XG_DATE TEXT, CHECK (ID < 0)"_s);
+    // Its rows hold the column; the program's inserts, which do not name it, fail on it.
+    const QString NotNull = RewrittenCopy(
+        AlteredCopy(Backup, u"extra.bak"_s,
+                    {u"ALTER TABLE RJXX ADD COLUMN EXTRA TEXT NOT NULL DEFAULT 0"_s, u"UPDATE RJXX SET EXTRA = 'x'"_s}),
+        u"notnull.bak"_s, u"RJXX"_s, u" DEFAULT 0"_s, QString());
+    const QString Reordered = AlteredCopy(
+        Backup, u"reordered.bak"_s,
+        {u"DROP TABLE JKSXX_Temp"_s,
+         u"CREATE TABLE JKSXX_Temp (ID INTEGER NOT NULL PRIMARY KEY, JZJTSQXX_DM INTEGER, SZDM INTEGER, SPHM TEXT, "
+         "YSKM TEXT, SKSSQ TEXT, SE REAL, DJR_DM TEXT, DJ_RQ TEXT, XGR_DM TEXT, XG_DATE TEXT)"_s,
+         u"INSERT INTO JKSXX_Temp (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SE) VALUES (1, 1, 1, '101', 'SP-1', 225)"_s});
+    const QString Newer = AlteredCopy(Backup, u"newer.bak"_s, {u"UPDATE DBVerInfo SET VERSION = 99"_s});
+    const QString NoVersion = AlteredCopy(Backup, u"noversion.bak"_s, {u"DELETE FROM DBVerInfo"_s});
+    const QString TextVersion = AlteredCopy(Backup, u"textversion.bak"_s, {u"UPDATE DBVerInfo SET VERSION = 'v1'"_s});
+    const QString TwoTaxpayers =
+        AlteredCopy(Backup, u"two-qyxx.bak"_s, {u"INSERT INTO QYXX (NSRSBH, NSRMC) VALUES ('999', '别家')"_s});
+    const QString NullName =
+        RewrittenCopy(Backup, u"nullname.bak"_s, u"DM_RJFL"_s, u"FName  TEXT    NOT NULL"_s, u"FName TEXT"_s,
+                      {u"INSERT INTO DM_RJFL (FCode, FName) VALUES ('98', NULL)"_s});
+
+    // The program's own statements on the restored data work as on its own.
+    const auto ProductsAddAndApplicationsStay = [](TdsAdoDBKit &Live) {
+        Exec(Live, u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES (2, '软件乙', '03')"_s);
+        EXPECT_EQ(FirstColumn(Live, u"SELECT SQRJMC FROM RJXX ORDER BY ID"_s), (QStringList{u"软件甲"_s, u"软件乙"_s}));
+        EXPECT_EQ(FirstColumn(Live, u"SELECT TSYY FROM JZJTSQXX"_s), QStringList{u"理由"_s});
+    };
     const QString Invalid = u"您选择了无效的数据备份文件！"_s;
     ExpectRefused({
+        {"a trigger that deletes the applications", Trigger, {}, false, ProductsAddAndApplicationsStay},
+        {"a CHECK that refuses every product", Check, {}, false, ProductsAddAndApplicationsStay},
+        {"an extra NOT NULL column in RJXX", NotNull, {}, false, ProductsAddAndApplicationsStay},
+        {"JKSXX_Temp with YSKM and SPHM swapped",
+         Reordered,
+         {},
+         false,
+         [](TdsAdoDBKit &Live) {
+             EXPECT_EQ(FirstColumn(Live, u"SELECT YSKM || '/' || SPHM || '/' || CAST(SE AS INTEGER) FROM JKSXX_Temp"_s),
+                       QStringList{u"101/SP-1/225"_s});
+         }},
+        {"a newer version", Newer,
+         u"您选择的数据备份文件来自较新版本的系统（数据版本 99，本系统的数据版本为 1），请升级本系统后再恢复！"_s},
+        {"no version", NoVersion, Invalid},
+        {"a version that is no number", TextVersion, Invalid},
+        {"a second taxpayer in QYXX", TwoTaxpayers,
+         u"您选择的数据备份文件中有 2 条纳税人信息，无法恢复！请选择本纳税人的数据备份文件。"_s},
+        {"a row that the program's schema refuses", NullName,
+         u"您选择的数据备份文件中“DM_RJFL”表的数据不符合本系统的要求，无法恢复！请选择由本系统备份的文件。"_s},
         {"a WAL beside the backup holding this taxpayer over another's file", Wal, u"纳税人识别号不一致！"_s},
         {"only DBVerInfo and QYXX", TwoTables, Invalid},
         {"no RJXX", NoProducts, Invalid},
@@ -311,11 +424,81 @@ TEST_F(SystemBizTest, AHostileBackupIsRefusedAndLeavesTheLiveFileAndBothFoldersA
     });
 
     // The good backup still restores after all of them.
+    ExpectRefused({{"the good backup", Backup, {}, false, [](TdsAdoDBKit &Live) {
+                        EXPECT_EQ(FirstColumn(Live, u"SELECT YSKM || '/' || SPHM FROM JKSXX_Temp"_s),
+                                  QStringList{u"101/SP-1"_s});
+                    }}});
+}
+
+TEST_F(SystemBizTest, ABackupChangedWhileItIsRestoredIsRefused)
+{
+    // Past one copy chunk (1 MiB), so that the copy has a middle in which the backup changes.
+    Exec(*GlobalState->DBKit, u"CREATE TABLE Padding (B BLOB)"_s);
+    for (int I = 0; I < 3; ++I)
+        Exec(*GlobalState->DBKit, u"INSERT INTO Padding VALUES (randomblob(500000))"_s);
+    SetName(u"另一次备份的名称"_s);
+    const QByteArray Other = Bytes(MakeBackup(u"other.bak"_s));
+    SetName(u"备份时的名称"_s);
+    const QByteArray Original = Bytes(MakeBackup(u"original.bak"_s));
+    ASSERT_EQ(Other.size(), Original.size());
+    ASSERT_GT(Original.size(), 1024 * 1024);
+    const QString Changing = Backups() + u"changing.bak"_s;
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Change;
+    } Cases[] = {
+        {"overwritten from the back by another backup, its time put back",
+         [&] {
+             QFile File(Changing);
+             const QDateTime Time = QFileInfo(Changing).lastModified();
+             ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+             const qint64 Tail = Original.size() - 1024 * 1024;
+             ASSERT_TRUE(File.seek(1024 * 1024));
+             ASSERT_EQ(File.write(Other.right(Tail)), Tail);
+             ASSERT_TRUE(File.setFileTime(Time, QFileDevice::FileModificationTime));
+         }},
+        {"replaced by another backup under its name",
+         [&] {
+             WriteBytes(Changing + u".new"_s, Other);
+             ASSERT_TRUE(QFile::remove(Changing));
+             ASSERT_TRUE(QFile::rename(Changing + u".new"_s, Changing));
+         }},
+        {"grown",
+         [&] {
+             QFile File(Changing);
+             ASSERT_TRUE(File.open(QIODevice::Append));
+             ASSERT_EQ(File.write(QByteArray(4096, '\0')), 4096);
+         }},
+    };
+    SetName(u"现在的名称"_s);
+    const QByteArray LiveBefore = Bytes(Live());
+    for (const auto &C : Cases) {
+        WriteBytes(Changing, Original);
+        Dialogs.Shown.clear();
+        Dialogs.Answers = {IDYES};
+        Dialogs.FileNames = {Changing};
+        TSystemBiz System;
+        int Written = 0;
+        System.StepFails = [&](TdsCopyStep Step) {
+            if (Step == csWrite && ++Written == 1)
+                C.Change();
+            return false;
+        };
+        EXPECT_FALSE(System.Restore()) << C.Name;
+        EXPECT_GT(Written, 1) << C.Name;
+        EXPECT_EQ(Dialogs.Texts().value(1), u"备份文件在恢复过程中被改动，请重新恢复。"_s) << C.Name;
+        EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
+        EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s}) << C.Name;
+        ExpectLiveReopened();
+        EXPECT_EQ(Name(), u"现在的名称"_s) << C.Name;
+    }
+    // Left alone, the same file restores.
+    WriteBytes(Changing, Original);
     Dialogs.Answers = {IDYES};
-    Dialogs.FileNames = {Backup};
+    Dialogs.FileNames = {Changing};
     EXPECT_TRUE(TSystemBiz().Restore());
     EXPECT_EQ(Name(), u"备份时的名称"_s);
-    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
 }
 
 TEST_F(SystemBizTest, ABackupTakesAwayOnlyThePartFilesOfThisProgram)
@@ -526,20 +709,78 @@ TEST_F(SystemBizSmallDisk, ABackupOntoAFullDiskFailsSaysSoAndKeepsTheOlderBackup
     EXPECT_EQ(Bytes(Before.Backup), Before.LiveBytes);
 }
 
-TEST_F(SystemBizSmallDisk, ARestoreOntoAFullDiskFailsSaysSoAndKeepsTheLiveDatabase)
+TEST_F(SystemBizSmallDisk, ARestoreWithoutRoomIsRefusedBeforeTheCopyAndNamesBothSizes)
 {
     const TBefore Before = MakeOlderBackup(u"b.bak"_s);
-    for (const qint64 Free : FreeSpaces()) {
+    // Room for the copy, but not for the database rebuilt beside it too.
+    QList<qint64> Spaces = FreeSpaces();
+    Spaces << Before.BackupBytes.size() * 2 - 4096;
+    for (const qint64 Free : Spaces) {
         SCOPED_TRACE(Free);
         Prepare(Before.Backup, Free);
-        EXPECT_FALSE(TSystemBiz().Restore());
-        ExpectFullDiskBox(u"数据恢复失败"_s);
+        TSystemBiz System;
+        bool Copied = false;
+        System.StepFails = [&Copied](TdsCopyStep) { return Copied = true, false; };
+        EXPECT_FALSE(System.Restore());
+        EXPECT_FALSE(Copied);
+        ASSERT_EQ(Dialogs.Shown.size(), 2);
+        EXPECT_EQ(Dialogs.Shown[1].Kind, mkError);
+        EXPECT_EQ(Dialogs.Shown[1].Text,
+                  u"数据恢复失败，当前数据没有改动。\r\n\r\n磁盘空间不足：备份文件有 %1，恢复时需要约 %2 的可用空间，"
+                  "而数据文件夹“%3”所在的磁盘只剩 %4。请清理磁盘后重试。"_s.arg(
+                      TdsIOUtils::SizeText(Before.BackupBytes.size()),
+                      TdsIOUtils::SizeText(Before.BackupBytes.size() * 2), QFileInfo(Live()).absolutePath(),
+                      TdsIOUtils::SizeText(Disk->FreeBytes())));
         EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
         ExpectBothAsBefore(Before);
+    }
+}
+
+TEST_F(SystemBizSmallDisk, ARestoreOntoADiskThatFillsFailsSaysSoAndKeepsTheLiveDatabase)
+{
+    const TBefore Before = MakeOlderBackup(u"b.bak"_s);
+    // Filled by another program while the backup is copied, or once it is
+    // copied, while the database is rebuilt from it.
+    for (const TdsCopyStep FillAt : {csWrite, csVerify}) {
+        for (const qint64 Free : {qint64(0), qint64(4096)}) {
+            SCOPED_TRACE(testing::Message() << FillAt << ' ' << Free);
+            Prepare(Before.Backup);
+            TSystemBiz System;
+            System.StepFails = [&, Filled = false](TdsCopyStep Step) mutable {
+                if (Step == FillAt && !Filled)
+                    Filled = Disk->LeaveFree(Free);
+                return false;
+            };
+            EXPECT_FALSE(System.Restore());
+            ExpectFullDiskBox(u"数据恢复失败"_s);
+            EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+            ExpectBothAsBefore(Before);
+        }
     }
     Prepare(Before.Backup);
     EXPECT_TRUE(TSystemBiz().Restore());
     EXPECT_EQ(Name(), u"备份时的名称"_s);
+}
+
+TEST_F(SystemBizSmallDisk, ASparseBackupLargerThanTheDiskIsRefusedBeforeAnythingIsWritten)
+{
+    const TBefore Before = MakeOlderBackup(u"b.bak"_s);
+    const QString Huge = Backups() + u"huge.bak"_s;
+    {
+        QFile File(Huge);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(File.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    const qint64 FreeBefore = Disk->FreeBytes();
+    ASSERT_LT(FreeBefore, qint64(8) * 1024 * 1024);
+    Prepare(Huge);
+    EXPECT_FALSE(TSystemBiz().Restore());
+    ASSERT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_TRUE(Dialogs.Shown[1].Text.contains(u"备份文件有 2.0 GB，恢复时需要约 4.0 GB 的可用空间"_s))
+        << Dialogs.Shown[1].Text.toStdString();
+    EXPECT_EQ(Disk->FreeBytes(), FreeBefore);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+    ExpectBothAsBefore(Before);
 }
 
 TEST_F(SystemBizSmallDisk, ABackupKilledAtAnyStepLeavesTheOlderBackupAndTheLiveDatabase)

@@ -3,7 +3,9 @@
 #include "UdsAdoDBKit.h"
 #include "UdsResultTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -121,7 +123,8 @@ TEST_F(Databases, FilesAreKeyedAndNeverReplaced)
     QFile After(File);
     ASSERT_TRUE(After.open(QIODevice::ReadOnly));
     EXPECT_EQ(After.readAll(), Bytes);
-    EXPECT_FALSE(QFile::exists(File + u".part"_s));
+    // No part file left beside it.
+    EXPECT_EQ(QDir(QFileInfo(File).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{u"MORV.db"_s});
 }
 
 TEST(DatabaseScripts, SplitAtSemicolonsOutsideQuotesAndComments)

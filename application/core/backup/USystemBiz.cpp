@@ -171,7 +171,8 @@ public:
     void Tell(double Done)
     {
         const qint64 Now = FClock.elapsed();
-        if (!FBusy || Now < ShowAfterMs || Now - FTold < TellEveryMs)
+        // The end is told always, so that the gauge is seen full.
+        if (!FBusy || Now < ShowAfterMs || (Now - FTold < TellEveryMs && Done < 1))
             return;
         if (!FShown)
             FBusy->ShowProgress(FText);
@@ -350,7 +351,7 @@ bool TSystemBiz::RebuildFrom(const QString &CopyFile, const QString &PartFile, T
                 Kit.Connection()->RollbackTrans();
                 return false;
             }
-            Shown.TellPhase(CheckedShare + (1 - CheckedShare) * Done / Tables.size());
+            Shown.TellPhase(CheckedShare + (1 - CheckedShare) * (Done + 1) / Tables.size());
         }
         Kit.Connection()->CommitTrans();
     } catch (const EdsError &Error) {

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -499,6 +502,70 @@ TEST_F(SystemBizTest, ABackupChangedWhileItIsRestoredIsRefused)
     Dialogs.FileNames = {Changing};
     EXPECT_TRUE(TSystemBiz().Restore());
     EXPECT_EQ(Name(), u"备份时的名称"_s);
+}
+
+TEST_F(SystemBizTest, ALongCopyShowsItsProgressAndIsGoneBeforeTheBox)
+{
+    // What the busy window is told, and whether it shows when a box comes.
+    struct TRecordedBusy : TBusyProgress
+    {
+        QStringList Texts;
+        QList<int> Percents;
+        bool Showing = false;
+        void ShowProgress(const QString &Text) override
+        {
+            Texts << Text;
+            Showing = true;
+        }
+        void SetProgress(int Percent) override { Percents << Percent; }
+        void HideBusy() override { Showing = false; }
+    };
+    Exec(*GlobalState->DBKit, u"CREATE TABLE Padding (B BLOB)"_s);
+    for (int I = 0; I < 3; ++I)
+        Exec(*GlobalState->DBKit, u"INSERT INTO Padding VALUES (randomblob(500000))"_s);
+    const QString Backup = MakeBackup(u"b.bak"_s);
+    const struct
+    {
+        const char *Name;
+        std::function<void(TSystemBiz &)> Act;
+        QString Text;
+    } Cases[] = {
+        {"backup", [&](TSystemBiz &System) { System.Backup(); }, u"正在备份数据"_s},
+        {"restore", [](TSystemBiz &System) { EXPECT_TRUE(System.Restore()); }, u"正在恢复数据"_s},
+    };
+    for (const auto &C : Cases) {
+        TRecordedBusy Busy;
+        bool ShowingAtBox = true;
+        Dialogs.OnShow = [&](const QString &) { ShowingAtBox = Busy.Showing; };
+        Dialogs.Shown.clear();
+        Dialogs.Answers = {IDYES, IDYES};
+        Dialogs.FileNames = {Backup};
+        TSystemBiz System;
+        System.Busy = &Busy;
+        // The copy takes more than a moment.
+        System.StepFails = [Slow = true](TdsCopyStep) mutable {
+            if (std::exchange(Slow, false))
+                QThread::msleep(400);
+            return false;
+        };
+        C.Act(System);
+        EXPECT_EQ(Busy.Texts, QStringList{C.Text}) << C.Name;
+        ASSERT_FALSE(Busy.Percents.isEmpty()) << C.Name;
+        EXPECT_TRUE(std::is_sorted(Busy.Percents.begin(), Busy.Percents.end())) << C.Name;
+        EXPECT_EQ(Busy.Percents.last(), 100) << C.Name;
+        EXPECT_FALSE(ShowingAtBox) << C.Name;
+        EXPECT_FALSE(Busy.Showing) << C.Name;
+    }
+    Dialogs.OnShow = nullptr;
+
+    // A short one shows nothing.
+    TRecordedBusy Busy;
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Backup};
+    TSystemBiz System;
+    System.Busy = &Busy;
+    EXPECT_TRUE(System.Restore());
+    EXPECT_TRUE(Busy.Texts.isEmpty());
 }
 
 TEST_F(SystemBizTest, ABackupTakesAwayOnlyThePartFilesOfThisProgram)

@@ -90,8 +90,8 @@ CREATE TABLE DM_XM (
     NAME  TEXT    NOT NULL
 );
 
--- The edit buffers (_Temp) must keep exactly the columns of their tables in
--- the same order: a commit copies rows with SELECT *.
+-- The edit buffers (_Temp) keep the columns of their tables: a load and a
+-- commit copy the columns that both have, by name.
 CREATE TABLE JKSXX (
     ID          INTEGER NOT NULL PRIMARY KEY,
     JZJTSQXX_DM INTEGER,

@@ -2,24 +2,69 @@
 
 #include "URefundDB.h"
 #include "UdsAdoDBKit.h"
+#include "UdsResultTable.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Quoted(const QString &Name)
+{
+    return u'"' + QString(Name).replace(u'"', u"\"\""_s) + u'"';
+}
+
+std::optional<QStringList> ColumnNames(const QString &Table, bool RaiseError)
+{
+    ResultTable Empty;
+    if (TRefundDB::Kit().OpenQuery(Empty, u"SELECT * FROM %1 WHERE 0"_s.arg(Table), RaiseError) < 0)
+        return std::nullopt;
+    return Empty.Fields();
+}
+
+// The columns that both tables have, as a list for an INSERT and its SELECT:
+// rows then copy by name, whatever order either table keeps its columns in.
+// Nothing when a table could not be read (the kit has shown its box or, with
+// RaiseError, raised).
+std::optional<QString> SharedColumns(const QString &Target, const QString &Source, bool RaiseError)
+{
+    const std::optional<QStringList> TargetColumns = ColumnNames(Target, RaiseError);
+    const std::optional<QStringList> SourceColumns = TargetColumns ? ColumnNames(Source, RaiseError) : std::nullopt;
+    if (!SourceColumns)
+        return std::nullopt;
+    QStringList Shared;
+    for (const QString &Column : *TargetColumns)
+        if (SourceColumns->contains(Column, Qt::CaseInsensitive))
+            Shared << Quoted(Column);
+    return Shared.join(u", "_s);
+}
+
+} // namespace
 
 bool TRefundBuffer::Load(TdsStatementList &SQLList, qint64 ApplicationID) const
 {
     SQLList.clear();
     SQLList << TdsStatement{u"DELETE FROM "_s + Buffer, {}};
-    if (ApplicationID != 0)
-        SQLList << TdsStatement{u"INSERT INTO %1 SELECT * FROM %2 WHERE %3 = ?"_s.arg(Buffer, Table, OwnerField),
-                                TdsParams{ApplicationID}};
+    if (ApplicationID != 0) {
+        const std::optional<QString> Columns = SharedColumns(Buffer, Table, false);
+        if (!Columns)
+            return false;
+        SQLList << TdsStatement{
+            u"INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 = ?"_s.arg(Buffer, *Columns, Table, OwnerField),
+            TdsParams{ApplicationID}};
+    }
     return TRefundDB::Kit().ExecBatch(SQLList) >= 0;
 }
 
 bool TRefundBuffer::Commit(TdsStatementList &SQLList, qint64 ApplicationID) const
 {
     SQLList.clear();
+    const std::optional<QString> Columns = SharedColumns(Table, Buffer, true);
+    if (!Columns)
+        return false;
     SQLList << TdsStatement{u"delete from %1 where %2 = ?"_s.arg(Table, OwnerField), TdsParams{ApplicationID}}
             << TdsStatement{u"UPDATE %1 SET %2 = ?"_s.arg(Buffer, OwnerField), TdsParams{ApplicationID}}
-            << TdsStatement{u"INSERT INTO %1 SELECT * FROM %2"_s.arg(Table, Buffer), {}};
+            << TdsStatement{u"INSERT INTO %1 (%2) SELECT %2 FROM %3"_s.arg(Table, *Columns, Buffer), {}};
     return TRefundDB::Kit().ExecBatch(SQLList, true) > 0;
 }

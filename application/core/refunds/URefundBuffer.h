@@ -5,7 +5,8 @@
 #include <QString>
 
 // A main table and its edit buffer, whose rows name their application in
-// OwnerField. The buffer has the main table's columns in the same order.
+// OwnerField. Rows move between them by column name, so the buffer may keep
+// the main table's columns in another order.
 struct TRefundBuffer
 {
     QString Table;

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -195,6 +197,58 @@ TEST_F(RefundBizTest, LoadingTheBuffersCopiesTheApplicationsRowsOrEmptiesThem)
 
     FailOn(u"INSERT"_s, u"JKSXX_Temp"_s);
     EXPECT_FALSE(Vouchers.LoadVoucherBuffer(5));
+}
+
+TEST_F(RefundBizTest, BuffersMoveRowsByColumnNameWhateverOrderTheBufferKeeps)
+{
+    TJKSBiz Vouchers;
+    TTSCPBiz Products;
+    const struct
+    {
+        const char *Buffer;
+        // The buffer's columns in another order than its table's.
+        const char *Reordered;
+        const char *Columns;
+        const char *Stored;
+        const char *Buffered;
+        std::function<bool(qint64)> Load;
+        std::function<bool(qint64)> Commit;
+    } Cases[] = {
+        {"JKSXX_Temp",
+         "ID INTEGER NOT NULL PRIMARY KEY, JZJTSQXX_DM INTEGER, SZDM INTEGER, SPHM TEXT, YSKM TEXT, SKSSQ TEXT, "
+         "SE REAL, DJR_DM TEXT, DJ_RQ TEXT, XGR_DM TEXT, XG_DATE TEXT",
+         "ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SKSSQ, SE, DJR_DM, DJ_RQ, XGR_DM, XG_DATE",
+         "1, 5, 1, 'KM-101', 'SP-202', '2011-03', 900, 'clerk', '2011-04-01', 'boss', '2011-04-02'",
+         "2, 0, 1, 'KM-303', 'SP-404', '', 1.5, 'clerk', '2011-05-01', NULL, NULL",
+         [&](qint64 ID) { return Vouchers.LoadVoucherBuffer(ID); },
+         [&](qint64 ID) { return Vouchers.CommitVoucherBuffer(ID); }},
+        {"TSCP_Temp",
+         "DJ_RQ TEXT, SQCODE INTEGER, ID INTEGER NOT NULL PRIMARY KEY, TYPE INTEGER, RDID INTEGER, DJR_DM TEXT",
+         "ID, RDID, TYPE, SQCODE, DJR_DM, DJ_RQ", "1, 4, 2, 5, 'clerk', '2011-04-01'",
+         "2, 7, 1, 0, 'clerk', '2011-05-01'", [&](qint64 ID) { return Products.LoadProductBuffer(ID); },
+         [&](qint64 ID) { return Products.CommitProductBuffer(ID); }},
+    };
+    for (const auto &C : Cases) {
+        const QString Buffer = QString::fromUtf8(C.Buffer);
+        const QString Table = Buffer.chopped(5);
+        const QString Columns = QString::fromUtf8(C.Columns);
+        const auto Rows = [&](const QString &From) {
+            return Column(u"SELECT %1 FROM %2 ORDER BY ID"_s.arg(Columns, From));
+        };
+        Exec(Kit(), u"DROP TABLE "_s + Buffer);
+        Exec(Kit(), u"CREATE TABLE %1 (%2)"_s.arg(Buffer, QString::fromUtf8(C.Reordered)));
+        Exec(Kit(), u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(Table, Columns, QString::fromUtf8(C.Stored)));
+
+        ASSERT_TRUE(C.Load(5)) << C.Buffer;
+        const QStringList Stored = Rows(Table);
+        EXPECT_EQ(Rows(Buffer), Stored) << C.Buffer;
+
+        // A row buffered by the dialog reaches the table with the others.
+        Exec(Kit(), u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(Buffer, Columns, QString::fromUtf8(C.Buffered)));
+        ASSERT_TRUE(C.Commit(5)) << C.Buffer;
+        EXPECT_EQ(Rows(Table), Rows(Buffer)) << C.Buffer;
+        EXPECT_EQ(Rows(Table).constFirst(), Stored.constFirst()) << C.Buffer;
+    }
 }
 
 TEST_F(RefundBizTest, BufferedProductsAreCountedPerProductTypeAndApplication)

@@ -26,9 +26,10 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
             QJsonArray{u"导入财务软件"_s, u"重名"_s, u"应用软件"_s, u"JC-3"_s, Centre, u"CP-3"_s, u""_s, u""_s, u""_s},
             QJsonArray{u"导入网关"_s, u"网关"_s, u"系统软件"_s, u"JC-4"_s, Centre, u"CP-4"_s, u""_s, u""_s, u""_s},
         });
-    // The programs run in this process: beside this executable.
-    const QString ResultFile = QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/Temp/ImportResult.txt"_s;
-    QFile::remove(ResultFile);
+    // Under the host folder, not beside the shared executables.
+    const QString ResultFile = HostDir() + u"Temp/ImportResult.txt"_s;
+    const QString BesideTheProgram = QFileInfo(u"/proc/self/exe"_s).canonicalPath() + u"/Temp/ImportResult.txt"_s;
+    QFile::remove(BesideTheProgram);
     ASSERT_TRUE(Seed(CompleteTaxpayer));
     const TFakeDesktopOpener Opened;
 
@@ -46,6 +47,7 @@ TEST_F(E2ETest, ImportWithRefusedRowsNamesTheResultFileThatHoldsTheRefusals)
     ASSERT_TRUE(Session.Run());
 
     EXPECT_EQ(Opened.Files(), QStringList{ResultFile});
+    EXPECT_FALSE(QFileInfo::exists(BesideTheProgram));
     QFile Result(ResultFile);
     ASSERT_TRUE(Result.open(QIODevice::ReadOnly));
     const QByteArray Bytes = Result.readAll();

@@ -113,7 +113,7 @@ TGlobal::~TGlobal()
     AppLogger.reset();
     Taxpayer.reset();
     if (CurrentGlobal == this)
-        CurrentGlobal = nullptr;
+        SetGlobal(nullptr);
 }
 
 QString TGlobal::GetAppVersion()
@@ -189,4 +189,5 @@ TGlobal &Global()
 void SetGlobal(TGlobal *Instance)
 {
     CurrentGlobal = Instance;
+    TdsSysUtils::SetOutputDir(Instance ? Instance->PathInfo->GetHostDir() : QString());
 }

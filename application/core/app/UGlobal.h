@@ -113,5 +113,7 @@ public:
 };
 
 // The run's one global state: set by the start check, and by tests to their own.
+// Setting it points the files the program writes of its own (an import's
+// Temp/) into its host folder, as the log's; clearing it points them back.
 TGlobal &Global();
 void SetGlobal(TGlobal *Instance);

@@ -8,7 +8,6 @@
 #include "UdsSysUtils.h"
 #include "dsGridCore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,9 +18,9 @@ void TdsGridExcelHost::OpenFile(const QString &FileName)
     TdsSysUtils::OpenDocument(FileName, false);
 }
 
-QString TdsGridExcelHost::ProgramDir() const
+QString TdsGridExcelHost::OutputDir() const
 {
-    return QCoreApplication::applicationDirPath();
+    return TdsSysUtils::GetOutputDir();
 }
 
 namespace {
@@ -162,7 +161,7 @@ public:
         FHost.ShowBusy(0, 1, QStringLiteral("正在释放创建的Excel资源"));
         FHost.HideBusy();
         const QString ResultPath = QDir::toNativeSeparators(
-            QDir(FHost.ProgramDir()).filePath(TdsGridExcel::ResultFolder + u'/' + TdsGridExcel::ResultFileName));
+            QDir(FHost.OutputDir()).filePath(TdsGridExcel::ResultFolder + u'/' + TdsGridExcel::ResultFileName));
         const QString WriteFailure = FFailed > 0 ? WriteResultFile(ResultPath) : QString();
         // An interrupted import is told by its error: the owner may have
         // undone the rows counted so far, and the counts would claim them.
@@ -216,12 +215,10 @@ private:
         FRefused.append(Line + ErrorInfo);
     }
 
-    // Beside the program, or in the user's data folder when the program's cannot be written.
-    // Path names the first place tried when no place took the file.
     // The reason the file could not be written at Path, "" when it was.
     QString WriteResultFile(const QString &Path) const
     {
-        if (!QDir(FHost.ProgramDir()).mkpath(TdsGridExcel::ResultFolder))
+        if (!QDir(FHost.OutputDir()).mkpath(TdsGridExcel::ResultFolder))
             return QStringLiteral("无法建立文件夹“%1”").arg(QFileInfo(Path).absolutePath());
         const QByteArray Bytes = TdsGridExcel::ResultFileBytes(FRefused);
         QString ErrorText;

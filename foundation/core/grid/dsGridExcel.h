@@ -21,8 +21,8 @@ public:
     virtual void ProcessMessages() = 0;
     // Shows the result file to the user: by default the desktop's document opener.
     virtual void OpenFile(const QString &FileName);
-    // Folder of the running program, which holds the import's result folder.
-    virtual QString ProgramDir() const;
+    // The folder that holds the import's result folder: by default the program's output folder.
+    virtual QString OutputDir() const;
 };
 
 // The grid's spreadsheet export and import, widget-free.

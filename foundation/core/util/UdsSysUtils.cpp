@@ -142,6 +142,12 @@ TdsSysUtils::TDocumentOpener &DocumentOpener()
     return Opener;
 }
 
+QString &OutputDir()
+{
+    static QString Dir;
+    return Dir;
+}
+
 } // namespace
 
 void TdsSysUtils::SetControlsProperty(QObject *Control, const QString &PropertyName, const QVariant &Value)
@@ -212,6 +218,16 @@ bool TdsSysUtils::StartProgram(const QString &Program, const QStringList &Argume
 void TdsSysUtils::SetProgramStarter(TProgramStarter Starter)
 {
     ProgramStarter() = Starter ? std::move(Starter) : TProgramStarter(StartDetached);
+}
+
+QString TdsSysUtils::GetOutputDir()
+{
+    return OutputDir().isEmpty() ? QCoreApplication::applicationDirPath() : OutputDir();
+}
+
+void TdsSysUtils::SetOutputDir(const QString &Dir)
+{
+    OutputDir() = Dir;
 }
 
 void TdsSysUtils::RestrictNewFiles()

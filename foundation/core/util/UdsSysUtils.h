@@ -39,6 +39,11 @@ public:
                              const QByteArray &Input = QByteArray());
     // nullptr restores the default starter (a detached process).
     static void SetProgramStarter(TProgramStarter Starter);
+    // The folder under which the program writes files of its own (an import's
+    // result file): by default the executable's folder. An empty Dir restores
+    // the default.
+    static QString GetOutputDir();
+    static void SetOutputDir(const QString &Dir);
     // Every file and folder the program creates from now on is its owner's
     // only (0600, 0700), whatever the umask it was started with.
     static void RestrictNewFiles();

@@ -3,6 +3,7 @@
 #include "UdsBusyForm.h"
 #include "UdsEncoding.h"
 #include "UdsResultTable.h"
+#include "UdsSysUtils.h"
 #include "dsGrid.h"
 #include "dsGridExcel.h"
 #include "dsGridExcelHost.h"
@@ -80,7 +81,7 @@ public:
     QStringList Calls;
     QStringList Opened;
     int Progress = 0;
-    QString Program;
+    QString Output;
     std::function<void()> OnPump;
 
     void ShowBusy(int Kind, int Suffix, const QString &Text) override
@@ -99,7 +100,7 @@ public:
             OnPump();
     }
     void OpenFile(const QString &FileName) override { Opened << FileName; }
-    QString ProgramDir() const override { return Program; }
+    QString OutputDir() const override { return Output; }
 };
 
 QStringList Headings(const TdsExportPlan &Plan)
@@ -242,8 +243,8 @@ protected:
 
     void SetUp() override
     {
-        QDir(Dir.path()).mkpath(U("program"));
-        Host.Program = Path("program");
+        QDir(Dir.path()).mkpath(U("output"));
+        Host.Output = Path("output");
     }
     QString Path(const char *Name) const { return Dir.filePath(U(Name)); }
     QString ResultIn(const char *Folder) const { return Path(Folder) + U("/Temp/ImportResult.txt"); }
@@ -356,7 +357,7 @@ TEST_F(GridExcelRun, ImportAppendsRowsAndClearsTicks)
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
     TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
-    Put(ResultIn("program"), "old");
+    Put(ResultIn("output"), "old");
     Grid.SetCheckColumnVisible(true);
     Grid.AddRows({{U("原有")}});
     Grid.SetCell(1, 1, U("1"));
@@ -380,7 +381,7 @@ TEST_F(GridExcelRun, ImportAppendsRowsAndClearsTicks)
               (QStringList{U("busy 1 2 正在计算有效数据行数"), U("progress 0 2 正在批量导入数据"),
                            U("busy 0 1 正在释放创建的Excel资源"), U("hide")}));
     EXPECT_EQ(Host.Progress, 100);
-    EXPECT_EQ(Contents(ResultIn("program")), QByteArray("old")); // nothing refused: left alone
+    EXPECT_EQ(Contents(ResultIn("output")), QByteArray("old")); // nothing refused: left alone
     EXPECT_TRUE(Host.Opened.isEmpty());
 }
 
@@ -389,7 +390,7 @@ TEST_F(GridExcelRun, RefusedRowsGoToTheResultFile)
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
     TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
-    Put(ResultIn("program"), "old");
+    Put(ResultIn("output"), "old");
     Grid.OnDataRowImported = [&](int Row, QString &Error) {
         if (Grid.Cell(3, Row) != U("12345"))
             Error = U("数量不对€");
@@ -397,13 +398,12 @@ TEST_F(GridExcelRun, RefusedRowsGoToTheResultFile)
     TdsGridExcel::ImportFromExcel(Grid, Host, File);
     EXPECT_EQ(Grid.ColumnTexts(2), QStringList{U("软件丁")});
     EXPECT_EQ(
-        Contents(ResultIn("program")),
+        Contents(ResultIn("output")),
         TdsEncoding::ToGB18030(U("软件戊\t7\t0.1\t2024-03-02\t2\t数量不对€\r\n软件己\t1\t1\t\tTRUE\t数量不对€\r\n")));
-    EXPECT_EQ(
-        Dialogs.Texts(),
-        QStringList{U("共3条数据，导入成功1条，失败2条！\n失败的数据及原因见“") + ResultIn("program") + U("”。")});
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{U("共3条数据，导入成功1条，失败2条！\n失败的数据及原因见“") + ResultIn("output") + U("”。")});
     EXPECT_EQ(Dialogs.Shown[0].Kind, mkError);
-    EXPECT_EQ(Host.Opened, QStringList{ResultIn("program")});
+    EXPECT_EQ(Host.Opened, QStringList{ResultIn("output")});
 }
 
 TEST_F(GridExcelRun, ALinkPlacedAtTheResultFileIsReplacedNotWrittenThrough)
@@ -411,18 +411,18 @@ TEST_F(GridExcelRun, ALinkPlacedAtTheResultFileIsReplacedNotWrittenThrough)
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
     TSpreadsheetFiles::Run(U(ImportWorkbook), {File});
-    Put(Path("elsewhere/victim.txt"), "not the program's");
-    QDir().mkpath(QFileInfo(ResultIn("program")).absolutePath());
-    ASSERT_TRUE(QFile::link(Path("elsewhere/victim.txt"), ResultIn("program")));
+    Put(Path("elsewhere/victim.txt"), "not the import's");
+    QDir().mkpath(QFileInfo(ResultIn("output")).absolutePath());
+    ASSERT_TRUE(QFile::link(Path("elsewhere/victim.txt"), ResultIn("output")));
     Grid.OnDataRowImported = [](int, QString &Error) { Error = U("拒绝"); };
     TdsGridExcel::ImportFromExcel(Grid, Host, File);
-    EXPECT_EQ(Contents(Path("elsewhere/victim.txt")), "not the program's");
-    EXPECT_FALSE(QFileInfo(ResultIn("program")).isSymLink());
-    EXPECT_TRUE(Contents(ResultIn("program")).contains(TdsEncoding::ToGB18030(U("拒绝"))));
-    EXPECT_EQ(Host.Opened, QStringList{ResultIn("program")});
+    EXPECT_EQ(Contents(Path("elsewhere/victim.txt")), "not the import's");
+    EXPECT_FALSE(QFileInfo(ResultIn("output")).isSymLink());
+    EXPECT_TRUE(Contents(ResultIn("output")).contains(TdsEncoding::ToGB18030(U("拒绝"))));
+    EXPECT_EQ(Host.Opened, QStringList{ResultIn("output")});
 }
 
-TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenBesideTheProgramIsToldWithTheReason)
+TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenInTheOutputFolderIsToldWithTheReason)
 {
     REQUIRE_PYTHON_SPREADSHEETS();
     const QString File = Path("in.xlsx");
@@ -434,22 +434,22 @@ TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenBesideTheProgramIsToldWithThe
         std::function<void()> Block;
         const char *Reason;
     } Cases[] = {
-        {"a file where the program folder should be",
+        {"a file where the output folder should be",
          [this] {
-             Put(Path("program-file"), "a file, not a folder");
-             Host.Program = Path("program-file");
+             Put(Path("output-file"), "a file, not a folder");
+             Host.Output = Path("output-file");
          },
          "无法建立文件夹"},
         {"a folder where the result file should be",
-         [this] { QDir(Path("program")).mkpath(U("Temp/ImportResult.txt")); }, ""},
+         [this] { QDir(Path("output")).mkpath(U("Temp/ImportResult.txt")); }, ""},
     };
     for (const auto &C : Cases) {
-        Host.Program = Path("program");
+        Host.Output = Path("output");
         C.Block();
         Host.Opened.clear();
         Dialogs.Shown.clear();
         TdsGridExcel::ImportFromExcel(Grid, Host, File);
-        const QString Expected = Host.Program + U("/Temp/ImportResult.txt");
+        const QString Expected = Host.Output + U("/Temp/ImportResult.txt");
         EXPECT_TRUE(Host.Opened.isEmpty()) << C.Name;
         ASSERT_EQ(Dialogs.Texts().size(), 2) << C.Name;
         EXPECT_EQ(Dialogs.Texts()[0], U("共3条数据，导入成功0条，失败3条！")) << C.Name;
@@ -457,8 +457,19 @@ TEST_F(GridExcelRun, AResultFileThatCannotBeWrittenBesideTheProgramIsToldWithThe
             << C.Name << ": " << Dialogs.Texts()[1].toStdString();
         EXPECT_GT(Dialogs.Texts()[1].indexOf(U("\n请确认")), Dialogs.Texts()[1].indexOf(U("：")) + 1)
             << C.Name << ": the reason stands in the box";
-        QDir(Path("program/Temp/ImportResult.txt")).removeRecursively();
+        QDir(Path("output/Temp/ImportResult.txt")).removeRecursively();
     }
+}
+
+// The program chooses where its own files go; until it does, beside the executable.
+TEST(GridExcelHost, TheResultFolderIsTheProgramsOutputFolder)
+{
+    TRecordingHost Host;
+    EXPECT_EQ(Host.TdsGridExcelHost::OutputDir(), QCoreApplication::applicationDirPath());
+    TdsSysUtils::SetOutputDir(U("/srv/host/"));
+    EXPECT_EQ(Host.TdsGridExcelHost::OutputDir(), U("/srv/host/"));
+    TdsSysUtils::SetOutputDir(QString());
+    EXPECT_EQ(Host.TdsGridExcelHost::OutputDir(), QCoreApplication::applicationDirPath());
 }
 
 TEST_F(GridExcelRun, HeadingsAreCheckedInDataColumnOrder)
@@ -747,14 +758,14 @@ TEST(GridView, ColumnsAddedWhileShownThenFilledAndImported)
         Grid->viewport()->repaint();
         EXPECT_EQ(Grid->model()->rowCount(), 1);
     };
-    // The real busy window, with the result file kept out of the program's folder.
+    // The real busy window, with the result file kept in the test's folder.
     struct TBusyHost : TdsGridBusyHost
     {
         using TdsGridBusyHost::TdsGridBusyHost;
         QString Folder;
         QStringList Opened;
         void OpenFile(const QString &FileName) override { Opened << FileName; }
-        QString ProgramDir() const override { return Folder; }
+        QString OutputDir() const override { return Folder; }
     } Host(&Owner);
     Host.Folder = Dir.path();
     TdsGridExcel::ImportFromExcel(*Grid, Host, File, 3, 2);

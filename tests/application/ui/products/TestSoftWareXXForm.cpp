@@ -330,7 +330,8 @@ TEST_F(SoftWareXXFormTest, ImportInsertsTheGoodRowsAndListsTheRefusedWithTheirRe
     Dialogs.FileNames = {File};
     Form.ToolButton1->click();
 
-    const QString ResultFile = QCoreApplication::applicationDirPath() + u"/Temp/ImportResult.txt"_s;
+    // Under the host folder, where the program may write, not beside the executable.
+    const QString ResultFile = HostDir() + u"Temp/ImportResult.txt"_s;
     EXPECT_EQ(Dialogs.Texts(),
               QStringList{u"共6条数据，导入成功2条，失败4条！\n失败的数据及原因见“%1”。"_s.arg(ResultFile)});
     EXPECT_TRUE(CommittedAtCount);

@@ -49,6 +49,8 @@ TRJXXConfirmForm::TRJXXConfirmForm(QWidget *Parent)
     Text->setHorizontalSpacing(12);
     Text->setVerticalSpacing(14);
     LayOut(Text, {btnOk, btnCancel});
+    // The choice is made with the radio buttons; Enter from them confirms it.
+    SetDefaultButton(btnOk);
 
     TTaxpayer &Taxpayer = *Global().Taxpayer;
     Taxpayer.Load();

@@ -97,6 +97,11 @@ void TBusinessForm::SetCancelButton(QPushButton *Button)
     FCancelButton = Button;
 }
 
+void TBusinessForm::SetDefaultButton(QPushButton *Button)
+{
+    FDefaultButton = Button;
+}
+
 void TBusinessForm::FormCreate()
 {
     TdsSysUtils::SetControlsProperty(this, QStringLiteral("ImeName"), QString());
@@ -110,12 +115,12 @@ void TBusinessForm::setVisible(bool Visible)
         FormCreate();
     }
     // Showing makes Qt choose the first auto-default button as the window's default, which Enter
-    // would press from anywhere. No button here is a default; an auto-default button is pressed
-    // by Enter while it has the focus, and is drawn so.
+    // would press from anywhere. Only the window's own default button is one; an auto-default
+    // button is pressed by Enter while it has the focus, and is drawn so.
     const QList<QPushButton *> Buttons = findChildren<QPushButton *>();
     for (QPushButton *Button : Buttons) {
         Button->setAutoDefault(false);
-        Button->setDefault(false);
+        Button->setDefault(Button == FDefaultButton);
     }
     QDialog::setVisible(Visible);
     for (QPushButton *Button : Buttons)
@@ -125,11 +130,13 @@ void TBusinessForm::setVisible(bool Visible)
 void TBusinessForm::keyPressEvent(QKeyEvent *Event)
 {
     // The edits, combo boxes and push buttons take Enter themselves; a focused tool button is
-    // pressed like a push button, and what else reaches the window presses nothing.
+    // pressed like a push button, and what else reaches the window presses the default button.
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         Event->accept();
         if (auto *Button = qobject_cast<QToolButton *>(focusWidget()))
             Button->click();
+        else if (FDefaultButton && FDefaultButton->isVisible() && FDefaultButton->isEnabled())
+            FDefaultButton->click();
         return;
     }
     if (Event->matches(QKeySequence::Cancel)) {

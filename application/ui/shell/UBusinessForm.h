@@ -87,6 +87,9 @@ protected:
     static void ShowRuleFailure(const QString &Message, TdsMessageKind Kind, QWidget *Focus);
     // The button that Esc clicks; a window without one ignores Esc.
     void SetCancelButton(QPushButton *Button);
+    // The button that Enter clicks where the focused control takes no Enter of
+    // its own (a radio button, a check box); a window without one ignores it there.
+    void SetDefaultButton(QPushButton *Button);
     // Runs once, after the window's controls are built and before it first shows: no
     // control keeps an input method of its own. Descendants call it first in theirs.
     virtual void FormCreate();
@@ -96,5 +99,6 @@ protected:
 private:
     static inline QPointer<QWidget> FMainWindow;
     QPointer<QPushButton> FCancelButton;
+    QPointer<QPushButton> FDefaultButton;
     bool FCreated = false;
 };

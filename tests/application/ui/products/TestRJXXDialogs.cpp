@@ -254,6 +254,45 @@ TEST_F(RJXXDialogsTest, ConfirmFormShowsAndStoresTheApportioningMark)
     }
 }
 
+TEST_F(RJXXDialogsTest, EnterInTheConfirmFormsChoicePressesOk)
+{
+    const struct
+    {
+        const char *Name;
+        Qt::Key Key;
+        // Arrows move the choice within the radio group.
+        bool MoveToSales;
+        const char *Saved;
+    } Cases[] = {
+        {"Return on the stored choice", Qt::Key_Return, false, "1"},
+        {"Enter on the stored choice", Qt::Key_Enter, false, "1"},
+        {"Return after choosing sales revenue", Qt::Key_Return, true, "2"},
+    };
+    for (const auto &C : Cases) {
+        Exec(*GlobalState->DBKit, u"UPDATE QYXX SET JXSE_FTBZ = 1"_s);
+        TRJXXConfirmForm Form;
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Form)) << C.Name;
+        ASSERT_EQ(QApplication::focusWidget(), Form.chkSJCB) << C.Name;
+        EXPECT_TRUE(Form.btnOk->isDefault()) << C.Name << ": drawn as the button Enter presses";
+        if (C.MoveToSales)
+            QTest::keyClick(Form.chkSJCB, Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), C.Key);
+        EXPECT_EQ(Form.result(), int(QDialog::Accepted)) << C.Name;
+        EXPECT_FALSE(Form.isVisible()) << C.Name;
+        EXPECT_EQ(Form.Choice, QString::fromLatin1(C.Saved)) << C.Name;
+    }
+
+    // A focused 取消 takes Enter itself.
+    TRJXXConfirmForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    Form.btnCancel->setFocus();
+    QTest::keyClick(Form.btnCancel, Qt::Key_Return);
+    EXPECT_EQ(Form.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(Form.Choice.isEmpty());
+}
+
 TEST_F(RJXXDialogsTest, AFailedNameLookupKeepsTheDialogOpen)
 {
     TRJXXAddForm Form;

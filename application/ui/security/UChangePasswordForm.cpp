@@ -59,6 +59,6 @@ void TChangePasswordForm::btnOkClick()
     }
     if (!FUserManageBiz->ChangePassword(Current, edtNewPwd1->text()))
         return;
-    TdsDialogs::ShowMessage(u"密码修改成功！"_s);
+    TdsDialogs::ShowMessage(u"密码修改成功！"_s, mkInformation);
     accept();
 }

@@ -118,6 +118,6 @@ void TUserManageForm::btnDeleteClick()
              && TdsDialogs::Confirm(u"您确定要删除当前用户吗？"_s, mkWarning) == IDYES
              && FUserManageBiz->DeleteUser(Code)) {
         dgdUser->DeleteRows(Row, Row);
-        TdsDialogs::ShowMessage(u"用户删除成功！"_s);
+        TdsDialogs::ShowMessage(u"用户删除成功！"_s, mkInformation);
     }
 }

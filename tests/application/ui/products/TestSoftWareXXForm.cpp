@@ -201,6 +201,7 @@ TEST_F(SoftWareXXFormTest, ModifyFillsTheDialogAndKeepsAnInstitutionNoLongerList
     Form.btnMod->click();
     EXPECT_EQ(Seen, u"软件信息--修改|3|应用软件|旧检测中心|其他"_s);
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"更新数据成功！"_s});
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkInformation);
     ResultTable Rows;
     Kit().OpenQuery(Rows, u"SELECT * FROM RJXX WHERE ID = 3"_s);
     EXPECT_EQ(Rows.Text(0, u"RJMCJC"_s), u"新简称"_s);
@@ -242,6 +243,7 @@ TEST_F(SoftWareXXFormTest, DeleteRefusesTheWholeTickedSetWhileOneIsInUse)
     Form.btnDel->click();
     EXPECT_EQ(Dialogs.Texts().last(), u"删除数据成功！"_s);
     EXPECT_EQ(StoredNames(), (QStringList{u"进销存"_s, u"未知分类"_s}));
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkWarning);
     EXPECT_EQ(GridColumn(*Form.dgdMain, u"SQRJMC"_s), QStringList{u"进销存"_s});
 }
 
@@ -279,6 +281,7 @@ TEST_F(SoftWareXXFormTest, ExportWritesTheTickedRowsShownColumns)
     Dialogs.FileNames = {File};
     Form.btnExport->click();
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"数据成功导出到“"_s + File + u"”！"_s});
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkInformation);
     const QJsonArray Rows = TSpreadsheetFiles::Run(u"import sys, json, openpyxl\n"
                                                    "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                                                    "print(json.dumps([[c if c is not None else '' for c in r] "

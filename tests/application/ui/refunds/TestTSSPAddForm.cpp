@@ -114,6 +114,8 @@ TEST_F(TSSPAddFormTest, VouchersAreBufferedAndTheApplicationValidatedOnOK)
     AddVoucher(Form, u"123456789012345678"_s, u"400.00"_s);
     AddVoucher(Form, u"223456789012345678"_s, u"400.00"_s);
     EXPECT_EQ(Dialogs.Texts(), (QStringList{u"添加数据成功！"_s, u"税票号码重复！"_s, u"添加数据成功！"_s}));
+    for (const TScriptedDialogs::TShown &Box : Dialogs.Shown)
+        EXPECT_EQ(Box.Kind, mkWarning) << Box.Text.toStdString();
     ASSERT_EQ(Form.dgdJKS->Rows(), 2);
     EXPECT_TRUE(Form.edtSPHM->text().isEmpty());
 
@@ -138,6 +140,7 @@ TEST_F(TSSPAddFormTest, VouchersAreBufferedAndTheApplicationValidatedOnOK)
     Form.btnModifyClick();
     Form.btnOKClick();
     EXPECT_EQ(Dialogs.Texts(), (QStringList{u"修改数据成功"_s, u"缴款书累计税额应该等于即征即退应纳税额！"_s}));
+    EXPECT_EQ(Dialogs.Shown.first().Kind, mkWarning);
     // A refused amount leaves the focus where the user had it.
     Form.dgdJKSDblClickCell();
     Form.edtSE->setText(u"-1"_s);
@@ -150,6 +153,7 @@ TEST_F(TSSPAddFormTest, VouchersAreBufferedAndTheApplicationValidatedOnOK)
     Dialogs.Shown.clear();
     Form.btnDelClick();
     EXPECT_EQ(Dialogs.Texts(), (QStringList{u"确认要删除该记录吗?"_s, u"删除数据成功"_s}));
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkWarning);
     EXPECT_EQ(Form.dgdJKS->Rows(), 1);
 }
 

@@ -103,6 +103,7 @@ TEST_F(TSSQSPManageFormTest, AddedApplicationIsListedWithItsDetails)
     });
     Form.tbtnAddClick();
     EXPECT_EQ(Dialogs.Texts().last(), u"添加数据成功！"_s);
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkInformation);
 
     EXPECT_EQ(Column(u"SELECT SKSSQ || '/' || TSZL_DM FROM JZJTSQXX WHERE ID = 2"_s), QStringList{u"2011-03/1"_s});
     EXPECT_EQ(Column(u"SELECT ifnull(TSQTHZSS, 'NULL') FROM XMSE WHERE JZJTSQXX_DM = 2 ORDER BY XM_DM"_s),
@@ -152,6 +153,7 @@ TEST_F(TSSQSPManageFormTest, ModifyOpensTheCurrentApplicationAndSavesItWhole)
     Dialogs.Shown.clear();
     Form.tbtnModifyClick();
     EXPECT_EQ(Dialogs.Texts(), (QStringList{u"当前所属期只能添加一次即征即退信息！"_s, u"更新数据成功！"_s}));
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkInformation);
     EXPECT_EQ(Column(u"SELECT SKSSQ || TSYY FROM JZJTSQXX WHERE ID = 1"_s), QStringList{u"2011-09新理由"_s});
     EXPECT_EQ(Column(u"SELECT COUNT(*) FROM TSCP WHERE SQCODE = 1"_s), QStringList{u"1"_s});
     EXPECT_EQ(Column(u"SELECT COUNT(*) FROM JKSXX"_s), QStringList{u"2"_s});
@@ -189,6 +191,7 @@ TEST_F(TSSQSPManageFormTest, DeleteRemovesTheApplicationWithItsRowsAndShowsTheNe
     Dialogs.Shown.clear();
     Form.tbtnDeleteClick();
     EXPECT_EQ(Dialogs.Texts(), (QStringList{u"确认要删除该记录吗?"_s, u"删除数据成功"_s}));
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkWarning);
     EXPECT_EQ(Column(u"SELECT JZJTSQXX_DM FROM XMSE UNION SELECT SQCODE FROM TSCP UNION SELECT JZJTSQXX_DM FROM JKSXX "
                      "UNION SELECT ID FROM JZJTSQXX"_s),
               QStringList{u"2"_s});

@@ -92,6 +92,7 @@ TEST_F(UserFormsTest, UserListShowsStatusAndRefusesWhatMayNotBeDeleted)
     Form.btnDelete->click();
     EXPECT_EQ(Dialogs.Texts(),
               (QStringList{u"您确定要删除当前用户吗？"_s, u"您确定要删除当前用户吗？"_s, u"用户删除成功！"_s}));
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkInformation);
     EXPECT_EQ(Grid.Rows(), 2);
     EXPECT_FALSE(Users.UserExists(u"bob"_s));
 
@@ -194,7 +195,9 @@ TEST_F(UserFormsTest, PasswordChangeNeedsTheCurrentPassword)
 
     Form.edtCurrentPwd->setText(THostFolder::AdminPassword);
     Form.btnOk->click();
-    EXPECT_EQ(Dialogs.Texts().value(1), u"密码修改成功！"_s);
+    ASSERT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_EQ(Dialogs.Shown[1].Text, u"密码修改成功！"_s);
+    EXPECT_EQ(Dialogs.Shown[1].Kind, mkInformation);
     EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(TPasswordDigest::Verify(u"new"_s, Users.GetPassword(u"sa"_s)));
     EXPECT_EQ(GlobalState->UserInfo->Password, Users.GetPassword(u"sa"_s));

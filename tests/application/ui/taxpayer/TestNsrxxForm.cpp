@@ -54,6 +54,7 @@ TEST_F(NsrxxFormTest, ShowsTheRecordAndSavesItWithTheMainProductsFixed)
     Form.edtNsrMc->setText(u"  乙公司"_s);
     Form.btnOk->click();
     EXPECT_EQ(Dialogs.Texts(), QStringList{u"保存纳税人信息成功！"_s});
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkWarning);
     EXPECT_EQ(Form.result(), int(QDialog::Accepted));
     const ResultTable Row = Stored();
     ASSERT_EQ(Row.RecordCount(), 1);

@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QRawFont>
 
 #include <tiffio.h>
 
@@ -29,45 +28,6 @@ void InstallSubstitutionsOnce()
 {
     static const bool Substituted = (TdsReportRenderer::InstallFontSubstitutions(), true);
     Q_UNUSED(Substituted);
-}
-
-// Each character of Font's faces that shares its glyph with a lower code point, to
-// that code point: what Qt's PDF writer puts in the text layer in its place.
-const QHash<char16_t, char16_t> *LowerTwins(const QFont &Font)
-{
-    static QHash<QString, QHash<char16_t, char16_t>> Known;
-    const QRawFont Raw = QRawFont::fromFont(Font);
-    const QString Key = Raw.familyName() + QLatin1Char('|') + Raw.styleName();
-    auto Found = Known.find(Key);
-    if (Found == Known.end()) {
-        QString Chars;
-        for (char32_t Code = 1; Code < 0x10000; ++Code)
-            if (!QChar::isSurrogate(Code))
-                Chars += QChar(Code);
-        QList<quint32> Glyphs(Chars.size());
-        int Count = int(Glyphs.size());
-        Raw.glyphIndexesForChars(Chars.constData(), int(Chars.size()), Glyphs.data(), &Count);
-        QHash<quint32, char16_t> First;
-        QHash<char16_t, char16_t> Twins;
-        for (int Index = 0; Index < Count; ++Index) {
-            if (Glyphs.at(Index) == 0)
-                continue;
-            const char16_t Code = Chars.at(Index).unicode();
-            const auto Seen = First.constFind(Glyphs.at(Index));
-            if (Seen == First.cend())
-                First.insert(Glyphs.at(Index), Code);
-            else
-                Twins.insert(Code, *Seen);
-        }
-        Found = Known.insert(Key, Twins);
-    }
-    return &*Found;
-}
-
-// Four upper-case hex digits, as the character maps write a code point.
-QByteArray Hex4(char16_t Code)
-{
-    return QByteArray::number(uint(Code), 16).toUpper().rightJustified(4, '0');
 }
 
 QPen ThinPen()
@@ -251,8 +211,7 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
         const TLineMetrics Line = LineMetrics(Font);
         // About the stem weight a bold face adds to a regular one.
         const double StrokeWidth = Emboldened(Font) ? Font.Height / 22 : 0;
-        Found =
-            FFonts.insert(Key, {Made, Line.Ascent, Line.Descent, StrokeWidth, BlankWidening(Font), LowerTwins(Made)});
+        Found = FFonts.insert(Key, {Made, Line.Ascent, Line.Descent, StrokeWidth, BlankWidening(Font)});
     }
     Painter.setFont(Found->Font);
     FCurrentFont = Key;
@@ -261,8 +220,14 @@ void TdsReportRenderer::UseFont(QPainter &Painter, const TdsReportFont &Font) co
 
 void TdsReportRenderer::DrawString(QPainter &Painter, const QPointF &Origin, const QString &Text) const
 {
+    const bool Pdf = Painter.paintEngine()->type() == QPaintEngine::Pdf;
+    const auto Draw = [&](const QPointF &At, const QString &Run) {
+        Painter.drawText(At, Run);
+        if (Pdf)
+            FTextLayer.Note(FCurrent.Font, Run);
+    };
     if (FCurrent.BlankWidening <= 0 || !Text.contains(u' ')) {
-        Painter.drawText(Origin, Text);
+        Draw(Origin, Text);
     } else {
         // Qt's word spacing passes over blanks among Chinese: each stretch between
         // them is placed on its own, where the measurer counts it.
@@ -273,14 +238,9 @@ void TdsReportRenderer::DrawString(QPainter &Painter, const QPointF &Origin, con
             const qsizetype End = Blank < 0 ? Text.size() : Blank;
             const double X = Metrics.horizontalAdvance(Text.left(Start)) + double(Blanks) * FCurrent.BlankWidening;
             if (End > Start)
-                Painter.drawText(Origin + QPointF(X, 0), Text.mid(Start, End - Start));
+                Draw(Origin + QPointF(X, 0), Text.mid(Start, End - Start));
             Start = End + 1;
         }
-    }
-    for (const QChar Char : Text) {
-        const auto Twin = FCurrent.Twins->constFind(Char.unicode());
-        if (Twin != FCurrent.Twins->cend())
-            FDrawnForTwin.insert(*Twin, Char.unicode());
     }
     if (FCurrent.StrokeWidth <= 0)
         return;
@@ -385,7 +345,7 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
     TdsPaper Paper = Report.Pages.at(First - 1).Paper;
     if (!Device.pageLayout().isEquivalentTo(PageLayout(Paper)))
         Device.setPageLayout(PageLayout(Paper));
-    FDrawnForTwin.clear();
+    FTextLayer.Clear();
     FPictures.clear();
     QPainter Painter;
     if (!Painter.begin(&Device))
@@ -409,53 +369,14 @@ bool TdsReportRenderer::Render(QPagedPaintDevice &Device, const TdsPreparedRepor
         return false;
     // A PDF printed to a file is mended where it lies.
     auto *Printer = dynamic_cast<QPrinter *>(&Device);
-    if (Printer && Printer->outputFormat() == QPrinter::PdfFormat && !Printer->outputFileName().isEmpty()
-        && !FDrawnForTwin.isEmpty()) {
+    if (Printer && Printer->outputFormat() == QPrinter::PdfFormat && !Printer->outputFileName().isEmpty()) {
         QFile File(Printer->outputFileName());
         if (!File.open(QIODevice::ReadWrite))
             return false;
-        QByteArray Pdf = File.readAll();
-        MendTextLayer(Pdf);
-        return File.seek(0) && File.write(Pdf) == Pdf.size();
+        const QByteArray Update = FTextLayer.Update(File.readAll());
+        return File.write(Update) == Update.size();
     }
     return true;
-}
-
-void TdsReportRenderer::MendTextLayer(QByteArray &Pdf) const
-{
-    // Qt writes the character maps unpacked, as ranges of glyphs to "<code>" or to
-    // "[<code> <code> ...]"; every code keeps its four digits, so nothing moves.
-    if (FDrawnForTwin.isEmpty())
-        return;
-    qsizetype From = 0;
-    while ((From = Pdf.indexOf("beginbfrange", From)) >= 0) {
-        const qsizetype End = Pdf.indexOf("endbfrange", From);
-        if (End < 0)
-            return;
-        qsizetype Line = Pdf.indexOf('\n', From) + 1;
-        while (Line > 0 && Line < End) {
-            qsizetype Eol = Pdf.indexOf('\n', Line);
-            if (Eol < 0 || Eol > End)
-                Eol = End;
-            const QList<QByteArray> Codes = Pdf.mid(Line, 14).split(' ');
-            const bool OneGlyph = Codes.size() > 1 && Codes.at(0) == Codes.at(1);
-            qsizetype Pos = Line + 14; // past "<first> <last>"
-            const bool List = Pdf.indexOf('[', Pos) >= 0 && Pdf.indexOf('[', Pos) < Eol;
-            while (List || OneGlyph) {
-                Pos = Pdf.indexOf('<', Pos);
-                if (Pos < 0 || Pos + 5 >= Eol || Pdf.at(Pos + 5) != '>')
-                    break;
-                bool Ok = false;
-                const auto Code = char16_t(Pdf.mid(Pos + 1, 4).toUShort(&Ok, 16));
-                const auto Drawn = FDrawnForTwin.constFind(Code);
-                if (Ok && Drawn != FDrawnForTwin.cend())
-                    Pdf.replace(Pos + 1, 4, Hex4(*Drawn));
-                Pos += 6;
-            }
-            Line = Eol + 1;
-        }
-        From = End;
-    }
 }
 
 bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error) const
@@ -475,7 +396,7 @@ bool TdsReportRenderer::SavePdf(const QString &FileName, const TdsPreparedReport
             *Error = QStringLiteral("PDF 页面生成失败");
         return false;
     }
-    MendTextLayer(Pdf);
+    Pdf += FTextLayer.Update(Pdf);
     return TdsIOUtils::StringToFile(Pdf, FileName, Error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UdsPdfTextLayer.h"
 #include "UdsReportPaginator.h"
 
 #include <QFont>
@@ -64,7 +65,7 @@ public:
     // Pages FromPage..ToPage counted from 1 (0: to the end), each with its own paper;
     // a printer is put in full-page mode, as the layouts carry their own margins.
     // False when the device cannot be painted on. A PDF printed to a file has its
-    // text layer mended there (see MendTextLayer).
+    // text layer mended there (see TdsPdfTextLayer).
     bool Render(QPagedPaintDevice &Device, const TdsPreparedReport &Report, int FromPage = 1, int ToPage = 0) const;
     // Error, when given, receives the reason of a failure.
     bool SavePdf(const QString &FileName, const TdsPreparedReport &Report, QString *Error = nullptr) const;
@@ -94,22 +95,14 @@ private:
         double Descent;
         double StrokeWidth; // outline stroke of an emboldened font, else 0
         double BlankWidening;
-        // Characters of the font that share their glyph with a lower code point, to it.
-        const QHash<char16_t, char16_t> *Twins;
     };
-
-    // Qt's PDF writer names each glyph in the text layer by the lowest code point
-    // that the font maps to it: in the Noto CJK faces 金 comes out as the radical ⾦
-    // and the ideographic space as an em space, and a search for the words misses.
-    // Drawing notes each such twin with the character drawn; MendTextLayer points
-    // the written character maps back at the drawn ones.
-    void MendTextLayer(QByteArray &Pdf) const;
 
     const TdsTextMeasurer &FMeasurer;
     // What the painter draws with now; fonts are resolved once per report font.
     mutable QHash<QString, TResolvedFont> FFonts;
     mutable QString FCurrentFont;
     mutable TResolvedFont FCurrent;
-    mutable QHash<char16_t, char16_t> FDrawnForTwin;
+    // What was drawn on a PDF writer, to name its glyphs in the text layer by.
+    mutable TdsPdfTextLayer FTextLayer;
     mutable QHash<QByteArray, QImage> FPictures; // decoded, by their bytes, for one rendering
 };

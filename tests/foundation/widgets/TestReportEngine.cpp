@@ -357,27 +357,38 @@ TEST(ReportRenderer, BoldTakesARealBoldFaceOfTheSameStyleAndOutlinesOnlyWhereNon
     }
 }
 
-TEST(ReportRenderer, BoldTextIsFoundAsPrintedInPdfsWrittenAndPrintedToAFile)
+TEST(ReportRenderer, TextIsFoundAsPrintedInPdfsWrittenAndPrintedToAFile)
 {
     if (!HasPdfTools())
         GTEST_SKIP() << "poppler-utils missing";
-    // Characters that the Noto CJK faces draw with the glyph of a radical or
-    // another blank, which would name them in the text layer.
-    const QStringList Texts{QStringLiteral("金额合计"), QStringLiteral("一人日月"), QStringLiteral("见附件第 1 页"),
-                            QStringLiteral("页　　共"), QStringLiteral("Total 12,345.00")};
+    // Characters that the Noto CJK faces draw with the glyph of a radical or another
+    // blank; Latin letters and digits, which their shaping draws after a letter with
+    // glyphs that their character maps do not reach; a tick box that another face draws.
+    const QStringList Texts{u"金额合计"_s,        u"一人日月"_s,        u"见附件第 1 页"_s, u"页　　共"_s,
+                            u"Total 12,345.00"_s, u"No.12345"_s,        u"A12"_s,           u"税票号码No.00123456"_s,
+                            u"2026年12月"_s,      u"ABC-09 软件V1.2"_s, u"Ⅱ类 x2"_s,        u"0123456789"_s,
+                            u"☑销售收入"_s};
+    // Each text on its own line in every face the forms print with.
+    const TdsReportFont Fonts[] = {
+        {u"宋体"_s, 15, false}, {u"宋体"_s, 15, true}, {u"楷体"_s, 15, false}, {u"楷体"_s, 15, true}};
     TdsReportPage Page;
     auto &Title = Page.Band(bkReportTitle);
-    Title.Height = 40 * Texts.size();
-    for (qsizetype Index = 0; Index < Texts.size(); ++Index) {
-        TdsReportElement Element = Text(Texts.at(Index), 0, 400, 30);
-        Element.Rect.moveTop(40 * double(Index));
-        Element.Font.Bold = true;
-        Title.Add(Element);
-    }
+    QStringList Expected;
+    for (const auto &Font : Fonts)
+        for (const auto &Value : Texts) {
+            TdsReportElement Element = Text(Value, 0, 400, 20);
+            Element.Rect.moveTop(20 * double(Expected.size()));
+            Element.Font = Font;
+            Element.Frame = fsNone;
+            Title.Add(Element);
+            Expected << Value;
+        }
+    Title.Height = 20 * double(Expected.size());
     TdsReport Report;
     Report.Pages.append(Page);
     TdsFontTextMeasurer Measurer;
     const TdsPreparedReport Prepared = TdsReportPaginator(Measurer).Prepare(Report);
+    ASSERT_EQ(Prepared.Pages.size(), 1);
     const TdsReportRenderer Renderer(Measurer);
     QTemporaryDir Dir;
     const QString Written = Dir.filePath(QStringLiteral("written.pdf"));
@@ -393,10 +404,15 @@ TEST(ReportRenderer, BoldTextIsFoundAsPrintedInPdfsWrittenAndPrintedToAFile)
         return Text.remove(QRegularExpression(QStringLiteral("\\s"))).remove(QChar(0x3000));
     };
     for (const auto &FileName : {Written, Printed}) {
-        const QString PdfLines = PdfText(FileName);
-        for (const auto &Expected : Texts)
-            EXPECT_TRUE(WithoutBlanks(PdfLines).contains(WithoutBlanks(Expected)))
-                << qPrintable(Expected) << " in " << qPrintable(PdfLines);
+        QStringList Lines = PdfText(FileName).split(u'\n');
+        for (auto &Line : Lines)
+            Line = WithoutBlanks(Line);
+        Lines.removeAll(QString());
+        ASSERT_EQ(Lines.size(), Expected.size()) << qPrintable(Lines.join(u'\n'));
+        for (qsizetype Index = 0; Index < Expected.size(); ++Index)
+            EXPECT_EQ(Lines.at(Index).toStdString(), WithoutBlanks(Expected.at(Index)).toStdString())
+                << qPrintable(Fonts[Index / Texts.size()].Name) << ' ' << Fonts[Index / Texts.size()].Bold << ' '
+                << qPrintable(QFileInfo(FileName).fileName());
     }
 }
 

@@ -245,7 +245,7 @@ void TRoleManageForm::btnDeleteClick()
         OpenRoles();
         FUserManageBiz->OpenAuthorities(adsAuthority);
         dgdRoleSelectChanged(stRowSelect, false);
-        TdsDialogs::ShowMessage(u"角色删除成功！"_s);
+        TdsDialogs::ShowMessage(u"角色删除成功！"_s, mkInformation);
     }
 }
 
@@ -279,7 +279,7 @@ void TRoleManageForm::btnSaveClick()
     FUserManageBiz->OpenAuthorities(adsAuthority);
     SetMode(3);
     dgdRoleSelectChanged(stRowSelect, false);
-    TdsDialogs::ShowMessage(u"角色保存成功！"_s);
+    TdsDialogs::ShowMessage(u"角色保存成功！"_s, mkInformation);
 }
 
 void TRoleManageForm::btnCancelClick()

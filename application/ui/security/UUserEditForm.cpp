@@ -119,7 +119,7 @@ void TUserEditForm::btnSaveClick()
         FUserManageBiz->LoadUser(User.Code, Current);
         RefreshMainWindow();
     }
-    TdsDialogs::ShowMessage(u"用户信息保存成功！"_s);
+    TdsDialogs::ShowMessage(u"用户信息保存成功！"_s, mkInformation);
     accept();
 }
 

@@ -134,6 +134,7 @@ TEST_F(RoleFormTest, ANewRoleIsSavedWithItsTicks)
     Form.edtRoleCode->setText(u"r4"_s);
     Form.btnSave->click();
     EXPECT_EQ(Dialogs.Texts().value(2), u"角色保存成功！"_s);
+    EXPECT_EQ(Dialogs.Shown.value(2).Kind, mkInformation);
     EXPECT_EQ(Rights(u"r4"_s), (QStringList{u"MS"_s, u"TT"_s}));
     EXPECT_TRUE(Form.btnClose->isVisible());
     EXPECT_EQ(Form.dgdRole->GetCurrentCellText(u"FCode"_s), u"r4"_s);
@@ -181,6 +182,7 @@ TEST_F(RoleFormTest, PresetRolesAndRolesWithUsersAreKept)
     Dialogs.Answers = {IDYES};
     Form.btnDelete->click();
     EXPECT_EQ(Dialogs.Texts().mid(3), (QStringList{u"您确定要删除当前角色吗？"_s, u"角色删除成功！"_s}));
+    EXPECT_EQ(Dialogs.Shown.last().Kind, mkInformation);
     EXPECT_EQ(Form.dgdRole->Rows(), 3);
     EXPECT_TRUE(Rights(u"r3"_s).isEmpty());
 }

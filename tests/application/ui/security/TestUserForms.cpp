@@ -120,6 +120,7 @@ TEST_F(UserFormsTest, AddingAUserSavesADigestAndMakesItCurrent)
     });
     Form.btnAdd->click();
     EXPECT_EQ(Dialogs.Texts().value(1), u"用户信息保存成功！"_s);
+    EXPECT_EQ(Dialogs.Shown.value(1).Kind, mkInformation);
     EXPECT_EQ(Form.dgdUser->GetCurrentCellText(u"FCode"_s), u"amy"_s);
     EXPECT_EQ(Form.dgdUser->GetCurrentCellText(u"FRoleName"_s), u"操作员"_s);
     const QString Stored = Users.GetPassword(u"amy"_s);

@@ -119,3 +119,47 @@ TEST_F(E2ETest, ABackupWithoutTheBusinessTablesIsRefusedAndTheProgramGoesOnWithI
     EXPECT_EQ(FirstColumn(Kit, u"SELECT NSRMC FROM QYXX"_s), u"软件公司"_s);
     EXPECT_EQ(FirstColumn(Kit, u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'RJXX'"_s), u"1"_s);
 }
+
+TEST_F(E2ETest, ALargeBackupWithATriggerOfItsOwnRestoresItsRowsIntoTheProgramsSchemaWhileTheGaugeShows)
+{
+    // A backup made outside the program: the live file grown by some 60 MB of
+    // vouchers, with a trigger that would empty the applications on the next product.
+    ASSERT_TRUE(Seed(CompleteTaxpayer));
+    ASSERT_TRUE(Seed(u"INSERT INTO JZJTSQXX (ID, SKSSQ, TSZL_DM) VALUES (7, '2026-11', 1)"_s));
+    const QString Backup = Dir.path() + u"/备份/外来备份.bak"_s;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Backup).absolutePath()));
+    ASSERT_TRUE(QFile::copy(Paths().GetTaxpayerDBFile(), Backup));
+    constexpr int Vouchers = 240000;
+    {
+        TdsAdoDBKit Kit;
+        QString ErrorText;
+        ASSERT_TRUE(Kit.ConnectAccess(Backup, Paths().GetDBPassword(), ErrorText, true)) << ErrorText.toStdString();
+        for (const QString &SQL : {u"UPDATE QYXX SET NSRMC = '备份里的名称'"_s,
+                                   u"WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                                   "INSERT INTO JKSXX (ID, JZJTSQXX_DM, SZDM, YSKM, SPHM, SKSSQ, SE) "
+                                   "SELECT I, 7, 1, '101', hex(randomblob(90)), '2026-11', 225 FROM N"_s.arg(Vouchers),
+                                   u"CREATE TRIGGER Wipe AFTER INSERT ON RJXX BEGIN DELETE FROM JZJTSQXX; END"_s})
+            ASSERT_GE(Kit.ExecSQL(SQL, ErrorText), 0) << ErrorText.toStdString();
+    }
+
+    LogInAndOpen();
+    ChooseRestore(Session, Backup);
+    Session.PressKey(Qt::Key_Return);
+    Session.ExpectText(u"lblBusyText"_s, u"正在恢复数据, 请稍候..."_s);
+    // Found only while shown: the busy window's gauge tells how far the restore is.
+    Session.ExpectEnabled(u"Gauge1"_s, true);
+    Session.Screenshot(u"restore-busy"_s);
+    Session.AnswerBox(u"确定"_s, u"数据恢复成功，单击“确定”系统将重新登录！"_s);
+    LogInAndOpen(u"miST"_s, u"NsrxxForm"_s);
+    ExpectNameAndQuit(Session, u"备份里的名称"_s);
+
+    ASSERT_TRUE(Session.Run());
+    EXPECT_EQ(Session.Runs(), (QStringList{u"morv-host 0"_s, u"MORV 0"_s, u"morv-host 0"_s, u"MORV 0"_s}));
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(OpenTaxpayerDB(Kit));
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT COUNT(*) FROM JKSXX WHERE JZJTSQXX_DM = 7"_s), QString::number(Vouchers));
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT name FROM sqlite_master WHERE type = 'trigger'"_s), QString());
+    // The trigger is gone: a new product leaves the application.
+    ASSERT_GE(Kit.ExecSQL(u"INSERT INTO RJXX (SQRJMC) VALUES ('新产品')"_s), 0);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT COUNT(*) FROM JZJTSQXX"_s), u"1"_s);
+}

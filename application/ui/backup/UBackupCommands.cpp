@@ -9,8 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The busy window over the main window: the copying animation, the text with
-// ", 请稍候..." and the gauge.
+// The busy window over the main window: the transferring animation, the text
+// with ", 请稍候..." and the gauge (the wide copying animation leaves no room
+// for a gauge).
 class TBackupBusy : public TBusyProgress
 {
 public:
@@ -18,13 +19,13 @@ public:
 
     void ShowProgress(const QString &Text) override
     {
-        FBusyForm.ShowProgress(FOwnerForm, CopyFileKind, Text, PleaseWaitSuffix);
+        FBusyForm.ShowProgress(FOwnerForm, TransferKind, Text, PleaseWaitSuffix);
     }
     void SetProgress(int Percent) override { FBusyForm.SetProgress(Percent); }
     void HideBusy() override { FBusyForm.HideBusy(); }
 
 private:
-    static constexpr quint8 CopyFileKind = 4;
+    static constexpr quint8 TransferKind = 3;
     static constexpr quint8 PleaseWaitSuffix = 2;
 
     QWidget *FOwnerForm;

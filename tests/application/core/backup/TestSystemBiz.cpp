@@ -659,6 +659,34 @@ TEST_F(SystemBizTest, AFailedCopyOrRenameLeavesTheLiveFileByteIdenticalAndOpen)
     EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
 }
 
+TEST_F(SystemBizTest, ARestoredFileThatTheProgramCannotOpenGivesWayToTheOldOne)
+{
+    SetName(u"备份时的名称"_s);
+    const QString Backup = MakeBackup(u"b.bak"_s);
+    SetName(u"现在的名称"_s);
+    const QByteArray LiveBefore = Bytes(Live());
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Backup};
+    TSystemBiz System;
+    // The rebuilt file is spoilt on its way into place, after every check of it.
+    System.StepFails = [this](TdsCopyStep Step) {
+        if (Step == csReplace)
+            for (const QString &Part :
+                 QDir(GlobalState->PathInfo->GetTaxpayerDir()).entryList({u".*.part"_s}, QDir::Files | QDir::Hidden))
+                WriteBytes(GlobalState->PathInfo->GetTaxpayerDir() + Part, QByteArray(8192, 'x'));
+        return false;
+    };
+    EXPECT_FALSE(System.Restore());
+    ASSERT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(u"数据恢复失败，当前数据没有改动。"_s))
+        << Dialogs.Shown[1].Text.toStdString();
+    EXPECT_EQ(Dialogs.Shown[1].Kind, mkError);
+    EXPECT_EQ(Bytes(Live()), LiveBefore);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
+    ExpectLiveReopened();
+    EXPECT_EQ(Name(), u"现在的名称"_s);
+}
+
 namespace {
 
 // The host folder on a small disk of its own, its taxpayer database grown past

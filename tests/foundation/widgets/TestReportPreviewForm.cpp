@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -103,6 +104,31 @@ TEST(ReportPreviewForm, ExportsAddTheirExtensionToANameTypedWithout)
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("报表.tif"))).size() > 0);
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("扫描.tiff"))).size() > 0);
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("报表"))));
+}
+
+TEST(ReportPreviewForm, ExportsTakeANameAsLongAsTheFileSystemTakes)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir Dir;
+    TdsReportPreviewForm Form(ThreeNamedPages());
+    const struct
+    {
+        QAction *Export;
+        QString Extension;
+    } Cases[] = {{Form.actExportPdf, u".pdf"_s}, {Form.actExportTiff, u".tif"_s}};
+    for (const auto &C : Cases) {
+        // 78 汉字 and the extension: 238 bytes, where the file system takes 255.
+        const QString Name = QString(78, QChar(0x7A0E)) + C.Extension;
+        ASSERT_EQ(Name.toUtf8().size(), 238);
+        TScriptedDialogs Dialogs;
+        Dialogs.FileNames = {Dir.filePath(Name)};
+        C.Export->trigger();
+        EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Texts().join(u'\n').toStdString();
+        EXPECT_GT(QFileInfo(Dir.filePath(Name)).size(), 0) << C.Extension.toStdString();
+    }
+    EXPECT_EQ(PdfPageCount(Dir.filePath(QString(78, QChar(0x7A0E)) + u".pdf"_s)), 3);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(ReportPreviewForm, TiffExportAsksBeforeReplacingAndTellsWhyAWriteFailed)

@@ -162,7 +162,11 @@ QStringList StoredTaxpayerNumbers(TdsAdoDBKit &Kit)
 class TBusyShown
 {
 public:
-    TBusyShown(TBusyProgress *Busy, const QString &Text) : FBusy(Busy), FText(Text) { FClock.start(); }
+    TBusyShown(TBusyProgress *Busy, qint64 ShowAfterMs, const QString &Text)
+        : FBusy(Busy), FShowAfterMs(ShowAfterMs), FText(Text)
+    {
+        FClock.start();
+    }
     ~TBusyShown() { Hide(); }
     TBusyShown(const TBusyShown &) = delete;
     TBusyShown &operator=(const TBusyShown &) = delete;
@@ -172,7 +176,7 @@ public:
     {
         const qint64 Now = FClock.elapsed();
         // The end is told always, so that the gauge is seen full.
-        if (!FBusy || Now < ShowAfterMs || (Now - FTold < TellEveryMs && Done < 1))
+        if (!FBusy || Now < FShowAfterMs || (Now - FTold < TellEveryMs && Done < 1))
             return;
         if (!FShown)
             FBusy->ShowProgress(FText);
@@ -204,10 +208,10 @@ public:
     }
 
 private:
-    static constexpr qint64 ShowAfterMs = 300;
     static constexpr qint64 TellEveryMs = 40;
 
     TBusyProgress *FBusy;
+    qint64 FShowAfterMs;
     QString FText;
     QElapsedTimer FClock;
     qint64 FTold = -TellEveryMs;
@@ -247,7 +251,7 @@ void TSystemBiz::Backup()
     // Closed, so that the copy holds no half-written transaction.
     Global().DBKit->Close();
     QString ErrorText;
-    TBusyShown Shown(Busy, u"正在备份数据"_s);
+    TBusyShown Shown(Busy, ShowBusyAfterMs, u"正在备份数据"_s);
     TdsCopyChecks Checks;
     Checks.StepFails = StepFails;
     Checks.Progress = Shown.CopyShare(1);
@@ -419,7 +423,7 @@ bool TSystemBiz::Restore()
 
     // Closed, so that the live file holds no transaction while it is set aside and replaced.
     Global().DBKit->Close();
-    TBusyShown Shown(Busy, u"正在恢复数据"_s);
+    TBusyShown Shown(Busy, ShowBusyAfterMs, u"正在恢复数据"_s);
     QString Refusal;
     TdsMessageKind RefusalKind = mkError;
     QString Kept;

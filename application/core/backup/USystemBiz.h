@@ -39,6 +39,8 @@ public:
     std::function<bool(TdsCopyStep Step)> StepFails;
     // Shows a copy that takes more than a moment; none: nothing is shown.
     TBusyProgress *Busy = nullptr;
+    // How long the work runs before the busy window shows: a short copy never flashes it.
+    qint64 ShowBusyAfterMs = 300;
 
     void Backup();
     // True when the database was replaced: the program is then to log in anew.

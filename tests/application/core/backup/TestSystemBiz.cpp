@@ -558,12 +558,14 @@ TEST_F(SystemBizTest, ALongCopyShowsItsProgressAndIsGoneBeforeTheBox)
     }
     Dialogs.OnShow = nullptr;
 
-    // A short one shows nothing.
+    // One that ends before its time to show shows nothing; the time is set
+    // far beyond this restore, however slowly a loaded machine runs it.
     TRecordedBusy Busy;
     Dialogs.Answers = {IDYES};
     Dialogs.FileNames = {Backup};
     TSystemBiz System;
     System.Busy = &Busy;
+    System.ShowBusyAfterMs = qint64(3600) * 1000;
     EXPECT_TRUE(System.Restore());
     EXPECT_TRUE(Busy.Texts.isEmpty());
 }

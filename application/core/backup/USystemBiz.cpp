@@ -62,11 +62,6 @@ void RemoveJournals(const QString &DBFile)
 // Each table with its columns, by name.
 using TSchema = QMap<QString, QStringList>;
 
-QString QuotedName(const QString &Name)
-{
-    return u'"' + QString(Name).replace(u'"', u"\"\""_s) + u'"';
-}
-
 TSchema ReadSchema(TdsAdoDBKit &Kit)
 {
     TSchema Schema;
@@ -76,11 +71,9 @@ TSchema ReadSchema(TdsAdoDBKit &Kit)
                   true);
     for (int Row = 0; Row < Tables.RecordCount(); ++Row) {
         const QString Table = Tables.Text(Row, 0);
-        ResultTable Columns;
-        Kit.OpenQuery(Columns, u"PRAGMA table_info(%1)"_s.arg(QuotedName(Table)), true);
-        QStringList Names;
-        for (int Column = 0; Column < Columns.RecordCount(); ++Column)
-            Names << Columns.Text(Column, u"name"_s).toUpper();
+        QStringList Names = Kit.ColumnNames(Table, true).value_or(QStringList());
+        for (QString &Name : Names)
+            Name = Name.toUpper();
         Schema.insert(Table.toUpper(), Names);
     }
     return Schema;
@@ -148,8 +141,9 @@ void CheckTables(TdsAdoDBKit &Kit)
 QStringList StoredTaxpayerNumbers(TdsAdoDBKit &Kit)
 {
     ResultTable Table;
+    Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true);
     QStringList Numbers;
-    for (int Row = 0; Row < Kit.OpenQuery(Table, u"SELECT NSRSBH FROM QYXX"_s, true); ++Row)
+    for (int Row = 0; Row < Table.RecordCount(); ++Row)
         Numbers << Table.Text(Row, 0);
     return Numbers;
 }
@@ -338,10 +332,10 @@ bool TSystemBiz::RebuildFrom(const QString &CopyFile, const QString &PartFile, T
         for (auto It = Tables.cbegin(); It != Tables.cend(); ++It, ++Done) {
             if (It.key() == VersionTable)
                 continue;
-            const QString Table = QuotedName(It.key());
+            const QString Table = TdsDBKit::QuotedName(It.key());
             QStringList Columns;
             for (const QString &Column : It.value())
-                Columns << QuotedName(Column);
+                Columns << TdsDBKit::QuotedName(Column);
             const QString List = Columns.join(u", "_s);
             // By name: the backup's order of columns, and any column of its own, count for nothing.
             const TdsStatementList Copy = {

@@ -2,7 +2,6 @@
 
 #include "URefundDB.h"
 #include "UdsAdoDBKit.h"
-#include "UdsResultTable.h"
 
 #include <optional>
 
@@ -10,33 +9,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Quoted(const QString &Name)
-{
-    return u'"' + QString(Name).replace(u'"', u"\"\""_s) + u'"';
-}
-
-std::optional<QStringList> ColumnNames(const QString &Table, bool RaiseError)
-{
-    ResultTable Empty;
-    if (TRefundDB::Kit().OpenQuery(Empty, u"SELECT * FROM %1 WHERE 0"_s.arg(Table), RaiseError) < 0)
-        return std::nullopt;
-    return Empty.Fields();
-}
-
 // The columns that both tables have, as a list for an INSERT and its SELECT:
 // rows then copy by name, whatever order either table keeps its columns in.
 // Nothing when a table could not be read (the kit has shown its box or, with
 // RaiseError, raised).
 std::optional<QString> SharedColumns(const QString &Target, const QString &Source, bool RaiseError)
 {
-    const std::optional<QStringList> TargetColumns = ColumnNames(Target, RaiseError);
-    const std::optional<QStringList> SourceColumns = TargetColumns ? ColumnNames(Source, RaiseError) : std::nullopt;
+    TdsAdoDBKit &Kit = TRefundDB::Kit();
+    const std::optional<QStringList> TargetColumns = Kit.ColumnNames(Target, RaiseError);
+    const std::optional<QStringList> SourceColumns = TargetColumns ? Kit.ColumnNames(Source, RaiseError) : std::nullopt;
     if (!SourceColumns)
         return std::nullopt;
     QStringList Shared;
     for (const QString &Column : *TargetColumns)
         if (SourceColumns->contains(Column, Qt::CaseInsensitive))
-            Shared << Quoted(Column);
+            Shared << TdsDBKit::QuotedName(Column);
     return Shared.join(u", "_s);
 }
 

@@ -2,6 +2,7 @@
 
 #include "UdsDialogs.h"
 #include "UdsErrors.h"
+#include "UdsResultTable.h"
 
 namespace {
 
@@ -44,6 +45,19 @@ QString TdsDBKit::LikePrefix(const QString &Prefix)
         Pattern += Char;
     }
     return Pattern + u'%';
+}
+
+QString TdsDBKit::QuotedName(const QString &Name)
+{
+    return u'"' + QString(Name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+std::optional<QStringList> TdsDBKit::ColumnNames(const QString &Table, bool RaiseError)
+{
+    ResultTable Empty;
+    if (OpenQuery(Empty, QStringLiteral("SELECT * FROM %1 WHERE 0").arg(QuotedName(Table)), RaiseError) < 0)
+        return std::nullopt;
+    return Empty.Fields();
 }
 
 void TdsDBKit::ReportFailure(const QString &ErrorText, bool RaiseError, TdsMessageKind Kind)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class ResultTable;
 
 // Values bound to "?" placeholders, in order. Values from users or files reach
@@ -56,12 +58,18 @@ public:
     // A LIKE pattern for the texts that begin with Prefix, its "%", "_" and "\"
     // taken literally; the statement must say ESCAPE '\'.
     static QString LikePrefix(const QString &Prefix);
+    // A table's or a column's name as a statement takes it, whatever it holds:
+    // in double quotes, an inner one doubled.
+    static QString QuotedName(const QString &Name);
 
     // Record count, or -1. Only read-only statements are accepted.
     virtual int OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsParams &Params, bool RaiseError) = 0;
     int OpenQuery(ResultTable &DataSet, const QString &SQL, bool RaiseError);
     int OpenQuery(ResultTable &DataSet, const QString &SQL);
     int OpenQuery(ResultTable &DataSet, const QString &SQL, const TdsParams &Params);
+    // The columns of Table in their order; none when it cannot be read, the
+    // failure reported as OpenQuery reports it.
+    std::optional<QStringList> ColumnNames(const QString &Table, bool RaiseError);
 
     // Rows affected, or -1.
     virtual int ExecSQL(const QString &SQL, const TdsParams &Params, QString &ErrorText) = 0;

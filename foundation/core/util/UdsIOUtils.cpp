@@ -292,6 +292,28 @@ bool SyncWritten(const TPartFile &Part)
     return Written.Fd() >= 0 && ::fsync(Written.Fd()) == 0;
 }
 
+using TPartWriter = std::function<bool(const QString &PartFile, QString &ErrorText)>;
+
+// A new, empty part file of Target that Write has filled by its name, on the
+// disk; none, with ErrorText, when that failed (and no part is left).
+std::unique_ptr<TPartFile> WrittenPart(const QString &Target, mode_t Mode, bool CleanUp, const TPartWriter &Write,
+                                       QString &ErrorText)
+{
+    auto Part = std::make_unique<TPartFile>(Target, Mode, CleanUp);
+    if (Part->Fd() < 0) {
+        ErrorText = WriteErrorText(Part->Error(), Target);
+        return nullptr;
+    }
+    Part->Close();
+    if (!Write(Part->Name(), ErrorText))
+        return nullptr;
+    if (!SyncWritten(*Part)) {
+        ErrorText = WriteErrorText(errno, Target);
+        return nullptr;
+    }
+    return Part;
+}
+
 // Renames the finished part over Target, which it then is; false with errno.
 bool PutInPlace(TPartFile &Part, const QString &Target)
 {
@@ -562,18 +584,15 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
         return false;
     std::unique_ptr<TPartFile> Made;
     if (Checks.MakeReplacement) {
-        Made = std::make_unique<TPartFile>(Target, 0600, false);
-        if (Made->Fd() < 0) {
-            ErrorText = WriteErrorText(Made->Error(), Target);
+        // Beside the copy that it is made from: the copy's part is not cleaned up.
+        Made = WrittenPart(
+            Target, 0600, false,
+            [&](const QString &MadeFile, QString &Error) {
+                return Checks.MakeReplacement(Part.Name(), MadeFile, Error);
+            },
+            ErrorText);
+        if (!Made)
             return false;
-        }
-        Made->Close();
-        if (!Checks.MakeReplacement(Part.Name(), Made->Name(), ErrorText))
-            return false;
-        if (!SyncWritten(*Made)) {
-            ErrorText = WriteErrorText(errno, Target);
-            return false;
-        }
     }
 
     if (Fails(csReplace)) {
@@ -595,20 +614,11 @@ bool TdsIOUtils::WriteFileWhole(const QString &FileName,
                                 const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
                                 QString &ErrorText)
 {
-    TPartFile Part(FileName, 0666);
-    if (Part.Fd() < 0) {
-        ErrorText = WriteErrorText(Part.Error(), FileName);
+    const std::unique_ptr<TPartFile> Part = WrittenPart(FileName, 0666, true, Write, ErrorText);
+    if (!Part)
         return false;
-    }
-    Part.Close();
-    if (!Write(Part.Name(), ErrorText))
-        return false;
-    if (!SyncWritten(Part)) {
-        ErrorText = WriteErrorText(errno, FileName);
-        return false;
-    }
-    if (!PutInPlace(Part, FileName)) {
-        ErrorText = u"无法把“%1”改名为“%2”：%3"_s.arg(Part.Name(), FileName, TdsErrors::SystemErrorText(errno));
+    if (!PutInPlace(*Part, FileName)) {
+        ErrorText = u"无法把“%1”改名为“%2”：%3"_s.arg(Part->Name(), FileName, TdsErrors::SystemErrorText(errno));
         return false;
     }
     return true;

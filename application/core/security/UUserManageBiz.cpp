@@ -131,15 +131,39 @@ std::optional<QString> TUserManageBiz::UserRefusal(TAccessAct Act, const QString
     const std::optional<TRoleRow> Role = UserRole(Code);
     if (const std::optional<QString> Refused = Refusal(Act, LevelOf(Role)))
         return Refused;
-    // Whoever may change a user may log in as him: only one who may give him his role.
-    if (!Role || (Act != TAccessAct::ChangeUser && Act != TAccessAct::SetPassword))
+    // Whoever may change a user may log in as him, and whoever deletes him may
+    // make a new user of his code: only one who may give him his role.
+    QString Text;
+    switch (Act) {
+    case TAccessAct::ChangeUser:
+        Text = u"您不能修改用户“%1”：其角色中的“%2”权限不在您可以授予的权限之内！"_s;
+        break;
+    case TAccessAct::SetPassword:
+        Text = u"您不能设置用户“%1”的密码：其角色中的“%2”权限不在您可以授予的权限之内！"_s;
+        break;
+    case TAccessAct::DeleteUser:
+        Text = u"您不能删除用户“%1”：其角色中的“%2”权限不在您可以授予的权限之内！"_s;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!Role)
         return std::nullopt;
     const std::optional<QString> Entry = GrantRights().FirstNotGrantable(Role->Level, RoleRights(Role->Code));
-    if (!Entry)
+    return Entry ? std::optional<QString>(Text.arg(Code, *Entry)) : std::nullopt;
+}
+
+std::optional<QString> TUserManageBiz::RoleRefusal(TAccessAct Act, const QString &Code)
+{
+    const std::optional<TRoleRow> Role = ReadRole(Code);
+    if (const std::optional<QString> Refused = Refusal(Act, LevelOf(Role)))
+        return Refused;
+    // Deleting a role takes its entries from everyone: only one who may grant them all.
+    if (!Role || Act != TAccessAct::DeleteRole)
         return std::nullopt;
-    return (Act == TAccessAct::SetPassword ? u"您不能设置用户“%1”的密码：其角色中的“%2”权限不在您可以授予的权限之内！"_s
-                                           : u"您不能修改用户“%1”：其角色中的“%2”权限不在您可以授予的权限之内！"_s)
-        .arg(Code, *Entry);
+    if (const std::optional<QString> Entry = GrantRights().FirstNotGrantable(Role->Level, RoleRights(Role->Code)))
+        return u"您不能删除角色“%1”：其中的“%2”权限不在您可以授予的权限之内！"_s.arg(Role->Name, *Entry);
+    return std::nullopt;
 }
 
 bool TUserManageBiz::CheckUserAccess(TAccessAct Act, const QString &Code)
@@ -149,7 +173,7 @@ bool TUserManageBiz::CheckUserAccess(TAccessAct Act, const QString &Code)
 
 bool TUserManageBiz::CheckRoleAccess(TAccessAct Act, const QString &Code)
 {
-    return Allowed(Refusal(Act, LevelOf(ReadRole(Code))));
+    return Allowed(RoleRefusal(Act, Code));
 }
 
 bool TUserManageBiz::RunBatch(const QString &FailurePrefix)
@@ -258,7 +282,7 @@ bool TUserManageBiz::SaveRoleWithRights(bool Modify, const QString &Code, const 
 {
     std::optional<QString> Refused;
     if (Modify)
-        Refused = Refusal(TAccessAct::ChangeRole, LevelOf(ReadRole(Code)));
+        Refused = RoleRefusal(TAccessAct::ChangeRole, Code);
     if (!Refused)
         Refused = RightsRefusal(Code, MenuCodes);
     if (Refused) {

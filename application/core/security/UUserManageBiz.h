@@ -24,7 +24,8 @@ public:
     TGrantRights GrantRights();
     // False, after a warning box that says why, when the logged-in user may
     // not do Act to the user or role of that code; true for a code without a row.
-    // A user may be changed only by one who may give him his role.
+    // A user may be changed or deleted only by one who may give him his role,
+    // a role deleted only by one who may grant every entry it enables.
     bool CheckUserAccess(TAccessAct Act, const QString &Code);
     bool CheckRoleAccess(TAccessAct Act, const QString &Code);
     void OpenMenus(ResultTable &DataSet, bool WithSeparators);
@@ -91,8 +92,9 @@ private:
     std::optional<QString> RightsRefusal(const QString &RoleCode, const QStringList &MenuCodes);
     // The refusal of giving Role to a user, ToHimself the logged-in user; none when allowed.
     std::optional<QString> GiveRefusal(const TGrantRights &Grant, const TRoleRow &Role, bool ToHimself);
-    // The refusal of Act on the user of that code; none when allowed or when there is no such user.
+    // The refusal of Act on the user or role of that code; none when allowed or when there is no such row.
     std::optional<QString> UserRefusal(TAccessAct Act, const QString &Code);
+    std::optional<QString> RoleRefusal(TAccessAct Act, const QString &Code);
     bool IsLoggedInUser(const QString &Code) const;
     // The refusal of Act on TargetLevel by the logged-in user; none when allowed or
     // when there is no target (no such row).

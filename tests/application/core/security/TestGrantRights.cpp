@@ -76,19 +76,20 @@ protected:
 
 const QString MadeRole = u"made"_s;
 const QString NewUser = u"newbie"_s;
+const QString Gone = u"gone"_s;
 
 } // namespace
 
 TEST_F(GrantRights, NoOneGrantsAnEntryHeCouldNotUseHimself)
 {
-    enum TOp { Tick, Untick, Make, GiveOther, GiveSelf, SetPassword };
+    enum TOp { Tick, Untick, Make, GiveOther, GiveSelf, SetPassword, DeleteUser, DeleteRole };
     const struct
     {
         const char *Name;
         const char *Acting;
         TOp Op;
-        const char *Target; // a role; the user for SetPassword
-        QStringList Entries;
+        const char *Target;      // a role; the user for SetPassword; the role of the user deleted
+        QStringList Entries;     // for DeleteRole: the rights of the unused role deleted
         const char16_t *Refusal; // none when allowed
     } Cases[] = {
         {"his own role gains no entry he lacks",
@@ -170,7 +171,24 @@ TEST_F(GrantRights, NoOneGrantsAnEntryHeCouldNotUseHimself)
          {},
          u"您不能授予角色“角色员”：其中的“角色管理”权限不在您可以授予的权限之内，请选择别的角色！"},
         {"the level rule speaks first", "op", GiveOther, "admin", {}, u"您不能授予比自己权限更高的角色！"},
+        {"he deletes no user of a richer role",
+         "mUU",
+         DeleteUser,
+         "rSys",
+         {},
+         u"您不能删除用户“gone”：其角色中的“角色管理”权限不在您可以授予的权限之内！"},
+        {"he deletes a user of his own role", "mUU", DeleteUser, "rUU", {}, nullptr},
+        {"he deletes no role holding an entry he may not grant",
+         "mUR",
+         DeleteRole,
+         "",
+         {u"UR"_s, u"UU"_s, u"SR"_s},
+         u"您不能删除角色“gone”：其中的“用户管理”权限不在您可以授予的权限之内！"},
+        {"he deletes a role of his entries", "mUR", DeleteRole, "", {u"UR"_s}, nullptr},
+        {"the level rule speaks first on a delete", "op", DeleteUser, "admin", {}, u"您不能删除权限比自己高的用户！"},
         {"sa ticks anything", "sa", Tick, "rUR", {u"UU"_s}, nullptr},
+        {"sa deletes a user of any role", "sa", DeleteUser, "rSys", {}, nullptr},
+        {"and any unused role", "sa", DeleteRole, "", {u"UR"_s, u"UU"_s, u"SR"_s}, nullptr},
         {"sa gives any role to others", "sa", GiveOther, "rBiz", {}, nullptr},
         {"and to himself", "sa", GiveSelf, "rBiz", {}, nullptr},
     };
@@ -226,6 +244,23 @@ TEST_F(GrantRights, NoOneGrantsAnEntryHeCouldNotUseHimself)
             EXPECT_EQ(TPasswordDigest::Verify(u"新"_s, Store.GetPassword(Target)), Allowed) << C.Name;
             break;
         }
+        case DeleteUser: {
+            Exec(Kit(),
+                 u"INSERT INTO S_User (FCode, FName, FPassword, FRoleCode, FStatus, FReserve) "
+                 "VALUES (?, ?, '', ?, 0, 0)"_s,
+                 {Gone, Gone, Target});
+            Result = Store.DeleteUser(Gone);
+            EXPECT_EQ(RoleOf(Gone), Allowed ? QString() : Target) << C.Name;
+            break;
+        }
+        case DeleteRole:
+            Exec(Kit(), u"INSERT INTO S_Role (FCode, FName, FLevel, FReserve) VALUES (?, ?, 3, 0)"_s, {Gone, Gone});
+            for (const QString &Menu : C.Entries)
+                Exec(Kit(), u"INSERT INTO S_Authority (FRoleCode, FMenuCode) VALUES (?, ?)"_s, {Gone, Menu});
+            Result = Store.DeleteRole(Gone);
+            EXPECT_EQ(Store.RoleExists(Gone), !Allowed) << C.Name;
+            EXPECT_EQ(Rights(Gone), Allowed ? QStringList() : C.Entries) << C.Name;
+            break;
         }
         EXPECT_EQ(Result, Allowed) << C.Name;
         // The role window shows a refused save in its own box; the user writes show theirs.

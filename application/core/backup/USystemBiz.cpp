@@ -8,6 +8,7 @@
 #include "UdsErrors.h"
 #include "UdsIOUtils.h"
 #include "UdsResultTable.h"
+#include "UdsTransaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -259,13 +260,13 @@ void TSystemBiz::Backup()
                                 mkError);
 }
 
-bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind)
+bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind,
+                                 QString &ErrorText)
 {
+    const QString Password = Global().PathInfo->GetDBPassword();
     QStringList Numbers;
     qint64 Version = 0;
     try {
-        QString ErrorText;
-        const QString Password = Global().PathInfo->GetDBPassword();
         {
             // A backup kept in WAL mode is turned to a rollback journal on the
             // copy itself, so that what is read below is the file alone.
@@ -282,13 +283,12 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QSt
         SQL = u"PRAGMA integrity_check"_s;
         if (Kit.OpenQuery(DataTable, SQL, true) < 1 || DataTable.Text(0, 0) != u"ok"_s)
             throw EdsError(SQL);
-        // DBVerInfo among them.
-        CheckTables(Kit);
         Version = StoredVersion(Kit);
         Numbers = StoredTaxpayerNumbers(Kit);
     } catch (const EdsError &) {
         Version = 0;
     }
+    ErrorText.clear();
     Kind = mkWarning;
     if (Version < 1) {
         Refusal = InvalidBackup;
@@ -303,59 +303,87 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QSt
     } else if (Numbers.value(0) != Global().Taxpayer->NSRSBH) {
         Refusal = OtherTaxpayer;
     }
+    if (!Refusal.isEmpty())
+        return false;
+    // An older backup lacks what later versions added: it is brought up to
+    // this version, as an open would, before it must hold what this one reads.
+    {
+        TdsAdoDBKit Kit;
+        if (!Kit.ConnectAccess(FileName, Password, ErrorText, true))
+            return false;
+        Kit.SetProgressTick([&Shown] { Shown.Tick(); });
+        if (!UpgradeCopy(Kit, ErrorText)) {
+            // A file that this version's upgrade does not fit is no backup of it;
+            // a full disk or a failing one is told as such.
+            if (Kit.SchemaUnfit()) {
+                Refusal = InvalidBackup;
+                Kind = mkError;
+            }
+            return false;
+        }
+    }
+    try {
+        TdsAdoDBKit Kit;
+        if (!Kit.ConnectReadOnly(FileName, Password, ErrorText))
+            throw EdsError(ErrorText);
+        // DBVerInfo among them.
+        CheckTables(Kit);
+        ErrorText.clear();
+    } catch (const EdsError &) {
+        Refusal = InvalidBackup;
+        Kind = mkError;
+        return false;
+    }
     Shown.TellPhase(CheckedShare);
-    return Refusal.isEmpty();
+    return true;
+}
+
+bool TSystemBiz::UpgradeAsOpened(TdsAdoDBKit &Kit, QString &ErrorText)
+{
+    QString Skipped;
+    return TDatabaseBuilder::UpgradeTaxpayerDB(Kit, ErrorText, Skipped);
 }
 
 bool TSystemBiz::RebuildFrom(const QString &CopyFile, const QString &PartFile, TBusyShown &Shown, QString &Refusal,
                              QString &ErrorText)
 {
-    const QString Password = Global().PathInfo->GetDBPassword();
-    {
-        // An older backup is brought up to this version first, as an open would.
-        TdsAdoDBKit Own;
-        QString Skipped;
-        if (!Own.ConnectAccess(CopyFile, Password, ErrorText, true)
-            || !TDatabaseBuilder::UpgradeTaxpayerDB(Own, ErrorText, Skipped))
-            return false;
-    }
     TdsAdoDBKit Kit;
-    if (!Kit.ConnectAccess(PartFile, Password, ErrorText, true)
+    if (!Kit.ConnectAccess(PartFile, Global().PathInfo->GetDBPassword(), ErrorText, true)
         || !TDatabaseBuilder::FillTaxpayerDB(Kit, Global().Taxpayer->NSRSBH, ErrorText)
-        || !Kit.AttachDatabase(CopyFile, Password, u"backup"_s, ErrorText))
+        || !Kit.AttachDatabase(CopyFile, Global().PathInfo->GetDBPassword(), u"backup"_s, ErrorText))
         return false;
     Kit.SetProgressTick([&Shown] { Shown.Tick(); });
     const TSchema &Tables = ProgramDB().Tables;
-    try {
-        Kit.Connection()->BeginTrans();
-        int Done = 0;
-        for (auto It = Tables.cbegin(); It != Tables.cend(); ++It, ++Done) {
-            if (It.key() == VersionTable)
-                continue;
-            const QString Table = TdsDBKit::QuotedName(It.key());
-            QStringList Columns;
-            for (const QString &Column : It.value())
-                Columns << TdsDBKit::QuotedName(Column);
-            const QString List = Columns.join(u", "_s);
-            // By name: the backup's order of columns, and any column of its own, count for nothing.
-            const TdsStatementList Copy = {
-                {u"DELETE FROM main.%1"_s.arg(Table), {}},
-                {u"INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1"_s.arg(Table, List), {}},
-            };
-            if (Kit.ExecBatch(Copy, ErrorText) < 0) {
-                if (Kit.ConstraintFailed())
-                    Refusal = u"您选择的数据备份文件中“%1”表的数据不符合本系统的要求，无法恢复！"
-                              "请选择由本系统备份的文件。"_s.arg(It.key());
-                Kit.Connection()->RollbackTrans();
-                return false;
+    QString Copying;
+    const bool Copied = TdsTransaction::Run(
+        Kit,
+        [&] {
+            int Done = 0;
+            for (auto It = Tables.cbegin(); It != Tables.cend(); ++It, ++Done) {
+                if (It.key() == VersionTable)
+                    continue;
+                Copying = It.key();
+                const QString Table = TdsDBKit::QuotedName(It.key());
+                QStringList Columns;
+                for (const QString &Column : It.value())
+                    Columns << TdsDBKit::QuotedName(Column);
+                const QString List = Columns.join(u", "_s);
+                // By name: the backup's order of columns, and any column of its own, count for nothing.
+                Kit.ExecBatch(
+                    TdsStatementList{
+                        {u"DELETE FROM main.%1"_s.arg(Table), {}},
+                        {u"INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1"_s.arg(Table, List), {}},
+                    },
+                    true);
+                Shown.TellPhase(CheckedShare + (1 - CheckedShare) * (Done + 1) / Tables.size());
             }
-            Shown.TellPhase(CheckedShare + (1 - CheckedShare) * (Done + 1) / Tables.size());
-        }
-        Kit.Connection()->CommitTrans();
-    } catch (const EdsError &Error) {
-        ErrorText = Error.Message();
-        if (Kit.Connection()->InTransaction())
-            Kit.Connection()->RollbackTrans();
+            return true;
+        },
+        ErrorText);
+    if (!Copied) {
+        if (Kit.SchemaRefused())
+            Refusal = u"您选择的数据备份文件中“%1”表的数据不符合本系统的要求，无法恢复！"
+                      "请选择由本系统备份的文件。"_s.arg(Copying);
         return false;
     }
     Kit.SetProgressTick({});
@@ -425,8 +453,8 @@ bool TSystemBiz::Restore()
     bool Changed = false;
     TdsCopyChecks Checks;
     Checks.StepFails = StepFails;
-    Checks.CheckCopy = [&](const QString &Copy, QString &) {
-        return CheckBackupFile(Copy, Shown, Refusal, RefusalKind);
+    Checks.CheckCopy = [&](const QString &Copy, QString &Error) {
+        return CheckBackupFile(Copy, Shown, Refusal, RefusalKind, Error);
     };
     Checks.MakeReplacement = [&](const QString &Copy, const QString &Part, QString &Error) {
         return RebuildFrom(Copy, Part, Shown, Refusal, Error);

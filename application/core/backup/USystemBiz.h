@@ -22,6 +22,7 @@ public:
 };
 
 class TBusyShown;
+class TdsAdoDBKit;
 
 // Backs up the current taxpayer's database file to a file the user chooses and
 // restores it from one. A file is only ever replaced whole: it is written
@@ -37,6 +38,9 @@ class TSystemBiz : public TBusiness
 public:
     // Tests make a step of the copy fail here; a real failure of the step is reported alike.
     std::function<bool(TdsCopyStep Step)> StepFails;
+    // Brings the private copy of an older backup up to this version, as an
+    // open would; tests stand a later version's upgrade in here.
+    std::function<bool(TdsAdoDBKit &Kit, QString &ErrorText)> UpgradeCopy = UpgradeAsOpened;
     // Shows a copy that takes more than a moment; none: nothing is shown.
     TBusyProgress *Busy = nullptr;
     // How long the work runs before the busy window shows: a short copy never flashes it.
@@ -51,14 +55,18 @@ public:
 
 private:
     // FileName is the private copy of the backup. It opens with the database
-    // password, is intact, has every table and column of a database that this
-    // program builds, a version that this program reads and exactly one QYXX
-    // row, of the current taxpayer. False with the refusal's box text and kind.
-    bool CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind);
+    // password, is intact, states a version that this program reads and holds
+    // exactly one QYXX row, of the current taxpayer; brought up to this
+    // version, it has every table and column of a database that this program
+    // builds. False with the refusal's box text and kind, or with ErrorText
+    // when the upgrade failed for another cause than the file's schema.
+    bool CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind,
+                         QString &ErrorText);
+    static bool UpgradeAsOpened(TdsAdoDBKit &Kit, QString &ErrorText);
     // Fills PartFile, an empty file, with a taxpayer database built from the
-    // program's scripts and the rows of the checked copy, brought up to this
-    // version first. False with ErrorText, or with Refusal when the program's
-    // schema refuses the backup's rows.
+    // program's scripts and the rows of the checked copy. False with
+    // ErrorText, or with Refusal when the program's schema refuses the
+    // backup's rows.
     static bool RebuildFrom(const QString &CopyFile, const QString &PartFile, TBusyShown &Shown, QString &Refusal,
                             QString &ErrorText);
     // The program works on the restored live file: the taxpayer database opens

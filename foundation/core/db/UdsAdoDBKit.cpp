@@ -500,9 +500,14 @@ bool TdsAdoDBKit::WriteRefused() const
     }
 }
 
-bool TdsAdoDBKit::ConstraintFailed() const
+bool TdsAdoDBKit::SchemaRefused() const
 {
-    return (FFailureCode & 0xff) == SQLITE_CONSTRAINT;
+    return (FFailureCode & 0xff) == SQLITE_CONSTRAINT || (FFailureCode & 0xff) == SQLITE_MISMATCH;
+}
+
+bool TdsAdoDBKit::SchemaUnfit() const
+{
+    return (FFailureCode & 0xff) == SQLITE_ERROR;
 }
 
 bool TdsAdoDBKit::AttachDatabase(const QString &FileName, const QString &Password, const QString &Alias,

@@ -69,9 +69,13 @@ public:
     // cannot be written (read-only, or no rights on it or on its folder);
     // reading it goes on working.
     bool WriteRefused() const;
-    // True when the last failing statement or batch broke a rule of the
-    // schema (NOT NULL, CHECK, a unique key).
-    bool ConstraintFailed() const;
+    // True when the last failing statement or batch wrote a value that the
+    // schema refuses: one that breaks a rule (NOT NULL, CHECK, a unique key)
+    // or is of the wrong type for its column (text as an INTEGER PRIMARY KEY).
+    bool SchemaRefused() const;
+    // True when the last failing statement or batch did not fit the file's
+    // schema: it named a table or column the file lacks, or made one it holds.
+    bool SchemaUnfit() const;
 
     // Makes the tables of FileName, keyed with Password (empty: an unkeyed
     // file), reachable as Alias.<table>; outside a transaction only.

@@ -131,8 +131,7 @@ protected:
     {
         const char *Name;
         QString File;
-        QString Message;           // empty: the backup restores
-        bool MessageLeads = false; // the box goes on with the reason after Message
+        QString Message; // empty: the backup restores
         // What the restored data shows, on the live kit.
         std::function<void(TdsAdoDBKit &Live)> ExpectRestored = {};
     };
@@ -163,8 +162,7 @@ protected:
                 C.ExpectRestored(*GlobalState->DBKit);
                 continue;
             }
-            EXPECT_EQ(C.MessageLeads ? Text.left(C.Message.size()) : Text, C.Message)
-                << C.Name << ": " << Text.toStdString();
+            EXPECT_EQ(Text, C.Message) << C.Name << ": " << Text.toStdString();
             EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
             EXPECT_EQ(Name(), u"现在的名称"_s) << C.Name;
         }
@@ -175,6 +173,10 @@ protected:
 };
 
 const TdsCopyStep CopySteps[] = {csWrite, csSync, csVerify, csReplace};
+
+// The products' columns but the last, XG_DATE.
+const QString ProductColumnsButLast = u"ID, SQRJMC, RJMCJC, ZSBH, QFRQ, RJFL, JDDW, JDRQ, JZJTJZRQ, JCZMZH, JCJGMC, "
+                                      "CPZSZH, CPZSBM, ZZQZSZH, ZZQZSBM, DJR_DM, DJ_RQ, XGR_DM"_s;
 
 } // namespace
 
@@ -272,6 +274,33 @@ TEST_F(SystemBizTest, RestoreReplacesTheDatabaseWithABackupOfTheSameTaxpayer)
     EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
 }
 
+TEST_F(SystemBizTest, AnOlderBackupIsBroughtUpToThisVersionBeforeItsColumnsAreChecked)
+{
+    SetName(u"备份时的名称"_s);
+    Exec(*GlobalState->DBKit, u"INSERT INTO RJXX (ID, SQRJMC, RJFL, XGR_DM) VALUES (1, '软件甲', '03', 'clerk')"_s);
+    const QString Backup = MakeBackup(u"now.bak"_s);
+    // As an earlier version wrote it: RJXX without XG_DATE, which a later version's upgrade adds.
+    const QString Older = AlteredCopy(Backup, u"older.bak"_s,
+                                      {u"CREATE TABLE RJXX_OLD AS SELECT %1 FROM RJXX"_s.arg(ProductColumnsButLast),
+                                       u"DROP TABLE RJXX"_s, u"ALTER TABLE RJXX_OLD RENAME TO RJXX"_s});
+    SetName(u"之后改过的名称"_s);
+
+    TSystemBiz Biz;
+    Biz.UpgradeCopy = [](TdsAdoDBKit &Kit, QString &ErrorText) {
+        return Kit.ExecSQL(u"ALTER TABLE RJXX ADD COLUMN XG_DATE TEXT"_s, ErrorText) >= 0;
+    };
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Older};
+    EXPECT_TRUE(Biz.Restore());
+    EXPECT_EQ(Dialogs.Texts().value(1), u"数据恢复成功，单击“确定”系统将重新登录！"_s);
+    ExpectLiveReopened();
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
+    EXPECT_EQ(FirstColumn(*GlobalState->DBKit,
+                          u"SELECT SQRJMC || '/' || XGR_DM || '/' || ifnull(XG_DATE, 'NULL') FROM RJXX"_s),
+              QStringList{u"软件甲/clerk/NULL"_s});
+    ExpectProgramSchema("an older backup");
+}
+
 TEST_F(SystemBizTest, RestoreRefusesEveryUnfitFileAndLeavesTheLiveFileAsItWas)
 {
     const QString Backup = MakeBackup(u"good.bak"_s);
@@ -362,7 +391,7 @@ TEST_F(SystemBizTest, AHostileBackupIsRefusedOrRestoredIntoTheProgramsOwnSchema)
         Backup, u"nocolumn.bak"_s, {u"DROP TABLE XMSE"_s, u"CREATE TABLE XMSE (ID INTEGER NOT NULL PRIMARY KEY)"_s});
     const QString AView = AlteredCopy(Backup, u"view.bak"_s,
                                       {u"DROP TABLE DBVerInfo"_s, u"CREATE VIEW DBVerInfo AS SELECT 1 AS VERSION"_s});
-    // Passes every check of the copy, but the opening at the start cannot bring it up to date.
+    // Intact, of this taxpayer and version, but this version's upgrade cannot bring it up to date.
     const QString Unopenable = AlteredCopy(
         Backup, u"unopenable.bak"_s, {u"DROP INDEX RJXX_SQRJMC_NOCASE"_s, u"CREATE TABLE RJXX_SQRJMC_NOCASE (X)"_s});
 
@@ -386,6 +415,11 @@ TEST_F(SystemBizTest, AHostileBackupIsRefusedOrRestoredIntoTheProgramsOwnSchema)
     const QString TextVersion = AlteredCopy(Backup, u"textversion.bak"_s, {u"UPDATE DBVerInfo SET VERSION = 'v1'"_s});
     const QString TwoTaxpayers =
         AlteredCopy(Backup, u"two-qyxx.bak"_s, {u"INSERT INTO QYXX (NSRSBH, NSRMC) VALUES ('999', '别家')"_s});
+    // Every column there, but ID of no type, holding a text.
+    const QString TextID =
+        AlteredCopy(Backup, u"textid.bak"_s,
+                    {u"DROP TABLE RJXX"_s, u"CREATE TABLE RJXX (%1, XG_DATE)"_s.arg(ProductColumnsButLast),
+                     u"INSERT INTO RJXX (ID, SQRJMC, RJFL) VALUES ('abc', '软件甲', '03')"_s});
     const QString NullName =
         RewrittenCopy(Backup, u"nullname.bak"_s, u"DM_RJFL"_s, u"FName  TEXT    NOT NULL"_s, u"FName TEXT"_s,
                       {u"INSERT INTO DM_RJFL (FCode, FName) VALUES ('98', NULL)"_s});
@@ -398,13 +432,12 @@ TEST_F(SystemBizTest, AHostileBackupIsRefusedOrRestoredIntoTheProgramsOwnSchema)
     };
     const QString Invalid = u"您选择了无效的数据备份文件！"_s;
     ExpectRefused({
-        {"a trigger that deletes the applications", Trigger, {}, false, ProductsAddAndApplicationsStay},
-        {"a CHECK that refuses every product", Check, {}, false, ProductsAddAndApplicationsStay},
-        {"an extra NOT NULL column in RJXX", NotNull, {}, false, ProductsAddAndApplicationsStay},
+        {"a trigger that deletes the applications", Trigger, {}, ProductsAddAndApplicationsStay},
+        {"a CHECK that refuses every product", Check, {}, ProductsAddAndApplicationsStay},
+        {"an extra NOT NULL column in RJXX", NotNull, {}, ProductsAddAndApplicationsStay},
         {"JKSXX_Temp with YSKM and SPHM swapped",
          Reordered,
          {},
-         false,
          [](TdsAdoDBKit &Live) {
              EXPECT_EQ(FirstColumn(Live, u"SELECT YSKM || '/' || SPHM || '/' || CAST(SE AS INTEGER) FROM JKSXX_Temp"_s),
                        QStringList{u"101/SP-1/225"_s});
@@ -417,17 +450,18 @@ TEST_F(SystemBizTest, AHostileBackupIsRefusedOrRestoredIntoTheProgramsOwnSchema)
          u"您选择的数据备份文件中有 2 条纳税人信息，无法恢复！请选择本纳税人的数据备份文件。"_s},
         {"a row that the program's schema refuses", NullName,
          u"您选择的数据备份文件中“DM_RJFL”表的数据不符合本系统的要求，无法恢复！请选择由本系统备份的文件。"_s},
+        {"a text in an integer key", TextID,
+         u"您选择的数据备份文件中“RJXX”表的数据不符合本系统的要求，无法恢复！请选择由本系统备份的文件。"_s},
         {"a WAL beside the backup holding this taxpayer over another's file", Wal, u"纳税人识别号不一致！"_s},
         {"only DBVerInfo and QYXX", TwoTables, Invalid},
         {"no RJXX", NoProducts, Invalid},
         {"a table without the columns the program reads", NoColumn, Invalid},
         {"a view in place of a table", AView, Invalid},
-        {"a file that the program cannot open as its database", Unopenable,
-         u"数据恢复失败，当前数据没有改动。\r\n\r\n"_s, true},
+        {"a table where the upgrade makes an index", Unopenable, Invalid},
     });
 
     // The good backup still restores after all of them.
-    ExpectRefused({{"the good backup", Backup, {}, false, [](TdsAdoDBKit &Live) {
+    ExpectRefused({{"the good backup", Backup, {}, [](TdsAdoDBKit &Live) {
                         EXPECT_EQ(FirstColumn(Live, u"SELECT YSKM || '/' || SPHM FROM JKSXX_Temp"_s),
                                   QStringList{u"101/SP-1"_s});
                     }}});

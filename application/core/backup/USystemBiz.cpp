@@ -479,7 +479,7 @@ bool TSystemBiz::Restore()
         Global().DBKit->Close();
         // A journal of the refused file must never be rolled into the old one.
         RemoveJournals(DBFile);
-        const bool PutBack = TdsIOUtils::PutBackKept(Kept, DBFile);
+        const bool PutBack = !(StepFails && StepFails(csPutBack)) && TdsIOUtils::PutBackKept(Kept, DBFile);
         Global().OpenTaxpayerDB(DBFile);
         TdsDialogs::ShowMessage(
             PutBack ? RestoreFailed + ErrorText

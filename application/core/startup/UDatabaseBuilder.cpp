@@ -84,7 +84,7 @@ bool TDatabaseBuilder::CreateDatabase(const QString &FileName, const QString &Pa
     }
     // An empty part file is a new, empty database to the engine; keying it at
     // the first open encrypts every page written after.
-    return TdsIOUtils::WriteFileWhole(
+    return TdsIOUtils::CreateFileWhole(
         FileName,
         [&](const QString &PartFile, QString &Error) {
             TdsAdoDBKit Kit;

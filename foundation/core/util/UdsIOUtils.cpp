@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -143,41 +144,50 @@ bool SourceUnchanged(int Fd, const QByteArray &Name, const struct stat &Before, 
 }
 
 // Part files are named ".<target>.~morv-XXXXXX.part": a tail no user gives a
-// file, so the clean-up below never takes one of theirs.
+// file, so the clean-up below never takes one of theirs. A file kept aside
+// ends in ".kept" instead, which no clean-up takes: it may be the only copy.
 const QString PartTag = u".~morv-"_s;
 const QString PartEnd = u".part"_s;
+const QString KeptEnd = u".kept"_s;
 constexpr int PartRandomLength = 6;
-// The longest target name that a part name holds whole: a part name, with
-// the journal that a database engine may name after it ("-journal"), must
-// stay within the file system's limit.
-constexpr qsizetype PartNameRoom = NAME_MAX - (1 + 7 + PartRandomLength + 5 + 8);
 constexpr qsizetype DigestLength = 8;
 
-// A name too long to be held whole: as many of its first characters as fit,
-// "~" and the start of its digest, so that two long names share no part name.
-QString ShortenedName(const QString &Name, const QByteArray &Local)
+// The longest target name that a part name in Folder holds whole: a part
+// name, with the journal that a database engine may name after it
+// ("-journal"), must stay within the limit of the folder's file system.
+qsizetype PartNameRoom(const QString &Folder)
 {
-    const qsizetype Room = PartNameRoom - 1 - DigestLength;
-    QString Kept;
+    const long Limit = ::pathconf(Folder.toLocal8Bit().constData(), _PC_NAME_MAX);
+    return (Limit > 0 ? qsizetype(Limit) : qsizetype(NAME_MAX)) - (1 + 7 + PartRandomLength + 5 + 8);
+}
+
+// A name too long to be held whole in Room bytes: as many of its first
+// characters as fit, "~" and the start of its digest, so that two long names
+// share no part name.
+QString ShortenedName(const QString &Name, const QByteArray &Local, qsizetype Room)
+{
+    const qsizetype Kept = Room - 1 - DigestLength;
+    QString Lead;
     qsizetype Bytes = 0;
     for (const char32_t C : Name.toUcs4()) {
         const QString Character = QString::fromUcs4(&C, 1);
         Bytes += Character.toLocal8Bit().size();
-        if (Bytes > Room)
+        if (Bytes > Kept)
             break;
-        Kept += Character;
+        Lead += Character;
     }
     const QByteArray Digest = QCryptographicHash::hash(Local, QCryptographicHash::Sha256).toHex().left(DigestLength);
-    return Kept + u'~' + QString::fromLatin1(Digest);
+    return Lead + u'~' + QString::fromLatin1(Digest);
 }
 
 QString PartLead(const QString &Target)
 {
     const QFileInfo Info(Target);
+    const QString Folder = Info.absolutePath();
     const QString Name = Info.fileName();
     const QByteArray Local = Name.toLocal8Bit();
-    return QDir(Info.absolutePath())
-        .filePath(u"."_s + (Local.size() > PartNameRoom ? ShortenedName(Name, Local) : Name) + PartTag);
+    const qsizetype Room = PartNameRoom(Folder);
+    return QDir(Folder).filePath(u"."_s + (Local.size() > Room ? ShortenedName(Name, Local, Room) : Name) + PartTag);
 }
 
 // A part of Target's, or a file that a database engine named after one (its journal).
@@ -198,9 +208,9 @@ bool IsPartName(const QString &Name, const QString &LeadName)
     return Rest.isEmpty() || Rest == u"-journal" || Rest == u"-wal" || Rest == u"-shm";
 }
 
-// Tries fresh part names of Target until Make takes one (Make answers 0 or an errno).
-bool MakeUniquePart(const QString &Target, const std::function<int(const QByteArray &Name)> &Make, QByteArray &Name,
-                    int &Error)
+// Tries fresh names of Target's that end in End until Make takes one (Make answers 0 or an errno).
+bool MakeUniqueName(const QString &Target, const QString &End, const std::function<int(const QByteArray &Name)> &Make,
+                    QByteArray &Name, int &Error)
 {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QString Lead = PartLead(Target);
@@ -208,7 +218,7 @@ bool MakeUniquePart(const QString &Target, const std::function<int(const QByteAr
         QString Random;
         for (int I = 0; I < PartRandomLength; ++I)
             Random += QLatin1Char(Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))]);
-        Name = (Lead + Random + PartEnd).toLocal8Bit();
+        Name = (Lead + Random + End).toLocal8Bit();
         Error = Make(Name);
         if (Error != EEXIST)
             return Error == 0;
@@ -232,8 +242,8 @@ public:
                 if (IsPartName(Name, LeadInfo.fileName()))
                     Folder.remove(Name);
         // Exclusive and never through a link: whatever stands at a name, it is not written.
-        FCreated = MakeUniquePart(
-            Target,
+        FCreated = MakeUniqueName(
+            Target, PartEnd,
             [this, Mode](const QByteArray &Name) {
                 FFd = ::open(Name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
                 return FFd < 0 ? errno : 0;
@@ -321,6 +331,24 @@ bool PutInPlace(TPartFile &Part, const QString &Target)
         return false;
     Part.Keep();
     // The file is in place; a folder that cannot be synced leaves it there all the same.
+    SyncFolder(Target);
+    return true;
+}
+
+// Gives the finished part Target's name only while no file stands there;
+// false with errno, EEXIST when one does.
+bool PutInPlaceNew(TPartFile &Part, const QString &Target)
+{
+    const QByteArray Name = Target.toLocal8Bit();
+    if (::renameat2(AT_FDCWD, Part.LocalName(), AT_FDCWD, Name.constData(), RENAME_NOREPLACE) != 0) {
+        // A file system without the flag: a second name, then the part's taken away.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        if (::link(Part.LocalName(), Name.constData()) != 0)
+            return false;
+        ::unlink(Part.LocalName());
+    }
+    Part.Keep();
     SyncFolder(Target);
     return true;
 }
@@ -610,15 +638,17 @@ bool TdsIOUtils::CopyFileWhole(const QString &Source, const QString &Target, QSt
     return true;
 }
 
-bool TdsIOUtils::WriteFileWhole(const QString &FileName,
-                                const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
-                                QString &ErrorText)
+bool TdsIOUtils::CreateFileWhole(const QString &FileName,
+                                 const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
+                                 QString &ErrorText)
 {
     const std::unique_ptr<TPartFile> Part = WrittenPart(FileName, 0666, true, Write, ErrorText);
     if (!Part)
         return false;
-    if (!PutInPlace(*Part, FileName)) {
-        ErrorText = u"无法把“%1”改名为“%2”：%3"_s.arg(Part->Name(), FileName, TdsErrors::SystemErrorText(errno));
+    if (!PutInPlaceNew(*Part, FileName)) {
+        ErrorText = errno == EEXIST
+            ? u"文件“%1”已经存在，不能覆盖。"_s.arg(FileName)
+            : u"无法把“%1”改名为“%2”：%3"_s.arg(Part->Name(), FileName, TdsErrors::SystemErrorText(errno));
         return false;
     }
     return true;
@@ -630,8 +660,8 @@ bool TdsIOUtils::KeepAside(const QString &FileName, QString &Kept, QString &Erro
     QByteArray Name;
     int Error = 0;
     const QByteArray Local = FileName.toLocal8Bit();
-    if (MakeUniquePart(
-            FileName,
+    if (MakeUniqueName(
+            FileName, KeptEnd,
             [&Local](const QByteArray &Link) { return ::link(Local.constData(), Link.constData()) == 0 ? 0 : errno; },
             Name, Error)) {
         Kept = QString::fromLocal8Bit(Name);

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// The points at which a checked copy can fail; tests make each fail here.
-enum TdsCopyStep { csWrite, csSync, csVerify, csReplace };
+// The points at which a checked copy, and the putting back of the file it
+// replaced, can fail; tests make each fail here.
+enum TdsCopyStep { csWrite, csSync, csVerify, csReplace, csPutBack };
 
 struct TdsCopyChecks
 {
@@ -61,15 +62,17 @@ public:
     // The copy is owner-only.
     static bool CopyFileWhole(const QString &Source, const QString &Target, QString &ErrorText,
                               const TdsCopyChecks &Checks = {});
-    // Has Write fill a new, empty part file of FileName and renames the
-    // finished file over FileName; a failure leaves no part file.
-    static bool WriteFileWhole(const QString &FileName,
-                               const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
-                               QString &ErrorText);
+    // Has Write fill a new, empty part file of FileName and gives the finished
+    // file that name, never over a file that stands there by then (which is
+    // left as it is, and ErrorText says so); a failure leaves no part file.
+    static bool CreateFileWhole(const QString &FileName,
+                                const std::function<bool(const QString &PartFile, QString &ErrorText)> &Write,
+                                QString &ErrorText);
     // Part files are named after their target, ".<name>.~morv-" + 6 random
     // letters or digits + ".part", so that only this program's are cleaned up;
-    // a name too long for that is shortened and told apart by a digest of it.
-    // KeepAside gives FileName a second such name; PutBackKept renames it back.
+    // a name too long for the folder's file system is shortened and told apart
+    // by a digest of it. KeepAside gives FileName a second name of that shape
+    // ending in ".kept", which no clean-up takes; PutBackKept renames it back.
     static bool KeepAside(const QString &FileName, QString &Kept, QString &ErrorText);
     static bool PutBackKept(const QString &Kept, const QString &FileName);
     static void DeleteKept(const QString &Kept);

@@ -256,6 +256,9 @@ TEST_F(IOUtilsFiles, AKeptFileGoesBackByteForByte)
     EXPECT_EQ(TdsIOUtils::FileToString(Path(u"live.db"_s)), QByteArray("the new one"));
     EXPECT_EQ(TdsIOUtils::FileToString(Kept), QByteArray("the old one"));
     EXPECT_TRUE(QFileInfo(Kept).fileName().startsWith(u".live.db.~morv-"_s)) << Kept.toStdString();
+    // The next write through a part file of the same target leaves it be: it may be the only copy.
+    ASSERT_TRUE(TdsIOUtils::StringToFile("newer still", Path(u"live.db"_s)));
+    EXPECT_EQ(TdsIOUtils::FileToString(Kept), QByteArray("the old one"));
     ASSERT_TRUE(TdsIOUtils::PutBackKept(Kept, Path(u"live.db"_s)));
     EXPECT_EQ(TdsIOUtils::FileToString(Path(u"live.db"_s)), QByteArray("the old one"));
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"live.db"_s, u"new.db"_s}));
@@ -281,20 +284,45 @@ TEST_F(IOUtilsFiles, NamesAsLongAsTheFileSystemTakesAreWrittenThroughPartFiles)
         ASSERT_TRUE(TdsIOUtils::CopyFileWhole(Path(u"source.bin"_s), Path(Name), ErrorText, Checks))
             << ErrorText.toStdString();
         EXPECT_EQ(TdsIOUtils::FileToString(Path(Name)), QByteArray("copied"));
-        // The old file kept under a part name of the same shape, which the file system takes too.
+        // The old file kept under a name of the part names' shape, which the file system takes too.
         const QString AsideName = QFileInfo(Aside).fileName();
         EXPECT_EQ(TdsIOUtils::FileToString(Aside), QByteArray("written"));
         EXPECT_LE(AsideName.toUtf8().size(), 255);
-        EXPECT_TRUE(AsideName.startsWith(u'.') && AsideName.contains(u".~morv-"_s) && AsideName.endsWith(u".part"_s))
+        EXPECT_TRUE(AsideName.startsWith(u'.') && AsideName.contains(u".~morv-"_s) && AsideName.endsWith(u".kept"_s))
             << AsideName.toStdString();
         Kept << Aside;
     }
+    // A part that a killed write left beside each of the two 255-byte names.
+    QStringList Left;
+    for (const QString &Aside : Kept.mid(1)) {
+        Left << Aside.chopped(5) + u".part"_s;
+        WriteFile(Left.back(), "left");
+    }
     // The next write takes away the part left beside its own target only,
-    // though the two 255-byte names share their first 84 characters.
-    EXPECT_TRUE(QFileInfo::exists(Kept[1]));
+    // though the two names share their first 84 characters, and no kept file.
     ASSERT_TRUE(TdsIOUtils::StringToFile("again", Path(Names[1])));
-    EXPECT_FALSE(QFileInfo::exists(Kept[1]));
-    EXPECT_TRUE(QFileInfo::exists(Kept[2]));
+    EXPECT_FALSE(QFileInfo::exists(Left[0]));
+    EXPECT_TRUE(QFileInfo::exists(Left[1]));
+    for (const QString &Aside : Kept)
+        EXPECT_TRUE(QFileInfo::exists(Aside)) << Aside.toStdString();
+}
+
+TEST_F(IOUtilsFiles, ACreatedFileNeverReplacesOneThatCameMeanwhile)
+{
+    QString ErrorText;
+    const auto Made = [](const QString &PartFile, QString &) { return TdsIOUtils::StringToFile("made", PartFile); };
+    ASSERT_TRUE(TdsIOUtils::CreateFileWhole(Path(u"new.db"_s), Made, ErrorText)) << ErrorText.toStdString();
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"new.db"_s)), QByteArray("made"));
+
+    // Another writer puts a file at the name while the part is being filled.
+    const auto Race = [this](const QString &PartFile, QString &) {
+        WriteFile(Path(u"raced.db"_s), "theirs");
+        return TdsIOUtils::StringToFile("ours", PartFile);
+    };
+    EXPECT_FALSE(TdsIOUtils::CreateFileWhole(Path(u"raced.db"_s), Race, ErrorText));
+    EXPECT_EQ(ErrorText, u"文件“%1”已经存在，不能覆盖。"_s.arg(Path(u"raced.db"_s)));
+    EXPECT_EQ(TdsIOUtils::FileToString(Path(u"raced.db"_s)), QByteArray("theirs"));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"new.db"_s, u"raced.db"_s}));
 }
 
 TEST_F(IOUtilsFiles, FileToStringOfAMissingFileRaises)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -166,6 +167,30 @@ protected:
             EXPECT_EQ(Bytes(Live()), LiveBefore) << C.Name;
             EXPECT_EQ(Name(), u"现在的名称"_s) << C.Name;
         }
+    }
+
+    // A restore of the backup "b.bak" of the name 备份时的名称 over the live
+    // database of 现在的名称, whose rebuilt file is spoilt on its way into
+    // place, after every check of it, and the old file's putting back fails
+    // when PutBackFails. The live file's bytes before.
+    QByteArray RestoreSpoilt(bool PutBackFails)
+    {
+        SetName(u"备份时的名称"_s);
+        const QString Backup = MakeBackup(u"b.bak"_s);
+        SetName(u"现在的名称"_s);
+        const QByteArray LiveBefore = Bytes(Live());
+        Dialogs.Answers = {IDYES};
+        Dialogs.FileNames = {Backup};
+        TSystemBiz System;
+        System.StepFails = [this, PutBackFails](TdsCopyStep Step) {
+            if (Step == csReplace)
+                for (const QString &Part : QDir(GlobalState->PathInfo->GetTaxpayerDir())
+                                               .entryList({u".*.part"_s}, QDir::Files | QDir::Hidden))
+                    WriteBytes(GlobalState->PathInfo->GetTaxpayerDir() + Part, QByteArray(8192, 'x'));
+            return PutBackFails && Step == csPutBack;
+        };
+        EXPECT_FALSE(System.Restore());
+        return LiveBefore;
     }
 
     // Hidden ones included: a part file left beside its target starts with a dot.
@@ -697,22 +722,7 @@ TEST_F(SystemBizTest, AFailedCopyOrRenameLeavesTheLiveFileByteIdenticalAndOpen)
 
 TEST_F(SystemBizTest, ARestoredFileThatTheProgramCannotOpenGivesWayToTheOldOne)
 {
-    SetName(u"备份时的名称"_s);
-    const QString Backup = MakeBackup(u"b.bak"_s);
-    SetName(u"现在的名称"_s);
-    const QByteArray LiveBefore = Bytes(Live());
-    Dialogs.Answers = {IDYES};
-    Dialogs.FileNames = {Backup};
-    TSystemBiz System;
-    // The rebuilt file is spoilt on its way into place, after every check of it.
-    System.StepFails = [this](TdsCopyStep Step) {
-        if (Step == csReplace)
-            for (const QString &Part :
-                 QDir(GlobalState->PathInfo->GetTaxpayerDir()).entryList({u".*.part"_s}, QDir::Files | QDir::Hidden))
-                WriteBytes(GlobalState->PathInfo->GetTaxpayerDir() + Part, QByteArray(8192, 'x'));
-        return false;
-    };
-    EXPECT_FALSE(System.Restore());
+    const QByteArray LiveBefore = RestoreSpoilt(false);
     ASSERT_EQ(Dialogs.Shown.size(), 2);
     EXPECT_TRUE(Dialogs.Shown[1].Text.startsWith(u"数据恢复失败，当前数据没有改动。"_s))
         << Dialogs.Shown[1].Text.toStdString();
@@ -721,6 +731,37 @@ TEST_F(SystemBizTest, ARestoredFileThatTheProgramCannotOpenGivesWayToTheOldOne)
     EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), QStringList{u"MORV.db"_s});
     ExpectLiveReopened();
     EXPECT_EQ(Name(), u"现在的名称"_s);
+}
+
+TEST_F(SystemBizTest, AnOldFileThatCouldNotGoBackIsKeptUnderTheNameTheBoxGives)
+{
+    // As the start leaves it.
+    ASSERT_TRUE(TdsIOUtils::MakeOwnerOnly(Live()));
+    const QByteArray LiveBefore = RestoreSpoilt(true);
+    QRegularExpressionMatch Told;
+    for (const QString &Text : Dialogs.Texts())
+        if (!Told.hasMatch())
+            Told = QRegularExpression(u"原有的文件保存在“(.+)”，请把它改名为“(.+)”后重新登录。"_s).match(Text);
+    ASSERT_TRUE(Told.hasMatch()) << Dialogs.Texts().join(u'\n').toStdString();
+    const QString Kept = Told.captured(1);
+    EXPECT_EQ(Told.captured(2), Live());
+    const QFileInfo KeptInfo(Kept);
+    EXPECT_EQ(KeptInfo.absolutePath(), QFileInfo(Live()).absolutePath());
+    EXPECT_TRUE(KeptInfo.fileName().startsWith(u'.')) << Kept.toStdString();
+    EXPECT_EQ(
+        KeptInfo.permissions()
+            & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::Permissions());
+    EXPECT_EQ(Bytes(Kept), LiveBefore);
+
+    // He tries again: the restore's part files beside the live file leave the kept one be.
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {IDYES};
+    Dialogs.FileNames = {Backups() + u"b.bak"_s};
+    EXPECT_TRUE(TSystemBiz().Restore()) << Dialogs.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Name(), u"备份时的名称"_s);
+    EXPECT_EQ(Bytes(Kept), LiveBefore);
+    EXPECT_EQ(FilesIn(GlobalState->PathInfo->GetTaxpayerDir()), (QStringList{KeptInfo.fileName(), u"MORV.db"_s}));
 }
 
 namespace {

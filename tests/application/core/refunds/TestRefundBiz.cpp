@@ -4,6 +4,7 @@
 #include "URefundSave.h"
 #include "UTSCPBiz.h"
 #include "UdsAdoDBKit.h"
+#include "UdsErrors.h"
 
 #include <QDate>
 
@@ -248,6 +249,49 @@ TEST_F(RefundBizTest, BuffersMoveRowsByColumnNameWhateverOrderTheBufferKeeps)
         ASSERT_TRUE(C.Commit(5)) << C.Buffer;
         EXPECT_EQ(Rows(Table), Rows(Buffer)) << C.Buffer;
         EXPECT_EQ(Rows(Table).constFirst(), Stored.constFirst()) << C.Buffer;
+    }
+}
+
+TEST_F(RefundBizTest, ABufferWithOtherColumnsThanItsTableIsNeitherLoadedNorCommitted)
+{
+    TTSCPBiz Products;
+    const struct
+    {
+        const char *Name;
+        const char *BufferColumns;
+        const char16_t *Reason;
+    } Cases[] = {
+        {"a buffer without DJ_RQ",
+         "ID INTEGER NOT NULL PRIMARY KEY, RDID INTEGER, TYPE INTEGER, SQCODE INTEGER, DJR_DM TEXT",
+         u"“TSCP_Temp”缺少列 DJ_RQ"},
+        {"a buffer with a column of its own",
+         "ID INTEGER NOT NULL PRIMARY KEY, RDID INTEGER, TYPE INTEGER, SQCODE INTEGER, DJR_DM TEXT, DJ_RQ TEXT, "
+         "NOTE TEXT",
+         u"“TSCP”缺少列 NOTE"},
+    };
+    Exec(Kit(),
+         u"INSERT INTO TSCP (ID, RDID, TYPE, SQCODE, DJR_DM, DJ_RQ) VALUES (1, 4, 1, 5, 'clerk', '2011-04-01')"_s);
+    const QStringList Stored = Column(u"SELECT * FROM TSCP ORDER BY ID"_s);
+    for (const auto &C : Cases) {
+        Exec(Kit(), u"DROP TABLE TSCP_Temp"_s);
+        Exec(Kit(), u"CREATE TABLE TSCP_Temp (%1)"_s.arg(QString::fromUtf8(C.BufferColumns)));
+        Exec(Kit(), u"INSERT INTO TSCP_Temp (ID, RDID, TYPE, SQCODE, DJR_DM) VALUES (2, 7, 1, 5, 'clerk')"_s);
+        const QStringList Buffered = Column(u"SELECT * FROM TSCP_Temp"_s);
+        const QString Refusal =
+            u"数据表“TSCP”与其编辑缓冲表“TSCP_Temp”的列不一致（%1），为免丢失数据，"
+            "本次没有做任何改动。请升级或重新安装本系统后再试。"_s.arg(QString::fromUtf16(C.Reason));
+        Dialogs.Shown.clear();
+        EXPECT_FALSE(Products.LoadProductBuffer(5)) << C.Name;
+        EXPECT_EQ(Dialogs.Texts(), QStringList{Refusal}) << C.Name;
+        EXPECT_EQ(Column(u"SELECT * FROM TSCP_Temp"_s), Buffered) << C.Name;
+        try {
+            Products.CommitProductBuffer(5);
+            ADD_FAILURE() << C.Name << ": committed";
+        } catch (const EdsError &Error) {
+            EXPECT_EQ(Error.Message(), Refusal) << C.Name;
+        }
+        EXPECT_EQ(Column(u"SELECT * FROM TSCP ORDER BY ID"_s), Stored) << C.Name;
+        EXPECT_EQ(Column(u"SELECT * FROM TSCP_Temp"_s), Buffered) << C.Name;
     }
 }
 

@@ -12,7 +12,7 @@ PACKAGES=(
     libzip-dev unzip unixodbc-dev unixodbc libsqliteodbc uuid-dev
     fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    zbar-tools poppler-utils libtiff-tools python3 python3-openpyxl python3-xlwt
+    zbar-tools poppler-utils qpdf libtiff-tools python3 python3-openpyxl python3-xlwt
     xvfb xauth x11-utils imagemagick xdotool libxcb1-dev
     xdg-utils
 )

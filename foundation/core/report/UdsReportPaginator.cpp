@@ -118,6 +118,8 @@ QStringList TdsTextMeasurer::Wrap(const QString &Text, const TdsReportFont &Font
     };
     QString Plain = Text;
     Plain.remove(QLatin1Char('\r'));
+    // A tab would be drawn at a tab stop, far past the field: it prints as a blank.
+    Plain.replace(QLatin1Char('\t'), QLatin1Char(' '));
     for (const QString &Paragraph : Plain.split(QLatin1Char('\n'))) {
         const QStringView View(Paragraph);
         const double Whole = TextWidth(View, Font);

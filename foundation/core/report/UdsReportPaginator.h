@@ -33,7 +33,7 @@ public:
     virtual double LineHeight(const TdsReportFont &Font) const = 0;
     virtual double TextWidth(QStringView Text, const TdsReportFont &Font) const = 0;
 
-    // Lines of Text within Width: breaks at line feeds and, when wrapping, where
+    // Lines of Text within Width, a tab taken as a blank: breaks at line feeds and, when wrapping, where
     // Chinese typesetting allows one (blanks at a break dropped, no line opened
     // by closing or ended by opening punctuation, a tick box kept with its word,
     // no last line of one character, Latin words whole while the line holds them).

@@ -195,6 +195,13 @@ QByteArray WriteCMap(const QList<QString> &Names)
           "end\n";
 }
 
+// A text that Unicode normalisation (NFKC) keeps as it is: a unified ideograph,
+// not a radical or another compatibility form drawn with the same glyph.
+bool IsNormalForm(const QString &Text)
+{
+    return Text.normalized(QString::NormalizationForm_KC) == Text;
+}
+
 // The family's name comes spelled as it was asked for, in capitals or not.
 QString FaceKey(const QRawFont &Raw)
 {
@@ -212,8 +219,10 @@ void TdsPdfTextLayer::Clear()
 
 void TdsPdfTextLayer::TFace::Name(quint32 Glyph, const QString &Text)
 {
+    // A glyph drawn for several characters reads as the one a search types:
+    // the radical ⾦, drawn before 金, must not turn every 金 into itself.
     QString &Name = Texts[Glyph];
-    if (Name.isEmpty())
+    if (Name.isEmpty() || (!IsNormalForm(Name) && IsNormalForm(Text)))
         Name = Text;
 }
 

@@ -15,7 +15,9 @@ class QFont;
 // reached by none and drops out of the text (the Noto CJK faces draw digits after
 // Latin letters with glyphs of their own: "No.12345" reads "No."); a glyph that
 // several characters share comes out as the lowest (金 as the radical ⾦, the
-// ideographic space as an em space).
+// ideographic space as an em space). Here a glyph reads as the characters
+// first drawn with it, or as the form that Unicode normalisation keeps (金, not
+// ⾦) when it was drawn for both.
 class TdsPdfTextLayer
 {
 public:

@@ -58,6 +58,15 @@ QString PdfText(const QString &FileName)
     return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), FileName, QStringLiteral("-")});
 }
 
+bool QpdfFindsNoFault(const QString &FileName, QString *Report)
+{
+    int ExitCode = -1;
+    const QString Said = ToolOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), FileName}, &ExitCode);
+    if (Report)
+        *Report = Said;
+    return ExitCode == 0;
+}
+
 bool PdfRendersToPng(const QString &FileName, const QString &Prefix, int Dpi)
 {
     int ExitCode = -1;

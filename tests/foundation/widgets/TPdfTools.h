@@ -12,6 +12,8 @@ bool HasPdfTools();
 int PdfPageCount(const QString &FileName);    // -1 when pdfinfo cannot read it
 QString PdfPageSize(const QString &FileName); // e.g. "595 x 842 pts (A4)"
 QString PdfText(const QString &FileName);     // pdftotext -layout
+// qpdf --check finds the file sound; Report holds what it said.
+bool QpdfFindsNoFault(const QString &FileName, QString *Report = nullptr);
 // pdftoppm of every page, at Dpi dots per inch.
 bool PdfRendersToPng(const QString &FileName, const QString &Prefix, int Dpi = 50);
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -414,6 +415,108 @@ TEST(ReportRenderer, TextIsFoundAsPrintedInPdfsWrittenAndPrintedToAFile)
                 << qPrintable(Fonts[Index / Texts.size()].Name) << ' ' << Fonts[Index / Texts.size()].Bold << ' '
                 << qPrintable(QFileInfo(FileName).fileName());
     }
+}
+
+namespace {
+
+// The report of one page whose title holds Value in each of Fonts, a line of
+// Height each, unframed; prepared with the real fonts.
+TdsPreparedReport PreparedLines(const QString &Value, QList<TdsReportFont> Fonts, double Width, double Height)
+{
+    TdsReportPage Page;
+    auto &Title = Page.Band(bkReportTitle);
+    for (qsizetype Index = 0; Index < Fonts.size(); ++Index) {
+        TdsReportElement Element = Text(Value, 0, Width, Height);
+        Element.Rect.moveTop(Height * double(Index));
+        Element.Font = Fonts.at(Index);
+        Element.Frame = fsNone;
+        Title.Add(Element);
+    }
+    Title.Height = Height * double(Fonts.size());
+    TdsReport Report;
+    Report.Pages.append(Page);
+    TdsFontTextMeasurer Measurer;
+    return TdsReportPaginator(Measurer).Prepare(Report);
+}
+
+// pdftotext's lines, blanks within them made single, empty ones left out.
+QStringList PdfLines(const QString &FileName)
+{
+    QStringList Lines;
+    for (const QString &Line : PdfText(FileName).split(u'\n'))
+        if (!Line.simplified().isEmpty())
+            Lines << Line.simplified();
+    return Lines;
+}
+
+} // namespace
+
+TEST(ReportRenderer, AGlyphSharedByAnIdeographAndItsRadicalReadsAsTheIdeograph)
+{
+    if (!HasPdfTools() || QStandardPaths::findExecutable(u"qpdf"_s).isEmpty())
+        GTEST_SKIP() << "poppler-utils or qpdf missing";
+    // The Noto CJK faces draw the radicals ⾦ and ⼀ with the glyphs of 金 and 一.
+    const TdsReportFont Fonts[] = {{u"宋体"_s, 15, false}, {u"Noto Serif CJK SC"_s, 15, false}, {u"宋体"_s, 15, true}};
+    QTemporaryDir Dir;
+    for (const QString &Value : {u"⾦额金额⼀一"_s, u"金额⾦额一⼀"_s})
+        for (const auto &Font : Fonts) {
+            const QString Trace = Value + u' ' + Font.Name + (Font.Bold ? u" bold"_s : QString());
+            const QString FileName = Dir.filePath(u"shared.pdf"_s);
+            ASSERT_TRUE(
+                TdsReportRenderer(TdsFontTextMeasurer()).SavePdf(FileName, PreparedLines(Value, {Font}, 400, 20)));
+            QString Report;
+            EXPECT_TRUE(QpdfFindsNoFault(FileName, &Report)) << qPrintable(Trace) << '\n' << qPrintable(Report);
+            const QString Read = PdfLines(FileName).value(0);
+            ASSERT_EQ(Read.size(), Value.size()) << qPrintable(Trace) << ": " << qPrintable(Read);
+            // A radical may read as its ideograph; an ideograph never reads as a radical.
+            for (qsizetype Index = 0; Index < Value.size(); ++Index) {
+                const QString Drawn = Value.mid(Index, 1);
+                const QString Normal = Drawn.normalized(QString::NormalizationForm_KC);
+                const QString Got = Read.mid(Index, 1);
+                EXPECT_TRUE(Got == Drawn || (Drawn != Normal && Got == Normal))
+                    << qPrintable(Trace) << ": " << qPrintable(Read);
+            }
+        }
+}
+
+TEST(ReportRenderer, ATabPrintsAsABlankInsideItsField)
+{
+    if (!HasPdfTools())
+        GTEST_SKIP() << "poppler-utils missing";
+    const QString Value = u"制表\t软件甲"_s;
+    const QList<TdsReportFont> Fonts{{u"宋体"_s, 15, false}, {u"宋体"_s, 15, true}};
+    const TdsPreparedReport Prepared = PreparedLines(Value, Fonts, 200, 30);
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(u"tab.pdf"_s);
+    TdsFontTextMeasurer Measurer;
+    ASSERT_TRUE(TdsReportRenderer(Measurer).SavePdf(FileName, Prepared));
+    EXPECT_EQ(PdfLines(FileName), (QStringList{u"制表 软件甲"_s, u"制表 软件甲"_s}));
+    EXPECT_EQ(WordsOutsideTheirCells(Prepared, PdfWords(FileName)), QStringList());
+
+    // At 96 dots an inch a pixel is a layout unit: all ink lies in the fields,
+    // and each field's reaches past "制表 软件", so 甲 is drawn there.
+    ASSERT_TRUE(PdfRendersToPng(FileName, Dir.filePath(u"tab"_s), 96));
+    const QImage Page(Dir.filePath(u"tab-1.png"_s));
+    ASSERT_FALSE(Page.isNull());
+    const QList<TdsReportElement> &Items = Prepared.Pages.at(0).Items;
+    QList<int> Rightmost(Items.size(), -1);
+    int Stray = 0;
+    for (int Y = 0; Y < Page.height(); ++Y)
+        for (int X = 0; X < Page.width(); ++X) {
+            if (qGray(Page.pixel(X, Y)) >= 128)
+                continue;
+            qsizetype Field = 0;
+            while (Field < Items.size() && !Items.at(Field).Rect.adjusted(-2, -2, 2, 2).contains(X, Y))
+                ++Field;
+            if (Field == Items.size())
+                ++Stray;
+            else
+                Rightmost[Field] = std::max(Rightmost[Field], X);
+        }
+    EXPECT_EQ(Stray, 0);
+    for (qsizetype Field = 0; Field < Items.size(); ++Field)
+        EXPECT_GT(Rightmost[Field], Items.at(Field).Rect.left() + Measurer.TextWidth(u"制表 软件", Fonts.at(Field)))
+            << Field;
 }
 
 TEST(ReportRenderer, TiffPagesHoldThePagesPixelsThresholdedAtMidGrey)

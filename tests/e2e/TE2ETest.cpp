@@ -74,9 +74,18 @@ QString E2ETest::FirstColumn(TdsAdoDBKit &Kit, const QString &SQL)
 
 bool E2ETest::OpenTaxpayerDB(TdsAdoDBKit &Kit) const
 {
-    const TPathInfo Host = Paths();
+    return OpenDB(Kit, Paths().GetTaxpayerDBFile());
+}
+
+bool E2ETest::OpenSystemDB(TdsAdoDBKit &Kit) const
+{
+    return OpenDB(Kit, Paths().GetSystemDBFile());
+}
+
+bool E2ETest::OpenDB(TdsAdoDBKit &Kit, const QString &FileName) const
+{
     QString ErrorText;
-    const bool Opened = Kit.ConnectAccess(Host.GetTaxpayerDBFile(), Host.GetDBPassword(), ErrorText, false);
+    const bool Opened = Kit.ConnectAccess(FileName, Paths().GetDBPassword(), ErrorText, false);
     EXPECT_TRUE(Opened) << ErrorText.toStdString();
     return Opened;
 }

@@ -24,8 +24,9 @@ protected:
     QString HostDir() const { return Dir.path() + QStringLiteral("/host/"); }
     // Where the program keeps this host folder's files.
     TPathInfo Paths() const;
-    // The taxpayer database, opened shared with the password the setup tool wrote.
+    // The taxpayer or the system database, opened shared with the password the setup tool wrote.
     bool OpenTaxpayerDB(TdsAdoDBKit &Kit) const;
+    bool OpenSystemDB(TdsAdoDBKit &Kit) const;
     // Runs one statement on the taxpayer database, as the windows would have written it
     // before the scenario; fails when it cannot or changes no row.
     ::testing::AssertionResult Seed(const QString &SQL) const;
@@ -49,6 +50,7 @@ protected:
 private:
     // Screenshots of this test: <build>/tests/e2e/output/<suite>.<test>/.
     static QString OutputDir();
+    bool OpenDB(TdsAdoDBKit &Kit, const QString &FileName) const;
 
     QByteArray FRuntimeDir;
 };

@@ -1,5 +1,7 @@
 #include "TE2ETest.h"
 
+#include "UdsAdoDBKit.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -164,6 +166,12 @@ TEST_F(E2ETest, NoOneGrantsHimselfAnEntryHeLacksButTheSystemAdministrator)
     Session.Click(u"btnSave"_s);
     Session.AnswerBox(u"确定"_s, u"角色保存成功！"_s);
     Session.ExpectItem(u"tvMenu"_s, u"用户管理"_s, false, Qt::Unchecked);
+    // Nor does he delete the unused 业务员, whose entries he may not grant.
+    SelectRow(Session, u"dgdRole"_s, 3);
+    Session.ExpectText(u"edtRoleCode"_s, u"biz"_s);
+    Session.Click(u"btnDelete"_s);
+    Session.AnswerBox(u"确定"_s, u"您不能删除角色“业务员”：其中的“纳税人信息管理”权限不在您可以授予的权限之内！"_s);
+    Session.ExpectText(u"edtRoleCode"_s, u"biz"_s);
     Session.Click(u"btnClose"_s);
 
     // An administrator is offered for himself no role with an entry he lacks:
@@ -214,4 +222,10 @@ TEST_F(E2ETest, NoOneGrantsHimselfAnEntryHeLacksButTheSystemAdministrator)
     Session.AnswerBox(u"是"_s, u"您确定要退出本系统吗？"_s);
 
     ASSERT_TRUE(Session.Run());
+    // The role that ron could not delete kept its entries, and sa gave it to adm1.
+    TdsAdoDBKit Kit;
+    ASSERT_TRUE(OpenSystemDB(Kit));
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT FMenuCode FROM S_Authority WHERE FRoleCode = 'biz' ORDER BY FMenuCode"_s),
+              u"MS;ST;TT"_s);
+    EXPECT_EQ(FirstColumn(Kit, u"SELECT FRoleCode FROM S_User WHERE FCode = 'adm1'"_s), u"biz"_s);
 }

@@ -303,10 +303,16 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QSt
     } else if (Numbers.value(0) != Global().Taxpayer->NSRSBH) {
         Refusal = OtherTaxpayer;
     }
-    if (!Refusal.isEmpty())
+    if (!Refusal.isEmpty() || !BringUpToThisVersion(FileName, Shown, Refusal, Kind, ErrorText))
         return false;
-    // An older backup lacks what later versions added: it is brought up to
-    // this version, as an open would, before it must hold what this one reads.
+    Shown.TellPhase(CheckedShare);
+    return true;
+}
+
+bool TSystemBiz::BringUpToThisVersion(const QString &FileName, TBusyShown &Shown, QString &Refusal,
+                                      TdsMessageKind &Kind, QString &ErrorText)
+{
+    const QString Password = Global().PathInfo->GetDBPassword();
     {
         TdsAdoDBKit Kit;
         if (!Kit.ConnectAccess(FileName, Password, ErrorText, true))
@@ -329,13 +335,12 @@ bool TSystemBiz::CheckBackupFile(const QString &FileName, TBusyShown &Shown, QSt
         // DBVerInfo among them.
         CheckTables(Kit);
         ErrorText.clear();
+        return true;
     } catch (const EdsError &) {
         Refusal = InvalidBackup;
         Kind = mkError;
         return false;
     }
-    Shown.TellPhase(CheckedShare);
-    return true;
 }
 
 bool TSystemBiz::UpgradeAsOpened(TdsAdoDBKit &Kit, QString &ErrorText)

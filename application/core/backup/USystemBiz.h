@@ -62,6 +62,10 @@ private:
     // when the upgrade failed for another cause than the file's schema.
     bool CheckBackupFile(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind,
                          QString &ErrorText);
+    // An older backup lacks what later versions added: the copy is upgraded,
+    // as an open would, before it must hold what this version reads.
+    bool BringUpToThisVersion(const QString &FileName, TBusyShown &Shown, QString &Refusal, TdsMessageKind &Kind,
+                              QString &ErrorText);
     static bool UpgradeAsOpened(TdsAdoDBKit &Kit, QString &ErrorText);
     // Fills PartFile, an empty file, with a taxpayer database built from the
     // program's scripts and the rows of the checked copy. False with

@@ -352,10 +352,11 @@ bool TSystemBiz::UpgradeAsOpened(TdsAdoDBKit &Kit, QString &ErrorText)
 bool TSystemBiz::RebuildFrom(const QString &CopyFile, const QString &PartFile, TBusyShown &Shown, QString &Refusal,
                              QString &ErrorText)
 {
+    const QString Password = Global().PathInfo->GetDBPassword();
     TdsAdoDBKit Kit;
-    if (!Kit.ConnectAccess(PartFile, Global().PathInfo->GetDBPassword(), ErrorText, true)
+    if (!Kit.ConnectAccess(PartFile, Password, ErrorText, true)
         || !TDatabaseBuilder::FillTaxpayerDB(Kit, Global().Taxpayer->NSRSBH, ErrorText)
-        || !Kit.AttachDatabase(CopyFile, Global().PathInfo->GetDBPassword(), u"backup"_s, ErrorText))
+        || !Kit.AttachDatabase(CopyFile, Password, u"backup"_s, ErrorText))
         return false;
     Kit.SetProgressTick([&Shown] { Shown.Tick(); });
     const TSchema &Tables = ProgramDB().Tables;

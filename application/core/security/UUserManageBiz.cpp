@@ -112,6 +112,11 @@ std::optional<QString> TUserManageBiz::GiveRefusal(const TGrantRights &Grant, co
     return std::nullopt;
 }
 
+std::optional<QString> TUserManageBiz::FirstNotGrantable(const TRoleRow &Role)
+{
+    return GrantRights().FirstNotGrantable(Role.Level, RoleRights(Role.Code));
+}
+
 std::optional<QString> TUserManageBiz::Refusal(TAccessAct Act, std::optional<int> TargetLevel)
 {
     if (!TargetLevel)
@@ -147,9 +152,7 @@ std::optional<QString> TUserManageBiz::UserRefusal(TAccessAct Act, const QString
     default:
         return std::nullopt;
     }
-    if (!Role)
-        return std::nullopt;
-    const std::optional<QString> Entry = GrantRights().FirstNotGrantable(Role->Level, RoleRights(Role->Code));
+    const std::optional<QString> Entry = Role ? FirstNotGrantable(*Role) : std::nullopt;
     return Entry ? std::optional<QString>(Text.arg(Code, *Entry)) : std::nullopt;
 }
 
@@ -161,7 +164,7 @@ std::optional<QString> TUserManageBiz::RoleRefusal(TAccessAct Act, const QString
     // Deleting a role takes its entries from everyone: only one who may grant them all.
     if (!Role || Act != TAccessAct::DeleteRole)
         return std::nullopt;
-    if (const std::optional<QString> Entry = GrantRights().FirstNotGrantable(Role->Level, RoleRights(Role->Code)))
+    if (const std::optional<QString> Entry = FirstNotGrantable(*Role))
         return u"您不能删除角色“%1”：其中的“%2”权限不在您可以授予的权限之内！"_s.arg(Role->Name, *Entry);
     return std::nullopt;
 }

@@ -90,6 +90,9 @@ private:
     TGrantRights GrantRights(const std::optional<TRoleRow> &Acting);
     // The refusal of replacing the rights of RoleCode by MenuCodes; none when allowed.
     std::optional<QString> RightsRefusal(const QString &RoleCode, const QStringList &MenuCodes);
+    // The caption of the first entry that Role enables and the logged-in user may not grant; none when he may grant
+    // them all.
+    std::optional<QString> FirstNotGrantable(const TRoleRow &Role);
     // The refusal of giving Role to a user, ToHimself the logged-in user; none when allowed.
     std::optional<QString> GiveRefusal(const TGrantRights &Grant, const TRoleRow &Role, bool ToHimself);
     // The refusal of Act on the user or role of that code; none when allowed or when there is no such row.
